@@ -1,0 +1,266 @@
+#include "app/app.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <random>
+
+#include "app/game_types.h"
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/io/data_dir.h"
+#include "engine/io/input_timeline.h"
+#include "engine/platform/analytics.h"
+#include "engine/platform/haptics.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kUsage = R"(usage: indigo-run [options]
+
+Plays Indigo Run from the first scene of the scene list.
+
+  --headless             run without a window at a fixed frame time
+  --dt SECONDS           frame time of a headless run (default 1/60)
+  --frames N             stop after N frames
+  --until-complete       stop 5 simulated seconds after the first level-completed event
+                         (--frames still bounds the run)
+  --seed N               seed of the random generator (same seed and input: same run)
+  --data-dir DIR         where settings.json, analytics.jsonl and screenshots live
+                         (default $XDG_DATA_HOME/indigo-run or ~/.local/share/indigo-run)
+  --scene NAME           start at this scene of the scene list
+  --scene-file PATH      start with a scene file that is not in the scene list
+  --scenes FILE          use this scene list instead of assets/scenes.json
+  --input FILE           replay a JSON input timeline
+  --record FILE          write the input of the run as a JSON input timeline
+  --report FILE          write a JSON summary of the run
+  --dump TYPE            add every live component of TYPE to the report (repeatable)
+  --assets DIR           the assets directory (default: the game's own)
+  --help                 show this help
+)";
+
+struct Options {
+    bool headless = false;
+    float dt = 1.0f / 60.0f;
+    std::optional<int64_t> frames;
+    bool untilComplete = false;
+    std::optional<uint64_t> seed;
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::string> scene;
+    std::optional<std::filesystem::path> sceneFile;
+    std::optional<std::filesystem::path> scenes;
+    std::optional<std::filesystem::path> input;
+    std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> report;
+    std::vector<std::string> dumps;
+    std::optional<std::filesystem::path> assets;
+    bool help = false;
+};
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "indigo-run: %s\n", message.c_str());
+    return 2;
+}
+
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+std::optional<std::string> parseOptions(const std::vector<std::string>& args, Options& o) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--until-complete") o.untilComplete = true;
+        else if (a == "--dt") {
+            if (!value(v) || !parseNumber(v, o.dt) || !(o.dt > 0) || o.dt > 1)
+                return "--dt expects a frame time in seconds, above 0 and at most 1";
+        } else if (a == "--frames") {
+            int64_t n;
+            if (!value(v) || !parseNumber(v, n) || n < 0) return "--frames expects a number of frames (0 or more)";
+            o.frames = n;
+        } else if (a == "--seed") {
+            uint64_t n;
+            if (!value(v) || !parseNumber(v, n)) return "--seed expects a non-negative integer";
+            o.seed = n;
+        } else if (a == "--data-dir") {
+            if (!value(v) || v.empty()) return "--data-dir expects a directory";
+            o.dataDir = v;
+        } else if (a == "--scene") {
+            if (!value(v)) return "--scene expects a scene name";
+            o.scene = v;
+        } else if (a == "--scene-file") {
+            if (!value(v)) return "--scene-file expects a file";
+            o.sceneFile = v;
+        } else if (a == "--scenes") {
+            if (!value(v)) return "--scenes expects a file";
+            o.scenes = v;
+        } else if (a == "--input") {
+            if (!value(v)) return "--input expects a file";
+            o.input = v;
+        } else if (a == "--record") {
+            if (!value(v)) return "--record expects a file";
+            o.record = v;
+        } else if (a == "--report") {
+            if (!value(v)) return "--report expects a file";
+            o.report = v;
+        } else if (a == "--dump") {
+            if (!value(v) || v.empty()) return "--dump expects a component type name";
+            o.dumps.push_back(v);
+        } else if (a == "--assets") {
+            if (!value(v)) return "--assets expects a directory";
+            o.assets = v;
+        } else {
+            return "unknown option \"" + a + "\" (see --help)";
+        }
+    }
+    if (o.scene && o.sceneFile) return "--scene and --scene-file cannot be used together";
+    return std::nullopt;
+}
+
+engine::Json vec3(engine::Vector3 v) { return engine::Json::array({v.x, v.y, v.z}); }
+
+engine::Json dumpType(engine::Application& app, const std::string& type) {
+    engine::Json list = engine::Json::array();
+    for (engine::Component* c : app.world().components()) {
+        if (c->typeInfo().name != type || !c->sceneObject().isLive()) continue;
+        const engine::SceneObject& o = c->sceneObject();
+        list.push_back({{"path", o.path()},
+                        {"tag", o.tag()},
+                        {"active", o.activeSelf()},
+                        {"activeInHierarchy", o.activeInHierarchy()},
+                        {"enabled", c->enabled()},
+                        {"localPosition", vec3(o.transform().localPosition())},
+                        {"position", vec3(o.transform().position())},
+                        {"fields", c->typeInfo().dumpFields(*c)}});
+    }
+    return list;
+}
+
+bool writeJson(const std::filesystem::path& file, const engine::Json& j) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << j.dump(2) << '\n';
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args) {
+    Options o;
+    if (auto err = parseOptions(args, o)) return fail(*err);
+    if (o.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!o.headless) {
+        // The window arrives with the renderer; until then every run is headless.
+        o.headless = true;
+    }
+    if (!o.frames && !o.untilComplete) o.untilComplete = true;
+
+    std::filesystem::path assetsDir = o.assets ? *o.assets : std::filesystem::path(INDIGO_SOURCE_ASSETS);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assetsDir, ec)) return fail("the assets directory " + assetsDir.string() + " does not exist");
+
+    engine::InputTimeline timeline;
+    if (o.input)
+        if (auto err = engine::InputTimeline::load(*o.input, timeline)) return fail(*err);
+
+    registerGameTypes();
+    for (auto& t : o.dumps)
+        if (!engine::TypeRegistry::instance().find(t)) return fail("--dump: no component type named \"" + t + "\"");
+    engine::Random::seed(o.seed ? *o.seed : 1);
+
+    engine::AppConfig config;
+    config.assetsDir = assetsDir;
+    config.dataDir = engine::resolveDataDirectory(o.dataDir);
+    config.headless = o.headless;
+    engine::Application application(config);
+    auto& haptics = application.addModule(std::make_unique<engine::Haptics>());
+    auto& analytics =
+        application.addModule(std::make_unique<engine::FileAnalyticsService>(config.dataDir / "analytics.jsonl"));
+    installGameModules(application);
+    if (timeline.screen()) application.input().setScreenSize(*timeline.screen());
+
+    std::filesystem::path sceneList = o.scenes ? *o.scenes : assetsDir / "scenes.json";
+    bool needList = !o.sceneFile || o.scenes;
+    if (needList)
+        if (auto err = application.loadSceneList(sceneList)) return fail(*err);
+
+    std::optional<std::string> err;
+    if (o.sceneFile) {
+        if (!std::filesystem::is_regular_file(*o.sceneFile, ec)) return fail(o.sceneFile->string() + ": no such file");
+        err = application.loadSceneFileNow(*o.sceneFile);
+    } else if (o.scene) {
+        int index = application.buildIndexOf(*o.scene);
+        if (index < 0) return fail("no scene named \"" + *o.scene + "\" in " + sceneList.string());
+        err = application.loadSceneNow(index);
+    } else {
+        if (application.sceneList().empty()) return fail(sceneList.string() + ": the scene list is empty");
+        err = application.loadSceneNow(0);
+    }
+    if (err) return fail(*err);
+
+    // The frame loop. A run ends as closing the window would: the application quits, then the report is written.
+    const int64_t untilCompleteCap = 60 * 60 * 60;
+    std::optional<double> completedAt;
+    engine::InputTimeline recorded;
+    recorded.setScreen(application.input().screenSize());
+    while (true) {
+        int64_t f = application.framesRun();
+        if (o.frames && f >= *o.frames) break;
+        if (!o.frames && f >= untilCompleteCap) break;
+        if (application.quitRequested()) break;
+        if (o.untilComplete) {
+            if (!completedAt)
+                for (auto& e : analytics.events())
+                    if (e.event == engine::AnalyticsEvent::Completed) completedAt = application.time();
+            if (completedAt && application.time() >= *completedAt + 5.0 - 1e-6) break;
+        }
+        const auto& events = timeline.eventsAt(f);
+        for (auto& e : events) recorded.add(f, e);
+        application.input().beginFrame(events);
+        application.frame(o.dt);
+    }
+    engine::Json dump = engine::Json::object();
+    application.quit([&] {
+        for (auto& t : o.dumps) dump[t] = dumpType(application, t);
+    });
+
+    if (o.record && !writeJson(*o.record, recorded.toJson())) return fail("cannot write " + o.record->string());
+    if (o.report) {
+        engine::Json report;
+        report["frames"] = application.framesRun();
+        report["scene"] = application.activeSceneName();
+        report["buildIndex"] = application.activeBuildIndex();
+        report["settings"] = application.settings().savedJson();
+        engine::Json a = engine::Json::array();
+        for (auto& e : analytics.events())
+            a.push_back({{"frame", e.frame}, {"event", engine::analyticsEventName(e.event)}, {"level", e.level}});
+        report["analytics"] = a;
+        engine::Json h = engine::Json::array();
+        for (auto& p : haptics.pulses()) h.push_back({{"frame", p.frame}, {"kind", engine::hapticKindName(p.kind)}});
+        report["haptics"] = h;
+        engine::Json log = engine::Json::array();
+        for (auto& e : engine::Log::entries())
+            log.push_back({{"frame", e.frame}, {"level", e.level == engine::LogLevel::Warning ? "warning" : "info"}, {"text", e.text}});
+        report["log"] = log;
+        report["dump"] = dump;
+        reportExtras(application, report);
+        if (!writeJson(*o.report, report)) return fail("cannot write " + o.report->string());
+    }
+    return 0;
+}
+
+}  // namespace app

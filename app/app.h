@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace app {
+
+// Runs indigo-run with its command-line arguments (without the program name); returns the exit code.
+int run(const std::vector<std::string>& args);
+
+}  // namespace app

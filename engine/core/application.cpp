@@ -1,0 +1,188 @@
+#include "engine/core/application.h"
+
+#include <cassert>
+
+#include "engine/core/log.h"
+#include "engine/io/scene_loader.h"
+
+namespace engine {
+namespace {
+Application* g_app = nullptr;
+}
+
+Application::Application(AppConfig config) : config_(std::move(config)) {
+    assert(!g_app && "one application at a time");
+    g_app = this;
+    Scheduler::setCurrent(&scheduler_);
+    TweenManager::setCurrent(&tweens_);
+    assets_ = std::make_unique<AssetDatabase>(config_.assetsDir);
+    settings_.setDirectory(config_.dataDir);
+    settings_.load();
+}
+
+Application::~Application() {
+    // Objects go first, while the scheduler, tweens and modules they unregister from still exist.
+    world_.clearWithoutHooks();
+    tweens_.killAll();
+    if (g_app == this) g_app = nullptr;
+    if (Scheduler::current() == &scheduler_) Scheduler::setCurrent(nullptr);
+    if (TweenManager::current() == &tweens_) TweenManager::setCurrent(nullptr);
+}
+
+Application& Application::current() {
+    assert(g_app && "no running application");
+    return *g_app;
+}
+
+Application* Application::currentOrNull() { return g_app; }
+
+std::optional<std::string> Application::loadSceneList(const std::filesystem::path& file) {
+    Json doc;
+    if (auto err = readJsonFile(file, doc)) return err;
+    std::string label = file.string();
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
+        return label + ": /scenes: expected an array of {\"name\", \"file\"}";
+    for (auto& [k, v] : doc.items())
+        if (k != "scenes") return label + ": /" + k + ": unknown key (expected \"scenes\")";
+    std::vector<SceneEntry> list;
+    const Json& scenes = doc["scenes"];
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        const Json& e = scenes[i];
+        std::string at = label + ": /scenes/" + std::to_string(i);
+        if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("file") || !e["file"].is_string())
+            return at + ": expected {\"name\": string, \"file\": string}";
+        for (auto& [k, v] : e.items())
+            if (k != "name" && k != "file") return at + "/" + k + ": unknown key (expected \"name\" or \"file\")";
+        std::filesystem::path f = e["file"].get<std::string>();
+        if (f.is_absolute() || f.lexically_normal().string().rfind("..", 0) == 0)
+            return at + "/file: expected a path inside the assets directory";
+        for (auto& s : list)
+            if (s.name == e["name"].get<std::string>()) return at + "/name: duplicate scene name \"" + s.name + "\"";
+        list.push_back({e["name"].get<std::string>(), f});
+    }
+    sceneList_ = std::move(list);
+    return std::nullopt;
+}
+
+int Application::buildIndexOf(std::string_view name) const {
+    for (size_t i = 0; i < sceneList_.size(); ++i)
+        if (sceneList_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::optional<std::string> Application::replaceScene(const std::filesystem::path& file, const std::string& name, int index) {
+    SceneLoader loader(*assets_);
+    StagedScene staged = loader.loadFile(file);
+    if (!staged.ok()) return staged.error;
+    for (auto& m : modules_) m->beforeSceneUnload();
+    world_.destroyAllExceptSurvivors();
+    activeName_ = name;
+    activeIndex_ = index;
+    world_.adopt(std::move(staged.objects));
+    return std::nullopt;
+}
+
+std::optional<std::string> Application::loadSceneNow(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(sceneList_.size()))
+        return "Scene index " + std::to_string(buildIndex) + " is not in the scene list";
+    const SceneEntry& e = sceneList_[buildIndex];
+    return replaceScene(config_.assetsDir / e.file, e.name, buildIndex);
+}
+
+std::optional<std::string> Application::loadSceneFileNow(const std::filesystem::path& file) {
+    return replaceScene(file, file.stem().string(), -1);
+}
+
+void Application::requestSceneLoad(std::string_view name) {
+    int index = buildIndexOf(name);
+    if (index < 0) {
+        Log::warning("Scene \"" + std::string(name) + "\" is not in the scene list");
+        return;
+    }
+    pendingLoad_ = index;
+}
+
+void Application::requestSceneLoad(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(sceneList_.size())) {
+        Log::warning("Scene index " + std::to_string(buildIndex) + " is not in the scene list");
+        return;
+    }
+    pendingLoad_ = buildIndex;
+}
+
+void Application::performSceneLoad() {
+    if (!pendingLoad_) return;
+    int index = *pendingLoad_;
+    pendingLoad_.reset();
+    if (auto err = loadSceneNow(index)) Log::warning("Scene load failed: " + *err);
+}
+
+void Application::frame(float dt) {
+    if (quit_) return;
+    frameIndex_ = framesRun_;
+    dt_ = dt;
+    time_ += dt;
+    Log::setFrame(frameIndex_);
+    scheduler_.setTime(time_);
+    tweens_.setFrame(frameIndex_ + 1);
+    // 1. input (already sampled by the loop owner into input_) and its routing
+    for (auto& m : modules_) m->frameInput(dt);
+    // 2. pending starts
+    world_.runPendingStarts();
+    // 3. physics and contacts
+    for (auto& m : modules_) m->framePhysics(dt);
+    // 4. updates
+    world_.runUpdates();
+    // 5. sequences and delayed calls
+    scheduler_.resumeDue();
+    // 6. tweens
+    tweens_.advance(dt);
+    // 7. cameras and rendering
+    for (auto& m : modules_) m->frameRender(dt);
+    // 8. destructions, then a requested scene load
+    world_.processDestroys();
+    performSceneLoad();
+    ++framesRun_;
+}
+
+void Application::quit(const std::function<void()>& beforeDestroy) {
+    if (quit_) return;
+    world_.runQuitHooks();
+    settings_.save();
+    if (beforeDestroy) beforeDestroy();
+    for (auto& m : modules_) m->beforeSceneUnload();
+    world_.destroyAll();
+    quit_ = true;
+}
+
+std::optional<std::string> Application::editField(Component& c, std::string_view field, const Json& value) {
+    const FieldInfo* f = c.typeInfo().field(field);
+    if (!f) return c.typeInfo().name + " has no field \"" + std::string(field) + "\"";
+    if (auto err = loadFieldLive(c, *f, value, world_.objects(), *assets_)) return err;
+    c.onEdit();
+    return std::nullopt;
+}
+
+namespace Time {
+float deltaTime() { return Application::current().deltaTime(); }
+double time() { return Application::current().time(); }
+int64_t frameCount() { return Application::current().frameIndex(); }
+}  // namespace Time
+
+namespace SceneManager {
+void loadScene(std::string_view name) { Application::current().requestSceneLoad(name); }
+void loadScene(int buildIndex) { Application::current().requestSceneLoad(buildIndex); }
+int activeSceneBuildIndex() { return Application::current().activeBuildIndex(); }
+const std::string& activeSceneName() { return Application::current().activeSceneName(); }
+}  // namespace SceneManager
+
+SceneObject& instantiate(const SceneObject& source, std::optional<Vector3> position, std::optional<Quaternion> rotation,
+                         SceneObject* parent) {
+    return Application::current().world().instantiate(source, position, rotation, parent);
+}
+void destroy(SceneObject& object) { Application::current().world().destroy(object); }
+void dontDestroyOnLoad(SceneObject& object) { Application::current().world().dontDestroyOnLoad(object); }
+SceneObject* findWithTag(std::string_view tag) { return Application::current().world().findWithTag(tag); }
+SettingsStore& settings() { return Application::current().settings(); }
+
+}  // namespace engine

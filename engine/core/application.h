@@ -1,0 +1,151 @@
+#pragma once
+// The application: owns the world, the timing machinery, the settings store, assets and modules,
+// runs the frame in the fixed order of docs/engine.md, loads scenes and quits.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "engine/core/module.h"
+#include "engine/core/world.h"
+#include "engine/io/asset_database.h"
+#include "engine/io/settings_store.h"
+#include "engine/platform/input.h"
+#include "engine/timing/scheduler.h"
+#include "engine/timing/tween.h"
+
+namespace engine {
+
+struct AppConfig {
+    std::filesystem::path assetsDir;
+    std::filesystem::path dataDir;
+    bool headless = true;
+};
+
+struct SceneEntry {
+    std::string name;
+    std::filesystem::path file;  // relative to the assets directory
+};
+
+class Application {
+public:
+    explicit Application(AppConfig config);
+    ~Application();
+    Application(const Application&) = delete;
+
+    static Application& current();
+    static Application* currentOrNull();
+
+    World& world() { return world_; }
+    Scheduler& scheduler() { return scheduler_; }
+    TweenManager& tweens() { return tweens_; }
+    SettingsStore& settings() { return settings_; }
+    AssetDatabase& assets() { return *assets_; }
+    Input& input() { return input_; }
+    const AppConfig& config() const { return config_; }
+
+    template <class M>
+    M& addModule(std::unique_ptr<M> m) {
+        M& ref = *m;
+        moduleIndex_[std::type_index(typeid(M))] = m.get();
+        modules_.push_back(std::move(m));
+        return ref;
+    }
+    template <class M>
+    M* module() const {
+        auto it = moduleIndex_.find(std::type_index(typeid(M)));
+        return it == moduleIndex_.end() ? nullptr : static_cast<M*>(it->second);
+    }
+
+    // The scene list (scenes.json): {"scenes": [{"name": "...", "file": "scenes/x.json"}, ...]}.
+    // Returns an error message, or nothing on success.
+    std::optional<std::string> loadSceneList(const std::filesystem::path& file);
+    const std::vector<SceneEntry>& sceneList() const { return sceneList_; }
+    int buildIndexOf(std::string_view name) const;
+
+    // Loads a scene at once (start-up and tests). Returns an error message on failure; the current
+    // scene then stays as it was.
+    std::optional<std::string> loadSceneNow(int buildIndex);
+    std::optional<std::string> loadSceneFileNow(const std::filesystem::path& file);
+    // Scene loads asked for during a frame happen at its end. Unknown names and indices are logged
+    // warnings and load nothing.
+    void requestSceneLoad(std::string_view name);
+    void requestSceneLoad(int buildIndex);
+    const std::string& activeSceneName() const { return activeName_; }
+    int activeBuildIndex() const { return activeIndex_; }
+
+    // One frame of `dt` seconds.
+    void frame(float dt);
+    int64_t frameIndex() const { return frameIndex_; }
+    int64_t framesRun() const { return framesRun_; }
+    double time() const { return time_; }
+    float deltaTime() const { return dt_; }
+
+    // Quit: asked for by game code, carried out by the loop owner through quit().
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    // onQuit on every component, then the settings store is saved, then `beforeDestroy` runs (the
+    // report's dumps), then every object is destroyed.
+    void quit(const std::function<void()>& beforeDestroy = {});
+    bool hasQuit() const { return quit_; }
+
+    int targetFrameRate() const { return targetFrameRate_; }
+    void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+    // Edits a reflected field by name (inspector, tests) and calls onEdit. References are object paths.
+    std::optional<std::string> editField(Component& c, std::string_view field, const Json& value);
+
+private:
+    void performSceneLoad();
+    std::optional<std::string> replaceScene(const std::filesystem::path& file, const std::string& name, int index);
+
+    AppConfig config_;
+    Scheduler scheduler_;
+    TweenManager tweens_;
+    SettingsStore settings_;
+    Input input_;
+    std::unique_ptr<AssetDatabase> assets_;
+    std::vector<std::unique_ptr<Module>> modules_;
+    std::unordered_map<std::type_index, Module*> moduleIndex_;
+    World world_;  // declared last: destroyed first, while the scheduler and modules still exist
+
+    std::vector<SceneEntry> sceneList_;
+    std::string activeName_;
+    int activeIndex_ = -1;
+    std::optional<int> pendingLoad_;
+    int64_t frameIndex_ = 0;
+    int64_t framesRun_ = 0;
+    double time_ = 0;
+    float dt_ = 0;
+    bool quitRequested_ = false;
+    bool quit_ = false;
+    int targetFrameRate_ = -1;
+};
+
+// Game-facing shortcuts to the running application.
+namespace Time {
+float deltaTime();
+double time();
+int64_t frameCount();
+}  // namespace Time
+
+namespace SceneManager {
+void loadScene(std::string_view name);
+void loadScene(int buildIndex);
+int activeSceneBuildIndex();
+const std::string& activeSceneName();
+}  // namespace SceneManager
+
+SceneObject& instantiate(const SceneObject& source, std::optional<Vector3> position = std::nullopt,
+                         std::optional<Quaternion> rotation = std::nullopt, SceneObject* parent = nullptr);
+void destroy(SceneObject& object);
+void dontDestroyOnLoad(SceneObject& object);
+SceneObject* findWithTag(std::string_view tag);
+SettingsStore& settings();
+
+}  // namespace engine

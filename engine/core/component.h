@@ -1,0 +1,104 @@
+#pragma once
+// Base of every behaviour. Components override only the hooks they need; the engine calls them in
+// the order written in docs/engine.md:
+//   onCreate   once, when the object is first active in the hierarchy (at load, inside instantiate,
+//              or at its first activation)
+//   onEnable   after onCreate and at every later enable/activation
+//   onStart    once, before the first onUpdate, on the first frame the component is enabled and active
+//   onUpdate   every frame while enabled and active, in creation order
+//   onTriggerEnter / onTriggerExit   after the physics step, for contacts of this object's colliders
+//   onDisable  when disabled, deactivated or destroyed while enabled and active
+//   onDestroy  at the end of the frame in which the object was destroyed (only if onCreate ran)
+//   onQuit     when the application quits, before the settings store is saved
+//   onEdit     after a reflected field was edited (inspector, tests)
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/reflection.h"
+#include "engine/timing/sequence.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Collider;
+class World;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    virtual const TypeInfo& typeInfo() const = 0;
+
+    SceneObject& sceneObject() const { return *owner_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    virtual void onCreate() {}
+    virtual void onEnable() {}
+    virtual void onStart() {}
+    virtual void onUpdate() {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onQuit() {}
+    virtual void onEdit() {}
+
+    // Timed sequences owned by this component. Starting runs the sequence up to its first wait.
+    void startSequence(Sequence sequence);
+    // Starts the sequence registered under `name` in the type's reflection; an unknown name is a
+    // logged warning. Returns whether a sequence was started.
+    bool startSequence(std::string_view name);
+    void stopAllSequences();
+    size_t runningSequenceCount() const { return sequences_.size(); }
+
+    // Runs `step` once after `delay` seconds of frame time, unless this component is destroyed first.
+    void invoke(std::function<void()> step, float delay);
+    // Runs the operation registered under `name` after `delay` seconds (unknown names: a warning).
+    bool invoke(std::string_view operation, float delay);
+
+    bool created() const { return created_; }
+    bool started() const { return started_; }
+    uint64_t creationOrder() const { return order_; }
+
+private:
+    friend class World;
+    friend class Scheduler;
+    friend class SceneObject;
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;  // onEnable ran and onDisable has not yet
+    bool startQueued_ = false;
+    uint64_t order_ = 0;
+    std::vector<uint32_t> sequences_;  // scheduler records of live sequences
+};
+
+template <class C>
+const TypeInfo& typeInfoOf() {
+    static const TypeInfo info = [] {
+        TypeInfo t;
+        t.name = C::kTypeName;
+        if constexpr (HasReflect<C>) {
+            Reflector<C> r(t);
+            C::reflect(r);
+        }
+        if constexpr (std::is_base_of_v<Component, C> && !std::is_abstract_v<C> && std::is_default_constructible_v<C>)
+            t.createComponent = [] { return std::unique_ptr<Component>(new C()); };
+        if constexpr (std::is_base_of_v<Asset, C> && !std::is_abstract_v<C> && std::is_default_constructible_v<C>)
+            t.createAsset = [] { return std::shared_ptr<Asset>(std::make_shared<C>()); };
+        return t;
+    }();
+    return info;
+}
+
+}  // namespace engine

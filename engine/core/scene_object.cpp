@@ -1,0 +1,56 @@
+#include "engine/core/scene_object.h"
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
+
+SceneObject::~SceneObject() {
+    // Components go first (they may still look at their object), then the transform links.
+    components_.clear();
+    for (Transform* c : transform_.children_) c->parent_ = nullptr;
+    transform_.children_.clear();
+    transform_.detachFromParentList();
+}
+
+void SceneObject::setActive(bool active) {
+    if (world_ && live_) {
+        world_->setActive(*this, active);
+        return;
+    }
+    activeSelf_ = active;
+    SceneObject* p = parent();
+    activeInHierarchy_ = activeSelf_ && (!p || p->activeInHierarchy_);
+}
+
+SceneObject* SceneObject::parent() const {
+    Transform* p = transform_.parent();
+    return p ? &p->sceneObject() : nullptr;
+}
+
+SceneObject* SceneObject::child(size_t index) const {
+    Transform* c = transform_.child(index);
+    return c ? &c->sceneObject() : nullptr;
+}
+
+std::string SceneObject::path() const {
+    std::string p = name_;
+    for (SceneObject* o = parent(); o; o = o->parent()) p = o->name_ + "/" + p;
+    return p;
+}
+
+Component* SceneObject::findComponent(std::string_view typeName) const {
+    for (auto& c : components_)
+        if (c->typeInfo().name == typeName) return c.get();
+    return nullptr;
+}
+
+Component& SceneObject::attach(std::unique_ptr<Component> c) {
+    if (world_ && live_) return world_->attach(*this, std::move(c));
+    c->owner_ = this;
+    components_.push_back(std::move(c));
+    return *components_.back();
+}
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#pragma once
+// A scene object: name, tag, active flag, a transform and an ordered list of components.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+class World;
+
+class SceneObject final : public Object {
+public:
+    explicit SceneObject(std::string name = "Object");
+    ~SceneObject() override;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Activation and deactivation run their hooks at once (onCreate/onEnable, onDisable).
+    void setActive(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    SceneObject* parent() const;
+    SceneObject* child(size_t index) const;
+    size_t childCount() const { return transform_.childCount(); }
+    // Names from the root down, "Player/Pant0".
+    std::string path() const;
+
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // This object first, then its descendants depth first; inactive ones only if asked.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_ && live_) return nullptr;
+        if (auto* t = getComponent<T>()) return t;
+        for (size_t i = 0; i < childCount(); ++i)
+            if (auto* t = child(i)->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    Component* findComponent(std::string_view typeName) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Adds a component; on a live object it is created (and enabled) at once if the object is active.
+    template <class T>
+    T& addComponent() {
+        auto c = std::make_unique<T>();
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+    Component& addComponent(std::unique_ptr<Component> c) { return attach(std::move(c)); }
+
+    // Part of the running world (false for template trees and objects still being loaded).
+    bool isLive() const { return live_; }
+    bool destroyRequested() const { return destroyRequested_; }
+    bool survivesSceneLoad() const { return survivesLoad_; }
+    uint64_t creationOrder() const { return order_; }
+    World* world() const { return world_; }
+
+private:
+    friend class World;
+    Component& attach(std::unique_ptr<Component> c);
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool live_ = false;
+    bool destroyRequested_ = false;
+    bool survivesLoad_ = false;
+    uint64_t order_ = 0;
+    World* world_ = nullptr;
+    Transform transform_{*this};
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

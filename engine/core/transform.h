@@ -1,0 +1,87 @@
+#pragma once
+// Position, rotation and scale of a scene object, local to its parent, with the world pose derived
+// and cached. Euler angles are degrees applied Z, then X, then Y; angles written through the Euler
+// setters read back exactly as written until the rotation is changed another way.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/math/quaternion.h"
+#include "engine/math/vector.h"
+
+namespace engine {
+
+class SceneObject;
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& sceneObject() const { return owner_; }
+
+    // Local pose, relative to the parent.
+    Vector3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vector3 p);
+    Quaternion localRotation() const { return localRotation_; }
+    void setLocalRotation(Quaternion q);
+    Vector3 localEulerAngles() const;
+    void setLocalEulerAngles(Vector3 degrees);
+    Vector3 localScale() const { return localScale_; }
+    void setLocalScale(Vector3 s);
+
+    // World pose.
+    Vector3 position() const;
+    void setPosition(Vector3 p);
+    Quaternion rotation() const;
+    void setRotation(Quaternion q);
+    Vector3 eulerAngles() const;
+    void setEulerAngles(Vector3 degrees);
+    // The product of the scales down the parent chain (what a collider's size is multiplied by).
+    Vector3 lossyScale() const;
+
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+    Vector3 transformPoint(Vector3 local) const;
+    Vector3 inverseTransformPoint(Vector3 world) const;
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    // Re-parents under `parent` (nullptr detaches). With keepWorldPosition the world pose stays as it
+    // was and the local pose is recomputed; otherwise the local pose stays and the world pose moves.
+    // A parent inside this object's own subtree is refused (returns false).
+    bool setParent(Transform* parent, bool keepWorldPosition = true);
+    size_t childCount() const { return children_.size(); }
+    Transform* child(size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
+    const std::vector<Transform*>& children() const { return children_; }
+    size_t siblingIndex() const;
+    bool isChildOf(const Transform& ancestor) const;
+
+    // Bumped whenever the world pose of this transform may have changed (own or an ancestor's move).
+    uint64_t changeStamp() const { return changeStamp_; }
+
+private:
+    friend class SceneObject;
+    void markDirty();
+    void updateWorld() const;
+    void detachFromParentList();
+
+    SceneObject& owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+
+    Vector3 localPosition_{};
+    Quaternion localRotation_{};
+    Vector3 localScale_{1, 1, 1};
+    std::optional<Vector3> localEulerHint_;
+
+    mutable bool worldDirty_ = true;
+    mutable Vector3 worldPosition_{};
+    mutable Quaternion worldRotation_{};
+    mutable Vector3 worldScale_{1, 1, 1};
+    uint64_t changeStamp_ = 0;
+};
+
+}  // namespace engine

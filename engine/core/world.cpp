@@ -1,0 +1,314 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/timing/scheduler.h"
+
+namespace engine {
+
+World::~World() { clearWithoutHooks(); }
+
+void World::clearWithoutHooks() {
+    components_.clear();
+    pendingStarts_.clear();
+    destroyQueue_.clear();
+    // Children first, so that no transform is left pointing at a freed parent.
+    std::stable_sort(objects_.begin(), objects_.end(), [](auto& a, auto& b) { return a->order_ > b->order_; });
+    objects_.clear();
+}
+
+SceneObject& World::createObject(std::string name, SceneObject* parent) {
+    std::vector<std::unique_ptr<SceneObject>> staged;
+    staged.push_back(std::make_unique<SceneObject>(std::move(name)));
+    if (parent) staged.back()->transform().setParent(&parent->transform(), false);
+    return *adopt(std::move(staged));
+}
+
+SceneObject* World::adopt(std::vector<std::unique_ptr<SceneObject>> objects) {
+    if (objects.empty()) return nullptr;
+    std::vector<SceneObject*> order;
+    order.reserve(objects.size());
+    for (auto& up : objects) {
+        SceneObject& o = *up;
+        o.live_ = true;
+        o.world_ = this;
+        o.order_ = nextOrder_++;
+        SceneObject* p = o.parent();
+        o.activeInHierarchy_ = o.activeSelf_ && (!p || p->activeInHierarchy_);
+        for (auto& c : o.components_) {
+            c->owner_ = &o;
+            c->order_ = nextOrder_++;
+            components_.push_back(c.get());
+        }
+        order.push_back(&o);
+        objects_.push_back(std::move(up));
+    }
+    for (SceneObject* o : order) {
+        if (!o->activeInHierarchy_ || o->destroyRequested_) continue;
+        for (size_t i = 0; i < o->components_.size(); ++i) bringUp(*o->components_[i]);
+    }
+    return order.front();
+}
+
+void World::bringUp(Component& c) {
+    SceneObject& o = *c.owner_;
+    if (!c.created_) {
+        c.created_ = true;
+        c.onCreate();
+    }
+    if (c.enabled_ && !c.enableCalled_ && o.activeInHierarchy_) {
+        c.enableCalled_ = true;
+        c.onEnable();
+        queueStart(c);
+    }
+}
+
+void World::queueStart(Component& c) {
+    if (c.started_ || c.startQueued_) return;
+    c.startQueued_ = true;
+    pendingStarts_.push_back(c.handle());
+}
+
+Component& World::attach(SceneObject& o, std::unique_ptr<Component> comp) {
+    Component& c = *comp;
+    c.owner_ = &o;
+    o.components_.push_back(std::move(comp));
+    if (o.live_) {
+        c.order_ = nextOrder_++;
+        components_.push_back(&c);
+        if (o.activeInHierarchy_) bringUp(c);
+    }
+    return c;
+}
+
+SceneObject* cloneTree(const SceneObject& source, std::vector<std::unique_ptr<SceneObject>>& out) {
+    RemapContext ctx;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    size_t first = out.size();
+    // Pass 1: objects and empty components, so that every reference target exists before fields are copied.
+    auto cloneNode = [&](auto&& self, const SceneObject& src, SceneObject* parent) -> void {
+        auto copy = std::make_unique<SceneObject>(src.name());
+        SceneObject& dst = *copy;
+        out.push_back(std::move(copy));
+        dst.setTag(src.tag());
+        dst.setActive(src.activeSelf());
+        if (parent) dst.transform().setParent(&parent->transform(), false);
+        const Transform& st = src.transform();
+        dst.transform().setLocalPosition(st.localPosition());
+        dst.transform().setLocalRotation(st.localRotation());
+        dst.transform().setLocalEulerAngles(st.localEulerAngles());
+        dst.transform().setLocalScale(st.localScale());
+        ctx.map[&src] = &dst;
+        for (auto& sc : src.components()) {
+            auto dc = sc->typeInfo().createComponent();
+            assert(dc && "component type without a factory cannot be copied");
+            dc->setEnabled(sc->enabled());
+            Component& ref = dst.addComponent(std::move(dc));
+            ctx.map[sc.get()] = &ref;
+            pairs.emplace_back(sc.get(), &ref);
+        }
+        for (size_t i = 0; i < src.childCount(); ++i) self(self, *src.child(i), &dst);
+    };
+    cloneNode(cloneNode, source, nullptr);
+    // Pass 2: fields, with references into the copied tree re-pointed.
+    for (auto& [src, dst] : pairs) src->typeInfo().copyFields(*dst, *src, ctx);
+    return out[first].get();
+}
+
+SceneObject& World::instantiate(const SceneObject& source, std::optional<Vector3> position,
+                                std::optional<Quaternion> rotation, SceneObject* parent) {
+    std::vector<std::unique_ptr<SceneObject>> staged;
+    SceneObject* root = cloneTree(source, staged);
+    if (parent) root->transform().setParent(&parent->transform(), false);
+    if (position) root->transform().setPosition(*position);
+    if (rotation) root->transform().setRotation(*rotation);
+    adopt(std::move(staged));
+    return *root;
+}
+
+void World::collectActivating(SceneObject& o, std::vector<SceneObject*>& out) {
+    if (!o.activeSelf_) return;
+    o.activeInHierarchy_ = true;
+    out.push_back(&o);
+    for (size_t i = 0; i < o.childCount(); ++i) collectActivating(*o.child(i), out);
+}
+
+void World::collectActive(SceneObject& o, std::vector<SceneObject*>& out) {
+    if (!o.activeInHierarchy_) return;
+    out.push_back(&o);
+    for (size_t i = 0; i < o.childCount(); ++i) collectActive(*o.child(i), out);
+}
+
+void World::setActive(SceneObject& o, bool active) {
+    if (o.activeSelf_ == active) return;
+    SceneObject* p = o.parent();
+    bool parentActive = !p || p->activeInHierarchy_;
+    if (active) {
+        o.activeSelf_ = true;
+        if (!parentActive || o.destroyRequested_) return;
+        std::vector<SceneObject*> nodes;
+        collectActivating(o, nodes);
+        for (SceneObject* n : nodes) {
+            if (!n->activeInHierarchy_) continue;  // a hook deactivated it again
+            for (size_t i = 0; i < n->components_.size() && n->activeInHierarchy_; ++i) bringUp(*n->components_[i]);
+        }
+    } else {
+        std::vector<SceneObject*> nodes;
+        collectActive(o, nodes);
+        o.activeSelf_ = false;
+        for (SceneObject* n : nodes) n->activeInHierarchy_ = false;
+        for (SceneObject* n : nodes) {
+            for (size_t i = 0; i < n->components_.size(); ++i) {
+                Component& c = *n->components_[i];
+                if (c.enableCalled_) {
+                    c.enableCalled_ = false;
+                    c.onDisable();
+                }
+                c.stopAllSequences();
+            }
+        }
+    }
+}
+
+void World::setEnabled(Component& c, bool enabled) {
+    if (c.enabled_ == enabled) return;
+    c.enabled_ = enabled;
+    if (!c.owner_ || !c.owner_->live_) return;
+    if (enabled) {
+        if (c.owner_->activeInHierarchy_) bringUp(c);
+    } else if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.onDisable();
+    }
+}
+
+void World::destroy(SceneObject& o) {
+    if (!o.live_ || o.destroyRequested_) return;
+    o.destroyRequested_ = true;
+    destroyQueue_.push_back(o.handle());
+}
+
+void World::dontDestroyOnLoad(SceneObject& o) {
+    SceneObject* root = &o;
+    while (root->parent()) root = root->parent();
+    root->survivesLoad_ = true;
+}
+
+void World::runPendingStarts() {
+    std::vector<Handle> pending;
+    pending.swap(pendingStarts_);
+    for (Handle h : pending) {
+        auto* c = static_cast<Component*>(Object::resolve(h));
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_) continue;
+        if (c->enableCalled_) {
+            c->started_ = true;
+            c->onStart();
+        }
+        // A component disabled before its start is queued again by its next onEnable.
+    }
+}
+
+void World::runUpdates() {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->enableCalled_) c->onUpdate();
+    }
+}
+
+void World::destroyTreeNow(SceneObject& root) {
+    std::vector<SceneObject*> nodes;
+    // Children before their parents.
+    auto collect = [&](auto&& self, SceneObject& o) -> void {
+        for (size_t i = 0; i < o.childCount(); ++i) self(self, *o.child(i));
+        nodes.push_back(&o);
+    };
+    collect(collect, root);
+    for (SceneObject* n : nodes) {
+        n->destroyRequested_ = true;
+        for (size_t i = 0; i < n->components_.size(); ++i) {
+            Component& c = *n->components_[i];
+            if (c.enableCalled_) {
+                c.enableCalled_ = false;
+                c.onDisable();
+            }
+        }
+        for (size_t i = 0; i < n->components_.size(); ++i) {
+            Component& c = *n->components_[i];
+            c.stopAllSequences();
+            if (c.created_) c.onDestroy();
+        }
+    }
+    root.transform().setParent(nullptr, true);
+    for (SceneObject* n : nodes) n->live_ = false;
+    needsCompact_ = true;
+}
+
+void World::compact() {
+    if (!needsCompact_) return;
+    needsCompact_ = false;
+    components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                     [](Component* c) { return !c->owner_->live_; }),
+                      components_.end());
+    // Children are deleted before their parents so that no transform points at a freed parent.
+    std::vector<std::unique_ptr<SceneObject>> dead;
+    auto keep = std::stable_partition(objects_.begin(), objects_.end(), [](auto& o) { return o->live_; });
+    for (auto it = keep; it != objects_.end(); ++it) dead.push_back(std::move(*it));
+    objects_.erase(keep, objects_.end());
+    std::stable_sort(dead.begin(), dead.end(), [](auto& a, auto& b) { return a->order_ > b->order_; });
+    dead.clear();
+}
+
+void World::processDestroys() {
+    while (!destroyQueue_.empty()) {
+        std::vector<Handle> queue;
+        queue.swap(destroyQueue_);
+        for (Handle h : queue)
+            if (auto* o = static_cast<SceneObject*>(Object::resolve(h)); o && o->live_) destroyTreeNow(*o);
+    }
+    compact();
+}
+
+void World::destroyAllExceptSurvivors() {
+    std::vector<SceneObject*> roots;
+    for (auto& o : objects_)
+        if (o->live_ && !o->parent() && !o->survivesLoad_) roots.push_back(o.get());
+    for (SceneObject* r : roots)
+        if (r->live_) destroyTreeNow(*r);
+    processDestroys();
+}
+
+void World::runQuitHooks() {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (components_[i]->created_ && components_[i]->owner_->live_) components_[i]->onQuit();
+}
+
+void World::destroyAll() {
+    for (auto& o : objects_) o->survivesLoad_ = false;
+    destroyAllExceptSurvivors();
+}
+
+SceneObject* World::findWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o->live_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (auto& o : objects_)
+        if (o->live_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    return out;
+}
+
+SceneObject* World::findByPath(std::string_view path) const {
+    for (auto& o : objects_)
+        if (o->live_ && o->path() == path) return o.get();
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+// The world: every live scene object and component, and the lifecycle rules that create, enable,
+// start, update and destroy them (docs/engine.md has the rules in one place).
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+class World {
+public:
+    World() = default;
+    ~World();
+    World(const World&) = delete;
+
+    // A new empty, active object, live at once.
+    SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+    // Makes a staged tree live: `objects` lists every object, parents before children. All are
+    // registered first, then every component of every object active in the hierarchy gets onCreate
+    // and, if enabled, onEnable, object by object in that order. Returns the first object.
+    SceneObject* adopt(std::vector<std::unique_ptr<SceneObject>> objects);
+    // Copies a live object or a template tree with every component and field; references inside the
+    // copied tree point to the copies. The copy is created (onCreate/onEnable) before this returns.
+    SceneObject& instantiate(const SceneObject& source, std::optional<Vector3> position = std::nullopt,
+                             std::optional<Quaternion> rotation = std::nullopt, SceneObject* parent = nullptr);
+
+    void setActive(SceneObject& object, bool active);
+    void setEnabled(Component& component, bool enabled);
+    // Destruction takes effect at the end of the frame (processDestroys).
+    void destroy(SceneObject& object);
+    void dontDestroyOnLoad(SceneObject& object);
+
+    SceneObject* findWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    SceneObject* findByPath(std::string_view path) const;
+    template <class T>
+    std::vector<T*> findObjectsOfType() const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (auto* t = dynamic_cast<T*>(c); t && c->sceneObject().activeInHierarchy()) out.push_back(t);
+        return out;
+    }
+
+    // Frame steps.
+    void runPendingStarts();
+    void runUpdates();
+    void processDestroys();
+    // Scene change: destroys every object not marked to survive loads, with their hooks.
+    void destroyAllExceptSurvivors();
+    // Quit: onQuit on every created component in creation order.
+    void runQuitHooks();
+    void destroyAll();
+    // Teardown without a quit: objects are deleted and no hook runs.
+    void clearWithoutHooks();
+
+    const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+    const std::vector<Component*>& components() const { return components_; }
+
+    // Attaches a component to an object; on a live, active object it is created and enabled at once.
+    Component& attach(SceneObject& object, std::unique_ptr<Component> component);
+
+private:
+    void bringUp(Component& c);
+    void queueStart(Component& c);
+    void collectActivating(SceneObject& o, std::vector<SceneObject*>& out);
+    void collectActive(SceneObject& o, std::vector<SceneObject*>& out);
+    void destroyTreeNow(SceneObject& root);
+    void compact();
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Component*> components_;
+    std::vector<Handle> pendingStarts_;
+    std::vector<Handle> destroyQueue_;
+    uint64_t nextOrder_ = 1;
+    bool needsCompact_ = false;
+};
+
+// Copies `source` and its subtree into `out` (parents first) without making anything live; fields
+// are copied through reflection with references inside the tree re-pointed to the copies.
+SceneObject* cloneTree(const SceneObject& source, std::vector<std::unique_ptr<SceneObject>>& out);
+
+}  // namespace engine

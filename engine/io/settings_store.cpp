@@ -1,0 +1,319 @@
+#include "engine/io/settings_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFileName = "settings.json";
+
+std::string errnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+// Length of the well-formed UTF-8 sequence starting at s[i], or 0 if there is none (stray
+// continuation byte, truncated sequence, overlong form, surrogate, or beyond U+10FFFF).
+size_t utf8SequenceLength(std::string_view s, size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) return 1;
+    size_t len = 0;
+    uint32_t cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+        cp = c & 0x1Fu;
+    } else if ((c & 0xF0u) == 0xE0u) {
+        len = 3;
+        cp = c & 0x0Fu;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        cp = c & 0x07u;
+    } else {
+        return 0;
+    }
+    if (s.size() - i < len) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        const auto cc = static_cast<unsigned char>(s[i + k]);
+        if ((cc & 0xC0u) != 0x80u) return 0;
+        cp = (cp << 6) | (cc & 0x3Fu);
+    }
+    if (len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return 0;
+    if (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return 0;
+    return len;
+}
+
+bool isValidUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const size_t len = utf8SequenceLength(s, i);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
+// Keeps well-formed UTF-8 and writes every other byte as \xNN, so log lines stay valid text
+// whatever a path, key or parser message holds.
+std::string printable(std::string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const size_t len = utf8SequenceLength(s, i);
+        if (len == 0) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+            ++i;
+        } else {
+            out.append(s, i, len);
+            i += len;
+        }
+    }
+    return out;
+}
+
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the log reader needs only the rest.
+std::string parserMessage(const char* what) {
+    std::string_view msg(what);
+    if (!msg.empty() && msg.front() == '[') {
+        if (const auto end = msg.find("] "); end != std::string_view::npos) msg.remove_prefix(end + 2);
+    }
+    return std::string(msg);
+}
+
+// Owns a file descriptor; closing on scope exit keeps error paths (and a throwing test seam) from leaking it.
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    // Closes now and reports the result; close() can be where a deferred write error shows up.
+    int close() { return ::close(std::exchange(fd_, -1)); }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+enum class ReadResult { Ok, Missing, Failed };
+
+ReadResult readWholeFile(const fs::path& path, std::string& text, std::string& problem) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        // ENOTDIR: the data directory itself is not a directory, so there is no file to read either;
+        // save() reports that case when it tries to write.
+        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
+        problem = "it cannot be opened (" + errnoText(errno) + ")";
+        return ReadResult::Failed;
+    }
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n == 0) return ReadResult::Ok;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            problem = "it cannot be read (" + errnoText(errno) + ")";
+            return ReadResult::Failed;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+// Parses the settings file; returns an empty string on success or what is wrong with it.
+std::string parseSettings(const std::string& text, std::map<std::string, int32_t>& out) {
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+    } catch (const nlohmann::json::exception& e) {
+        return "it is not valid JSON (" + parserMessage(e.what()) + ")";
+    }
+    if (!doc.is_object()) return std::string("it holds a JSON ") + doc.type_name() + ", not an object of integers";
+    for (const auto& [key, value] : doc.items()) {
+        const std::string where = "the value of " + nlohmann::json(key).dump();
+        if (value.is_number_float()) return where + " is " + value.dump() + ", not an integer";
+        if (!value.is_number_integer()) return where + " is a " + value.type_name() + ", not an integer";
+        // Non-negative literals parse as unsigned, negative ones as signed.
+        bool inRange = false;
+        int64_t number = 0;
+        if (value.is_number_unsigned()) {
+            const auto u = value.get<uint64_t>();
+            inRange = u <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+            number = inRange ? static_cast<int64_t>(u) : 0;
+        } else {
+            number = value.get<int64_t>();
+            inRange = number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max();
+        }
+        if (!inRange) return where + " is " + value.dump() + ", outside the 32-bit integer range";
+        out[key] = static_cast<int32_t>(number);
+    }
+    return {};
+}
+
+nlohmann::json toObject(const std::map<std::string, int32_t>& values) {
+    auto doc = nlohmann::json::object();
+    for (const auto& [key, value] : values) doc[key] = value;
+    return doc;
+}
+
+fs::path withSuffix(fs::path path, const char* suffix) {
+    path += suffix;
+    return path;
+}
+
+}  // namespace
+
+void SettingsStore::setDirectory(std::filesystem::path dir) { dir_ = std::move(dir); }
+
+std::filesystem::path SettingsStore::filePath() const { return dir_ / kFileName; }
+
+// With no directory set there is nothing to read: the store starts empty.
+void SettingsStore::load() {
+    values_.clear();
+    saved_.clear();
+    if (dir_.empty()) return;
+
+    const fs::path path = filePath();
+    std::string text;
+    std::string problem;
+    const ReadResult read = readWholeFile(path, text, problem);
+    if (read == ReadResult::Missing) return;  // first run
+
+    std::map<std::string, int32_t> parsed;
+    if (read == ReadResult::Ok) problem = parseSettings(text, parsed);
+    if (problem.empty()) {
+        values_ = parsed;
+        saved_ = std::move(parsed);
+        return;
+    }
+
+    // Set the bad file aside, so the next save does not silently destroy what someone may want to
+    // inspect, and so the next start does not report the same file again.
+    const fs::path aside = withSuffix(path, ".corrupt");
+    std::string message = "settings: " + path.string() + " is unreadable or corrupt: " + problem + "; ";
+    if (std::rename(path.c_str(), aside.c_str()) == 0)
+        message += "moved it to " + aside.string() + "; starting from defaults";
+    else
+        message += "could not move it to " + aside.string() + " (" + errnoText(errno) + "); starting from defaults";
+    Log::warning(printable(message));
+}
+
+bool SettingsStore::save() {
+    const fs::path path = filePath();
+    const auto fail = [&](const std::string& why) {
+        Log::warning(printable("settings: could not save " + path.string() + ": " + why +
+                               "; the previously saved file is unchanged"));
+        return false;
+    };
+    // An unset directory would mean writing into whatever the working directory happens to be.
+    if (dir_.empty()) return fail("no data directory is set");
+
+    std::error_code ec;
+    fs::create_directories(dir_, ec);
+    if (ec) return fail("cannot create directory " + dir_.string() + " (" + ec.message() + ")");
+    if (!fs::is_directory(dir_, ec)) return fail(dir_.string() + " is not a directory");
+
+    std::string text;
+    try {
+        text = toJson().dump(2) + "\n";
+    } catch (const nlohmann::json::exception& e) {
+        // setInt refuses keys that are not UTF-8, so this is a guard, not an expected path.
+        return fail("cannot encode the values (" + parserMessage(e.what()) + ")");
+    }
+
+    // A stale temporary file (from a crash) is removed rather than reused: O_EXCL then guarantees we
+    // write a fresh regular file and never follow a link planted at that name.
+    const fs::path tmp = withSuffix(path, ".tmp");
+    if (::unlink(tmp.c_str()) != 0 && errno != ENOENT)
+        return fail("cannot remove stale " + tmp.string() + " (" + errnoText(errno) + ")");
+
+    bool tmpCreated = false;
+    const auto failAndClean = [&](const std::string& why) {
+        if (tmpCreated) ::unlink(tmp.c_str());
+        return fail(why);
+    };
+    {
+        UniqueFd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        if (fd.get() < 0) return fail("cannot create " + tmp.string() + " (" + errnoText(errno) + ")");
+        tmpCreated = true;
+
+        // Written in two halves so a test can end the process between them, as a crash would.
+        const size_t half = text.size() / 2;
+        if (!writeAll(fd.get(), text.data(), half))
+            return failAndClean("cannot write " + tmp.string() + " (" + errnoText(errno) + ")");
+        if (onPartialWriteForTest) onPartialWriteForTest(half);
+        if (!writeAll(fd.get(), text.data() + half, text.size() - half))
+            return failAndClean("cannot write " + tmp.string() + " (" + errnoText(errno) + ")");
+        if (::fsync(fd.get()) != 0)
+            return failAndClean("cannot sync " + tmp.string() + " (" + errnoText(errno) + ")");
+        if (fd.close() != 0) return failAndClean("cannot close " + tmp.string() + " (" + errnoText(errno) + ")");
+    }
+
+    if (std::rename(tmp.c_str(), path.c_str()) != 0)
+        return failAndClean("cannot rename " + tmp.string() + " over it (" + errnoText(errno) + ")");
+
+    // From here the new file is in place, so it is what "saved" means, even if the directory sync fails.
+    saved_ = values_;
+
+    // Sync the directory so the rename itself survives a power loss.
+    UniqueFd dirFd(::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.get() < 0 || ::fsync(dirFd.get()) != 0) {
+        Log::warning(printable("settings: saved " + path.string() + " but could not sync directory " + dir_.string() +
+                               " (" + errnoText(errno) + "); the save may not survive a power loss"));
+        return false;
+    }
+    return true;
+}
+
+int32_t SettingsStore::getInt(const std::string& key, int32_t defaultValue) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? defaultValue : it->second;
+}
+
+// Keys must be UTF-8 because the file is JSON text. A key that is not is refused with a warning (its
+// bytes shown escaped) rather than stored: storing it would make every later save fail.
+void SettingsStore::setInt(const std::string& key, int32_t value) {
+    if (!isValidUtf8(key)) {
+        Log::warning("settings: refused key \"" + printable(key) + "\": it is not valid UTF-8; the value was not stored");
+        return;
+    }
+    values_[key] = value;
+}
+
+bool SettingsStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+void SettingsStore::deleteKey(const std::string& key) { values_.erase(key); }
+
+void SettingsStore::deleteAll() { values_.clear(); }
+
+nlohmann::json SettingsStore::savedJson() const { return toObject(saved_); }
+
+nlohmann::json SettingsStore::toJson() const { return toObject(values_); }
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+// The persistent settings store: 32-bit integers by key, kept in memory and written to
+// `settings.json` in the data directory only by save() (and at quit, by the application).
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class SettingsStore {
+public:
+    // Where the store lives; nothing is read or written until load() or save().
+    void setDirectory(std::filesystem::path dir);
+    const std::filesystem::path& directory() const { return dir_; }
+    std::filesystem::path filePath() const;
+
+    // Reads settings.json. A missing file gives an empty store; an unreadable or corrupt one is
+    // renamed aside (settings.json.corrupt), reported once as a warning, and the store starts empty.
+    void load();
+    // Writes the store atomically: temporary file, flush and sync, rename over settings.json.
+    // Returns false (with a warning) when the file cannot be written; the old file stays intact.
+    bool save();
+
+    int32_t getInt(const std::string& key, int32_t defaultValue = 0) const;
+    void setInt(const std::string& key, int32_t value);
+    bool hasKey(const std::string& key) const;
+    void deleteKey(const std::string& key);
+    void deleteAll();
+
+    const std::map<std::string, int32_t>& values() const { return values_; }
+    // The store as last saved (or loaded), in the same shape as settings.json.
+    nlohmann::json savedJson() const;
+    nlohmann::json toJson() const;
+
+    // Test seam: called after the temporary file has received `bytesWritten` of its bytes and before it
+    // is renamed; a test makes it end the process to simulate a crash in the middle of a save.
+    std::function<void(size_t bytesWritten)> onPartialWriteForTest;
+
+private:
+    std::filesystem::path dir_;
+    std::map<std::string, int32_t> values_;
+    std::map<std::string, int32_t> saved_;
+};
+
+}  // namespace engine

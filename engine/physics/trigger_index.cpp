@@ -1,0 +1,777 @@
+#include "engine/physics/trigger_index.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Geometry and the one overlap test, shared by the index and the brute force.
+
+constexpr std::uint32_t kTriggerBit = 1;
+constexpr std::uint32_t kBodyBit = 2;
+constexpr std::uint32_t kExactBit = 4;  // the bounds alone do not decide (sphere or rotated box)
+
+struct Bounds {
+    float minZ, maxZ, minX, maxX, minY, maxY;
+};
+
+// Open intervals on every axis: touching is not overlapping. Every path to a pair goes through
+// this comparison on the same floats, so a pair at the boundary is decided the same way always.
+inline bool boundsOverlap(const Bounds& a, const Bounds& b) {
+    return a.minZ < b.maxZ && b.minZ < a.maxZ && a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY &&
+           b.minY < a.maxY;
+}
+
+inline bool pairQualifies(std::uint32_t a, std::uint32_t b) {
+    std::uint32_t m = a | b;
+    return (m & kTriggerBit) && (m & kBodyBit);
+}
+
+struct Geometry {
+    Bounds bounds{};
+    Vector3 center;
+    Vector3 axis[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    Vector3 half;  // box: half extents along axis[]
+    float radius = 0;
+    bool sphere = false;
+    bool exact = false;
+};
+
+inline bool finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Precomputes what the tests need. A box whose rotation maps axes onto axes (to a few millionths)
+// becomes a plain axis-aligned box, so that it takes the bounds-only path.
+bool makeGeometry(const TriggerShape& s, Geometry& g) {
+    g = Geometry{};
+    g.center = s.center;
+    if (!finite(s.center)) return false;
+    Vector3 ext;
+    if (s.kind == TriggerShape::Kind::Sphere) {
+        float r = std::fabs(s.radius);
+        if (!std::isfinite(r)) return false;
+        g.sphere = true;
+        g.exact = true;
+        g.radius = r;
+        ext = {r, r, r};
+    } else {
+        Vector3 h{std::fabs(s.halfExtents.x), std::fabs(s.halfExtents.y), std::fabs(s.halfExtents.z)};
+        const Quaternion& q0 = s.rotation;
+        if (!finite(h) || !std::isfinite(q0.x) || !std::isfinite(q0.y) || !std::isfinite(q0.z) ||
+            !std::isfinite(q0.w))
+            return false;
+        Quaternion q = q0.normalized();
+        Vector3 col[3] = {q * Vector3::right(), q * Vector3::up(), q * Vector3::forward()};
+        constexpr float kAxisTolerance = 1e-5f;
+        bool aligned = true;
+        int dominant[3] = {0, 0, 0};
+        for (int k = 0; k < 3 && aligned; ++k) {
+            int d = 0;
+            for (int r = 1; r < 3; ++r)
+                if (std::fabs(col[k][r]) > std::fabs(col[k][d])) d = r;
+            for (int r = 0; r < 3; ++r)
+                if (r != d && std::fabs(col[k][r]) > kAxisTolerance) aligned = false;
+            dominant[k] = d;
+        }
+        if (aligned) {
+            for (int k = 0; k < 3; ++k) ext[dominant[k]] = h[k];
+            g.half = ext;
+        } else {
+            for (int r = 0; r < 3; ++r)
+                ext[r] = std::fabs(col[0][r]) * h.x + std::fabs(col[1][r]) * h.y + std::fabs(col[2][r]) * h.z;
+            for (int k = 0; k < 3; ++k) g.axis[k] = col[k];
+            g.half = h;
+            g.exact = true;
+        }
+    }
+    Vector3 c = s.center;
+    g.bounds = {c.z - ext.z, c.z + ext.z, c.x - ext.x, c.x + ext.x, c.y - ext.y, c.y + ext.y};
+    const Bounds& b = g.bounds;
+    return std::isfinite(b.minX) && std::isfinite(b.maxX) && std::isfinite(b.minY) && std::isfinite(b.maxY) &&
+           std::isfinite(b.minZ) && std::isfinite(b.maxZ);
+}
+
+bool sphereBoxOverlap(const Geometry& s, const Geometry& b) {
+    Vector3 d = s.center - b.center;
+    float dist2 = 0;
+    for (int k = 0; k < 3; ++k) {
+        float l = dot(d, b.axis[k]);
+        float e = l - std::clamp(l, -b.half[k], b.half[k]);
+        dist2 += e * e;
+    }
+    return dist2 < s.radius * s.radius;
+}
+
+// Separating-axis test of two oriented boxes, in the frame of `a`. Touching counts as separated.
+// Edge-cross axes of (nearly) parallel edges are skipped: they are degenerate and the face axes
+// already decide those cases.
+bool boxBoxOverlap(const Geometry& a, const Geometry& b) {
+    float R[3][3], AbsR[3][3], t[3];
+    Vector3 d = b.center - a.center;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            R[i][j] = dot(a.axis[i], b.axis[j]);
+            AbsR[i][j] = std::fabs(R[i][j]);
+        }
+        t[i] = dot(d, a.axis[i]);
+    }
+    const Vector3& ha = a.half;
+    const Vector3& hb = b.half;
+    for (int i = 0; i < 3; ++i) {
+        float rb = hb.x * AbsR[i][0] + hb.y * AbsR[i][1] + hb.z * AbsR[i][2];
+        if (std::fabs(t[i]) >= ha[i] + rb) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        float ra = ha.x * AbsR[0][j] + ha.y * AbsR[1][j] + ha.z * AbsR[2][j];
+        float dist = t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j];
+        if (std::fabs(dist) >= ra + hb[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        int i0 = (i + 1) % 3, i1 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            if (1.0f - R[i][j] * R[i][j] < 1e-6f) continue;
+            int j0 = (j + 1) % 3, j1 = (j + 2) % 3;
+            float ra = ha[i0] * AbsR[i1][j] + ha[i1] * AbsR[i0][j];
+            float rb = hb[j0] * AbsR[i][j1] + hb[j1] * AbsR[i][j0];
+            float dist = t[i1] * R[i0][j] - t[i0] * R[i1][j];
+            if (std::fabs(dist) >= ra + rb) return false;
+        }
+    }
+    return true;
+}
+
+// The exact test once the bounds overlap. Callers pass the volume with the smaller id first so
+// that a pair is always computed with the same rounding.
+bool shapesOverlap(const Geometry& lo, const Geometry& hi) {
+    if (lo.sphere && hi.sphere) {
+        Vector3 d = hi.center - lo.center;
+        float r = lo.radius + hi.radius;
+        return d.sqrLength() < r * r;
+    }
+    if (lo.sphere) return sphereBoxOverlap(lo, hi);
+    if (hi.sphere) return sphereBoxOverlap(hi, lo);
+    return boxBoxOverlap(lo, hi);
+}
+
+bool pairOverlaps(const Geometry& lo, const Geometry& hi) {
+    if (!boundsOverlap(lo.bounds, hi.bounds)) return false;
+    return !(lo.exact || hi.exact) || shapesOverlap(lo, hi);
+}
+
+std::uint32_t flagBits(TriggerFlags f) { return (f.isTrigger ? kTriggerBit : 0) | (f.hasBody ? kBodyBit : 0); }
+
+std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
+    return a < b ? (std::uint64_t(a) << 32 | b) : (std::uint64_t(b) << 32 | a);
+}
+
+ContactEvent eventOf(std::uint64_t key, bool begin) {
+    return {std::uint32_t(key >> 32), std::uint32_t(key & 0xffffffffu), begin};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Id -> slot map: open addressing with linear probing, so that per-step updates by id stay cheap.
+
+class IdMap {
+public:
+    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+    std::uint32_t find(std::uint32_t id) const {
+        if (values_.empty()) return kNone;
+        for (std::size_t i = home(id);; i = (i + 1) & mask()) {
+            if (values_[i] == kNone) return kNone;
+            if (keys_[i] == id) return values_[i];
+        }
+    }
+    void insert(std::uint32_t id, std::uint32_t value) {
+        if ((count_ + 1) * 2 > values_.size()) grow();
+        std::size_t i = home(id);
+        while (values_[i] != kNone) i = (i + 1) & mask();
+        keys_[i] = id;
+        values_[i] = value;
+        ++count_;
+    }
+    void erase(std::uint32_t id) {
+        if (values_.empty()) return;
+        std::size_t i = home(id);
+        while (values_[i] != kNone && keys_[i] != id) i = (i + 1) & mask();
+        if (values_[i] == kNone) return;
+        // Backward-shift deletion: later entries of the probe run move up, no tombstones needed.
+        for (std::size_t j = (i + 1) & mask(); values_[j] != kNone; j = (j + 1) & mask()) {
+            std::size_t h = home(keys_[j]);
+            if (((j - h) & mask()) >= ((j - i) & mask())) {
+                keys_[i] = keys_[j];
+                values_[i] = values_[j];
+                i = j;
+            }
+        }
+        values_[i] = kNone;
+        --count_;
+    }
+
+private:
+    std::size_t mask() const { return values_.size() - 1; }
+    std::size_t home(std::uint32_t id) const { return std::uint32_t(id * 0x9E3779B1u) >> shift_; }
+    void grow() {
+        std::vector<std::uint32_t> oldKeys = std::move(keys_), oldValues = std::move(values_);
+        std::size_t cap = oldValues.empty() ? 16 : oldValues.size() * 2;
+        keys_.assign(cap, 0);
+        values_.assign(cap, kNone);
+        shift_ = 32;
+        for (std::size_t c = cap; c > 1; c >>= 1) --shift_;
+        count_ = 0;
+        for (std::size_t k = 0; k < oldValues.size(); ++k)
+            if (oldValues[k] != kNone) insert(oldKeys[k], oldValues[k]);
+    }
+
+    std::vector<std::uint32_t> keys_, values_;  // values_[i] == kNone marks a free cell
+    std::size_t count_ = 0;
+    unsigned shift_ = 32;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Index machinery.
+
+constexpr std::uint32_t kDeadSlot = std::numeric_limits<std::uint32_t>::max();
+constexpr int kClasses = 32;            // z-extent classes: (2^(c-5), 2^(c-4)], class 0 below 1/16
+constexpr std::uint8_t kPending = kClasses;  // the array of recently placed statics
+constexpr std::size_t kPendingMerge = 64;
+
+int zClass(float extent) {
+    if (!(extent > 0.0625f)) return 0;
+    int e = 0;
+    float f = std::frexp(extent, &e);  // extent = f * 2^e, f in [0.5, 1)
+    int ceilLog2 = (f == 0.5f) ? e - 1 : e;
+    return std::clamp(ceilLog2 + 4, 0, kClasses - 1);
+}
+
+// A volume's bounds as stored in the sorted arrays and the mover list: 32 bytes.
+struct Rec {
+    Bounds b;
+    std::uint32_t slot;
+    std::uint32_t bits;
+};
+static_assert(sizeof(Rec) == 32);
+
+bool byMinZ(const Rec& a, const Rec& b) { return a.b.minZ < b.b.minZ; }
+
+struct SortedArray {
+    std::vector<Rec> recs;  // sorted by b.minZ; removed records stay as tombstones until a merge
+    float maxExtent = 0;    // no live record is longer in z (may overestimate after removals)
+    std::size_t dead = 0;
+    std::size_t cursor = 0;  // step scratch: lower bound for the previous mover
+};
+
+// First index at or after `from` whose minZ >= lower; galloping, since movers come in z order.
+std::size_t seek(const std::vector<Rec>& r, std::size_t from, float lower) {
+    std::size_t n = r.size();
+    if (from >= n || !(r[from].b.minZ < lower)) return from;
+    std::size_t lo = from, stride = 1, hi = from + 1;
+    while (hi < n && r[hi].b.minZ < lower) {
+        lo = hi;
+        stride *= 2;
+        hi = lo + stride;
+    }
+    hi = std::min(hi, n);
+    auto it = std::partition_point(r.begin() + std::ptrdiff_t(lo) + 1, r.begin() + std::ptrdiff_t(hi),
+                                   [lower](const Rec& x) { return x.b.minZ < lower; });
+    return std::size_t(it - r.begin());
+}
+
+struct PairRef {
+    std::uint32_t slot;
+    std::uint32_t serial;
+    bool operator==(const PairRef&) const = default;
+};
+inline bool operator<(PairRef a, PairRef b) { return a.slot != b.slot ? a.slot < b.slot : a.serial < b.serial; }
+
+template <class T, class Less>
+void insertionSort(std::vector<T>& v, Less less) {
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        T x = v[i];
+        std::size_t j = i;
+        for (; j > 0 && less(x, v[j - 1]); --j) v[j] = v[j - 1];
+        v[j] = x;
+    }
+}
+
+}  // namespace
+
+// =============================================================================================
+
+struct TriggerIndex::Impl {
+    struct Volume {
+        std::uint32_t id = 0;
+        std::uint32_t serial = 0;  // new for every add, so that lists can tell a re-added id apart
+        bool alive = false;
+        bool mover = false;
+        std::uint8_t array = 0;  // static: the sorted array holding its record
+        TriggerFlags flags;
+        Geometry geom;
+        std::vector<PairRef> prev, cur;  // movers: the pairs they own, last step and this step
+    };
+    // Pairs of a volume that stopped being a mover: they end at the next step unless their new
+    // owner finds them again (then the end and the begin cancel).
+    struct Orphan {
+        PairRef owner, other;
+    };
+    struct Pending {
+        std::uint64_t key;
+        bool begin;
+    };
+
+    std::vector<Volume> vols;
+    std::vector<std::uint32_t> freeSlots;
+    IdMap ids;
+    std::uint32_t lastSerial = 0;
+    std::size_t count = 0;
+
+    SortedArray arrays[kClasses + 1];  // one per z-extent class, then kPending
+    std::vector<Rec> movers;           // sorted by minZ during step
+    std::vector<Orphan> orphans;
+
+    // Step scratch, kept for its capacity.
+    std::uint8_t active[kClasses + 1] = {};
+    int activeCount = 0;
+    std::vector<Pending> events;
+    std::vector<Rec> scratch;
+    std::vector<Rec> staging[kClasses];
+
+    static bool wantsMover(TriggerFlags f) { return f.hasBody || f.moving; }
+    std::uint32_t bitsOf(const Volume& v) const { return flagBits(v.flags) | (v.geom.exact ? kExactBit : 0); }
+    Rec recOf(std::uint32_t slot) const { return {vols[slot].geom.bounds, slot, bitsOf(vols[slot])}; }
+
+    bool valid(PairRef r) const {
+        return r.slot < vols.size() && vols[r.slot].alive && vols[r.slot].serial == r.serial;
+    }
+
+    // --- statics ---------------------------------------------------------------------------
+
+    void insertStatic(std::uint32_t slot) {
+        SortedArray& p = arrays[kPending];
+        Rec r = recOf(slot);
+        p.recs.insert(std::upper_bound(p.recs.begin(), p.recs.end(), r, byMinZ), r);
+        p.maxExtent = std::max(p.maxExtent, r.b.maxZ - r.b.minZ);
+        vols[slot].array = kPending;
+    }
+
+    Rec* findStatic(std::uint32_t slot, std::size_t* index = nullptr) {
+        SortedArray& a = arrays[vols[slot].array];
+        float minZ = vols[slot].geom.bounds.minZ;
+        Rec key{};
+        key.b.minZ = minZ;
+        auto it = std::lower_bound(a.recs.begin(), a.recs.end(), key, byMinZ);
+        for (; it != a.recs.end() && it->b.minZ == minZ; ++it) {
+            if (it->slot == slot) {
+                if (index) *index = std::size_t(it - a.recs.begin());
+                return &*it;
+            }
+        }
+        assert(false && "static volume missing from its sorted array");
+        return nullptr;
+    }
+
+    void removeStatic(std::uint32_t slot) {
+        std::size_t index = 0;
+        Rec* r = findStatic(slot, &index);
+        if (!r) return;
+        SortedArray& a = arrays[vols[slot].array];
+        if (vols[slot].array == kPending) {
+            a.recs.erase(a.recs.begin() + std::ptrdiff_t(index));
+            return;
+        }
+        // Tombstone: keeps the order, fails every bounds test, dropped at the next merge.
+        r->slot = kDeadSlot;
+        r->bits = 0;
+        r->b.minX = std::numeric_limits<float>::infinity();
+        r->b.maxX = -std::numeric_limits<float>::infinity();
+        ++a.dead;
+    }
+
+    // Moves pending statics into their class arrays and drops tombstones, when worth it.
+    void maintainArrays() {
+        SortedArray& p = arrays[kPending];
+        bool mergePending = p.recs.size() > kPendingMerge;
+        if (mergePending) {
+            for (const Rec& r : p.recs) {  // already in minZ order, so each staging list is too
+                int c = zClass(r.b.maxZ - r.b.minZ);
+                staging[c].push_back(r);
+                vols[r.slot].array = std::uint8_t(c);
+            }
+            p.recs.clear();
+            p.maxExtent = 0;
+        }
+        for (int c = 0; c < kClasses; ++c) {
+            SortedArray& a = arrays[c];
+            bool compact = a.dead > 16 && a.dead * 4 > a.recs.size();
+            if (staging[c].empty() && !compact) continue;
+            scratch.clear();
+            float maxExtent = 0;
+            auto keep = [&](const Rec& r) {
+                scratch.push_back(r);
+                maxExtent = std::max(maxExtent, r.b.maxZ - r.b.minZ);
+            };
+            std::size_t i = 0, j = 0;
+            const std::vector<Rec>& s = staging[c];
+            while (i < a.recs.size() || j < s.size()) {
+                if (j == s.size() || (i < a.recs.size() && !(s[j].b.minZ < a.recs[i].b.minZ))) {
+                    if (a.recs[i].slot != kDeadSlot) keep(a.recs[i]);
+                    ++i;
+                } else {
+                    keep(s[j++]);
+                }
+            }
+            std::swap(a.recs, scratch);
+            a.maxExtent = maxExtent;
+            a.dead = 0;
+            staging[c].clear();
+        }
+    }
+
+    void queryStatics(SortedArray& a, const Rec& m, Volume& v) {
+        // Any record with maxZ > m.minZ starts after m.minZ - maxExtent; the slack covers the
+        // rounding of that difference (a few extra candidates, never a missed one).
+        float lower = m.b.minZ - a.maxExtent;
+        lower -= (std::fabs(m.b.minZ) + a.maxExtent) * 1e-6f;
+        a.cursor = seek(a.recs, a.cursor, lower);
+        const Rec* r = a.recs.data();
+        for (std::size_t k = a.cursor, n = a.recs.size(); k < n && r[k].b.minZ < m.b.maxZ; ++k) {
+            const Rec& s = r[k];
+            if (!pairQualifies(m.bits, s.bits) || !boundsOverlap(m.b, s.b)) continue;
+            const Volume& w = vols[s.slot];
+            if ((m.bits | s.bits) & kExactBit) {
+                bool hit = v.id < w.id ? shapesOverlap(v.geom, w.geom) : shapesOverlap(w.geom, v.geom);
+                if (!hit) continue;
+            }
+            v.cur.push_back({s.slot, w.serial});
+        }
+    }
+
+    // --- movers ----------------------------------------------------------------------------
+
+    void removeMover(std::uint32_t slot) {
+        auto it = std::find_if(movers.begin(), movers.end(), [slot](const Rec& r) { return r.slot == slot; });
+        assert(it != movers.end());
+        movers.erase(it);
+    }
+
+    void orphanPairs(std::uint32_t slot) {
+        Volume& v = vols[slot];
+        for (PairRef other : v.prev) orphans.push_back({{slot, v.serial}, other});
+        v.prev.clear();
+        v.cur.clear();
+    }
+
+    void refreshMovers() {
+        for (Rec& r : movers) {
+            const Volume& v = vols[r.slot];
+            r.b = v.geom.bounds;
+            r.bits = bitsOf(v);
+        }
+        // Movers keep last step's order, so this is nearly sorted; a big reshuffle (a restart,
+        // many joiners) falls back to a full sort.
+        std::size_t budget = 8 * movers.size() + 64;
+        for (std::size_t i = 1; i < movers.size(); ++i) {
+            Rec x = movers[i];
+            std::size_t j = i;
+            for (; j > 0 && x.b.minZ < movers[j - 1].b.minZ; --j) movers[j] = movers[j - 1];
+            movers[j] = x;
+            if ((budget -= std::min(budget, i - j)) == 0) {
+                std::sort(movers.begin(), movers.end(), byMinZ);
+                break;
+            }
+        }
+    }
+
+    void pushEvent(std::uint32_t a, std::uint32_t b, bool begin) { events.push_back({pairKey(a, b), begin}); }
+
+    void diff(std::uint32_t slot) {
+        Volume& v = vols[slot];
+        std::vector<PairRef>& cur = v.cur;
+        std::vector<PairRef>& prev = v.prev;
+        if (cur.size() > 24)
+            std::sort(cur.begin(), cur.end());
+        else
+            insertionSort(cur, [](PairRef a, PairRef b) { return a < b; });
+        std::size_t i = 0, j = 0;
+        while (i < prev.size() || j < cur.size()) {
+            if (j == cur.size() || (i < prev.size() && prev[i] < cur[j])) {
+                if (valid(prev[i])) pushEvent(v.id, vols[prev[i].slot].id, false);
+                ++i;
+            } else if (i == prev.size() || cur[j] < prev[i]) {
+                pushEvent(v.id, vols[cur[j].slot].id, true);
+                ++j;
+            } else {
+                ++i;
+                ++j;
+            }
+        }
+        std::swap(prev, cur);
+        cur.clear();
+    }
+
+    void step(std::vector<ContactEvent>& out) {
+        events.clear();
+        for (const Orphan& o : orphans)
+            if (valid(o.owner) && valid(o.other)) pushEvent(vols[o.owner.slot].id, vols[o.other.slot].id, false);
+        orphans.clear();
+
+        maintainArrays();
+        activeCount = 0;
+        for (int a = 0; a <= kClasses; ++a) {
+            if (arrays[a].recs.empty()) continue;
+            arrays[a].cursor = 0;
+            active[activeCount++] = std::uint8_t(a);
+        }
+        refreshMovers();
+
+        const std::size_t n = movers.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Rec m = movers[i];
+            Volume& v = vols[m.slot];
+            // Statics have no body, so only movers with one can pair with them.
+            if (m.bits & kBodyBit)
+                for (int k = 0; k < activeCount; ++k) queryStatics(arrays[active[k]], m, v);
+            for (std::size_t j = i + 1; j < n && movers[j].b.minZ < m.b.maxZ; ++j) {
+                const Rec& o = movers[j];
+                if (!pairQualifies(m.bits, o.bits) || !boundsOverlap(m.b, o.b)) continue;
+                Volume& w = vols[o.slot];
+                bool vLow = v.id < w.id;
+                Volume& lo = vLow ? v : w;
+                Volume& hi = vLow ? w : v;
+                if (((m.bits | o.bits) & kExactBit) && !shapesOverlap(lo.geom, hi.geom)) continue;
+                // A pair of movers belongs to the one with the smaller id.
+                lo.cur.push_back({vLow ? o.slot : m.slot, hi.serial});
+            }
+        }
+        for (const Rec& m : movers) diff(m.slot);
+
+        // Sort by pair key. An end and a begin of the same pair in one step come from a change of
+        // owner (a volume became or stopped being a mover) and cancel out.
+        std::sort(events.begin(), events.end(),
+                  [](const Pending& a, const Pending& b) { return a.key < b.key; });
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            if (i + 1 < events.size() && events[i + 1].key == events[i].key) {
+                assert(events[i].begin != events[i + 1].begin);
+                ++i;
+                continue;
+            }
+            out.push_back(eventOf(events[i].key, events[i].begin));
+        }
+    }
+
+    // --- API -------------------------------------------------------------------------------
+
+    bool add(std::uint32_t id, const TriggerShape& shape, TriggerFlags flags) {
+        Geometry g;
+        if (ids.find(id) != IdMap::kNone || !makeGeometry(shape, g)) return false;
+        std::uint32_t slot;
+        if (!freeSlots.empty()) {
+            slot = freeSlots.back();
+            freeSlots.pop_back();
+        } else {
+            slot = std::uint32_t(vols.size());
+            vols.emplace_back();
+        }
+        Volume& v = vols[slot];
+        v.id = id;
+        v.serial = ++lastSerial;
+        v.alive = true;
+        v.flags = flags;
+        v.geom = g;
+        v.mover = wantsMover(flags);
+        if (v.mover)
+            movers.push_back(recOf(slot));
+        else
+            insertStatic(slot);
+        ids.insert(id, slot);
+        ++count;
+        return true;
+    }
+
+    bool update(std::uint32_t id, const TriggerShape& shape) {
+        std::uint32_t slot = ids.find(id);
+        Geometry g;
+        if (slot == IdMap::kNone || !makeGeometry(shape, g)) return false;
+        Volume& v = vols[slot];
+        if (v.mover) {
+            v.geom = g;
+            return true;
+        }
+        const Bounds& a = v.geom.bounds;
+        const Bounds& b = g.bounds;
+        bool replace = a.minZ != b.minZ || a.maxZ != b.maxZ || a.minX != b.minX || a.maxX != b.maxX ||
+                       a.minY != b.minY || a.maxY != b.maxY || v.geom.exact != g.exact;
+        if (replace) removeStatic(slot);
+        v.geom = g;
+        if (replace) insertStatic(slot);
+        return true;
+    }
+
+    bool setFlags(std::uint32_t id, TriggerFlags flags) {
+        std::uint32_t slot = ids.find(id);
+        if (slot == IdMap::kNone) return false;
+        Volume& v = vols[slot];
+        v.flags = flags;
+        bool nowMover = wantsMover(flags);
+        if (v.mover == nowMover) {
+            if (!v.mover)
+                if (Rec* r = findStatic(slot)) r->bits = bitsOf(v);
+            return true;
+        }
+        if (v.mover) {
+            orphanPairs(slot);
+            removeMover(slot);
+            v.mover = false;
+            insertStatic(slot);
+        } else {
+            removeStatic(slot);
+            v.mover = true;
+            movers.push_back(recOf(slot));
+        }
+        return true;
+    }
+
+    bool remove(std::uint32_t id) {
+        std::uint32_t slot = ids.find(id);
+        if (slot == IdMap::kNone) return false;
+        Volume& v = vols[slot];
+        if (v.mover)
+            removeMover(slot);
+        else
+            removeStatic(slot);
+        v.prev.clear();
+        v.cur.clear();
+        v.alive = false;
+        ids.erase(id);
+        freeSlots.push_back(slot);
+        --count;
+        return true;
+    }
+};
+
+TriggerIndex::TriggerIndex() : impl_(std::make_unique<Impl>()) {}
+TriggerIndex::~TriggerIndex() = default;
+TriggerIndex::TriggerIndex(TriggerIndex&&) noexcept = default;
+TriggerIndex& TriggerIndex::operator=(TriggerIndex&&) noexcept = default;
+
+bool TriggerIndex::add(std::uint32_t id, const TriggerShape& shape, TriggerFlags flags) {
+    return impl_->add(id, shape, flags);
+}
+bool TriggerIndex::update(std::uint32_t id, const TriggerShape& shape) { return impl_->update(id, shape); }
+bool TriggerIndex::setFlags(std::uint32_t id, TriggerFlags flags) { return impl_->setFlags(id, flags); }
+bool TriggerIndex::setMoving(std::uint32_t id, bool moving) {
+    std::uint32_t slot = impl_->ids.find(id);
+    if (slot == IdMap::kNone) return false;
+    TriggerFlags f = impl_->vols[slot].flags;
+    f.moving = moving;
+    return impl_->setFlags(id, f);
+}
+bool TriggerIndex::remove(std::uint32_t id) { return impl_->remove(id); }
+bool TriggerIndex::contains(std::uint32_t id) const { return impl_->ids.find(id) != IdMap::kNone; }
+std::size_t TriggerIndex::size() const { return impl_->count; }
+void TriggerIndex::step(std::vector<ContactEvent>& out) { impl_->step(out); }
+
+// =============================================================================================
+
+struct BruteForceTriggers::Impl {
+    struct Volume {
+        std::uint32_t id = 0;
+        TriggerFlags flags;
+        Geometry geom;
+    };
+    std::vector<Volume> vols;    // dense; order does not matter
+    IdMap ids;                   // id -> index in vols
+    std::vector<std::uint64_t> active, current;  // sorted pair keys
+
+    Volume* find(std::uint32_t id) {
+        std::uint32_t i = ids.find(id);
+        return i == IdMap::kNone ? nullptr : &vols[i];
+    }
+};
+
+BruteForceTriggers::BruteForceTriggers() : impl_(std::make_unique<Impl>()) {}
+BruteForceTriggers::~BruteForceTriggers() = default;
+
+bool BruteForceTriggers::add(std::uint32_t id, const TriggerShape& shape, TriggerFlags flags) {
+    Geometry g;
+    if (impl_->find(id) || !makeGeometry(shape, g)) return false;
+    impl_->ids.insert(id, std::uint32_t(impl_->vols.size()));
+    impl_->vols.push_back({id, flags, g});
+    return true;
+}
+
+bool BruteForceTriggers::update(std::uint32_t id, const TriggerShape& shape) {
+    Geometry g;
+    Impl::Volume* v = impl_->find(id);
+    if (!v || !makeGeometry(shape, g)) return false;
+    v->geom = g;
+    return true;
+}
+
+bool BruteForceTriggers::setFlags(std::uint32_t id, TriggerFlags flags) {
+    Impl::Volume* v = impl_->find(id);
+    if (!v) return false;
+    v->flags = flags;
+    return true;
+}
+
+bool BruteForceTriggers::setMoving(std::uint32_t id, bool moving) {
+    Impl::Volume* v = impl_->find(id);
+    if (!v) return false;
+    v->flags.moving = moving;
+    return true;
+}
+
+bool BruteForceTriggers::remove(std::uint32_t id) {
+    std::uint32_t i = impl_->ids.find(id);
+    if (i == IdMap::kNone) return false;
+    auto& vols = impl_->vols;
+    impl_->ids.erase(id);
+    if (i + 1 != vols.size()) {
+        vols[i] = vols.back();
+        impl_->ids.erase(vols[i].id);
+        impl_->ids.insert(vols[i].id, i);
+    }
+    vols.pop_back();
+    std::erase_if(impl_->active, [id](std::uint64_t k) {
+        return std::uint32_t(k >> 32) == id || std::uint32_t(k & 0xffffffffu) == id;
+    });
+    return true;
+}
+
+bool BruteForceTriggers::contains(std::uint32_t id) const { return impl_->ids.find(id) != IdMap::kNone; }
+std::size_t BruteForceTriggers::size() const { return impl_->vols.size(); }
+
+void BruteForceTriggers::step(std::vector<ContactEvent>& out) {
+    auto& vols = impl_->vols;
+    auto& cur = impl_->current;
+    cur.clear();
+    for (std::size_t i = 0; i < vols.size(); ++i) {
+        for (std::size_t j = i + 1; j < vols.size(); ++j) {
+            const Impl::Volume& a = vols[i];
+            const Impl::Volume& b = vols[j];
+            if (!pairQualifies(flagBits(a.flags), flagBits(b.flags))) continue;
+            bool overlap = a.id < b.id ? pairOverlaps(a.geom, b.geom) : pairOverlaps(b.geom, a.geom);
+            if (overlap) cur.push_back(pairKey(a.id, b.id));
+        }
+    }
+    std::sort(cur.begin(), cur.end());
+    const auto& act = impl_->active;
+    std::size_t i = 0, j = 0;
+    while (i < act.size() || j < cur.size()) {
+        if (j == cur.size() || (i < act.size() && act[i] < cur[j])) {
+            out.push_back(eventOf(act[i++], false));
+        } else if (i == act.size() || cur[j] < act[i]) {
+            out.push_back(eventOf(cur[j++], true));
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    std::swap(impl_->active, impl_->current);
+}
+
+}  // namespace engine

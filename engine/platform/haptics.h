@@ -1,0 +1,36 @@
+#pragma once
+// Haptic pulses. Every pulse is recorded (tests, the run report, the inspector); a backend may play it
+// (a gamepad rumble in the window). Headless, nothing is played.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/module.h"
+
+namespace engine {
+
+enum class HapticKind { Light, Medium, Heavy, Success, Warning, Failure };
+std::string_view hapticKindName(HapticKind k);
+
+class Haptics final : public Module {
+public:
+    struct Pulse {
+        int64_t frame;
+        HapticKind kind;
+    };
+    void play(HapticKind kind);
+    const std::vector<Pulse>& pulses() const { return pulses_; }
+    void clear() { pulses_.clear(); }
+    // What plays a pulse on the device; none headless.
+    void setBackend(std::function<void(HapticKind)> backend) { backend_ = std::move(backend); }
+    // The running application's haptics (nullptr when none is installed).
+    static Haptics* current();
+
+private:
+    std::vector<Pulse> pulses_;
+    std::function<void(HapticKind)> backend_;
+};
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/platform/analytics.h"
+#include "engine/platform/haptics.h"
+
+namespace engine {
+
+std::string_view hapticKindName(HapticKind k) {
+    switch (k) {
+        case HapticKind::Light: return "light";
+        case HapticKind::Medium: return "medium";
+        case HapticKind::Heavy: return "heavy";
+        case HapticKind::Success: return "success";
+        case HapticKind::Warning: return "warning";
+        case HapticKind::Failure: return "failure";
+    }
+    return "light";
+}
+
+void Haptics::play(HapticKind kind) {
+    Application* app = Application::currentOrNull();
+    pulses_.push_back({app ? app->frameIndex() : 0, kind});
+    if (backend_) backend_(kind);
+}
+
+Haptics* Haptics::current() {
+    Application* app = Application::currentOrNull();
+    return app ? app->module<Haptics>() : nullptr;
+}
+
+std::string_view analyticsEventName(AnalyticsEvent e) {
+    switch (e) {
+        case AnalyticsEvent::Started: return "started";
+        case AnalyticsEvent::Completed: return "completed";
+        case AnalyticsEvent::Failed: return "failed";
+    }
+    return "started";
+}
+
+void AnalyticsService::record(AnalyticsEvent e, int32_t level) {
+    Application* app = Application::currentOrNull();
+    events_.push_back({app ? app->frameIndex() : 0, e, level});
+}
+
+AnalyticsService* AnalyticsService::current() {
+    Application* app = Application::currentOrNull();
+    if (!app) return nullptr;
+    if (auto* f = app->module<FileAnalyticsService>()) return f;
+    return app->module<AnalyticsService>();
+}
+
+void FileAnalyticsService::record(AnalyticsEvent e, int32_t level) {
+    AnalyticsService::record(e, level);
+    std::error_code ec;
+    std::filesystem::create_directories(file_.parent_path(), ec);
+    std::ofstream out(file_, std::ios::app);
+    if (!out) {
+        if (!warned_) Log::warning("Analytics events cannot be written to " + file_.string());
+        warned_ = true;
+        return;
+    }
+    nlohmann::json line = {{"event", analyticsEventName(e)}, {"level", level}, {"frame", events().back().frame}};
+    out << line.dump() << '\n';
+}
+
+}  // namespace engine
