@@ -5,11 +5,17 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <set>
 #include <vector>
 
 namespace engine {
+
+static void PrintTo(const ContactEvent& e, std::ostream* os) {
+    *os << (e.begin ? "begin(" : "end(") << e.idA << ", " << e.idB << ")";
+}
+
 namespace {
 
 using Events = std::vector<ContactEvent>;
@@ -154,7 +160,7 @@ TYPED_TEST(TriggerContacts, FlagChangesWhileOverlapping) {
     auto& w = this->world;
     ASSERT_TRUE(w.add(4, cube(0, 0, 0, 1), kStaticTrigger));
     ASSERT_TRUE(w.add(9, cube(0, 0, 1, 1), kKinematicMover));
-    ASSERT_TRUE(w.add(2, cube(0, 0, -1, 1), kStaticTrigger));
+    ASSERT_TRUE(w.add(2, cube(0, 0, 2.25f, 0.5f), kStaticTrigger));  // overlaps 9 only
     EXPECT_EQ(this->step(), (Events{begins(2, 9), begins(4, 9)}));
     // The static trigger starts moving, the body stops being a mover: the same pairs, no events.
     ASSERT_TRUE(w.setMoving(4, true));
@@ -187,6 +193,30 @@ TYPED_TEST(TriggerContacts, RotatedBoxesAndSpheresAreTestedExactly) {
     EXPECT_EQ(this->step(), (Events{ends(1, 3)}));
     ASSERT_TRUE(w.update(3, TriggerShape::sphere({1.3f, 0, 51.3f}, 0.5f)));
     EXPECT_EQ(this->step(), (Events{begins(3, 4)}));
+
+    // The same diamond as a mover with the larger id, beside a small static box.
+    const Quaternion diamond = Quaternion::angleAxis(45, Vector3::up());
+    ASSERT_TRUE(w.add(20, cube(1.2f, 0, 101.2f, 0.1f), kStaticTrigger));
+    ASSERT_TRUE(w.add(21, TriggerShape::box({0, 0, 100}, {1, 1, 1}, diamond), kKinematicMover));
+    EXPECT_TRUE(this->step().empty());
+    ASSERT_TRUE(w.update(21, TriggerShape::box({0.6f, 0, 100.6f}, {1, 1, 1}, diamond)));
+    EXPECT_EQ(this->step(), (Events{begins(20, 21)}));
+
+    // Two unit cubes standing on crossed edges (one edge along z, the other along x), in a tilted
+    // frame so that no world axis separates them: the edges meet at a height of 2*sqrt(2), and
+    // below about 3.83 only the edge-edge axis tells them apart.
+    const Quaternion tilt = Quaternion::fromEuler({30, 0, 20});
+    const Vector3 base{0, 0, 200};
+    ASSERT_TRUE(w.add(10, TriggerShape::box(base, {1, 1, 1}, tilt * Quaternion::angleAxis(45, Vector3::forward())),
+                      kStaticTrigger));
+    auto crossed = [&](float height) {
+        return TriggerShape::box(base + tilt * Vector3{0, height, 0}, {1, 1, 1},
+                                 tilt * Quaternion::angleAxis(45, Vector3::right()));
+    };
+    ASSERT_TRUE(w.add(11, crossed(2.95f), kKinematicMover));
+    EXPECT_TRUE(this->step().empty());
+    ASSERT_TRUE(w.update(11, crossed(2.7f)));
+    EXPECT_EQ(this->step(), (Events{begins(10, 11)}));
 }
 
 TYPED_TEST(TriggerContacts, RejectsBadInputAndKeepsState) {

@@ -1,0 +1,192 @@
+// Strict scene loading: every malformed file is an error naming the file, the place and the
+// expectation, and a failed load leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include "engine/core/application.h"
+#include "engine/core/asset.h"
+#include "engine/core/scene_object.h"
+#include "engine/io/scene_loader.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+enum class Mood { Calm, Angry };
+
+}  // namespace
+
+template <>
+struct engine::EnumNames<Mood> {
+    static constexpr std::array<const char*, 2> names{"Calm", "Angry"};
+};
+
+namespace {
+
+class Palette : public engine::Asset {
+    INDIGO_ASSET(Palette)
+public:
+    std::vector<engine::Color> items;
+    static void reflect(engine::Reflector<Palette>& r) { r.field("items", &Palette::items); }
+};
+
+class Holder : public engine::Component {
+    INDIGO_COMPONENT(Holder)
+public:
+    int32_t count = 0;
+    float speed = 0;
+    Mood mood = Mood::Calm;
+    engine::Vector3 offset;
+    engine::Ref<engine::SceneObject> target;
+    engine::Ref<Holder> peer;
+    std::vector<engine::Ref<engine::SceneObject>> list;
+    std::shared_ptr<Palette> palette;
+    engine::Ref<engine::SceneObject> prefab;
+    static void reflect(engine::Reflector<Holder>& r) {
+        r.field("count", &Holder::count).field("speed", &Holder::speed).field("mood", &Holder::mood);
+        r.field("offset", &Holder::offset).field("target", &Holder::target).field("peer", &Holder::peer);
+        r.field("list", &Holder::list).field("palette", &Holder::palette).field("prefab", &Holder::prefab);
+    }
+};
+
+class SceneLoaderTest : public testsupport::AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        engine::TypeRegistry::instance().add<Holder>();
+        engine::TypeRegistry::instance().add<Palette>();
+        testsupport::writeFile(assetsDir / "tags.json", R"(["Pants", "Obstacle"])");
+        testsupport::writeFile(assetsDir / "config/warm.json", R"({"type": "Palette", "items": [[1, 0, 0], "#00ff0080"]})");
+        testsupport::writeFile(assetsDir / "config/broken.json", R"({"type": "Palette", "items": [[1, 0]]})");
+        testsupport::writeFile(assetsDir / "templates/pant.json", R"({"name": "Pant", "tag": "Pants",
+            "components": [{"type": "Holder", "count": 7, "target": "#inner"}],
+            "children": [{"id": "inner", "name": "Model"}]})");
+        start();
+    }
+    engine::StagedScene load(const std::string& text) {
+        testsupport::writeFile(assetsDir / "scenes/s.json", text);
+        engine::SceneLoader loader(app->assets());
+        return loader.loadFile(assetsDir / "scenes/s.json");
+    }
+};
+
+TEST_F(SceneLoaderTest, LoadsFieldsReferencesAssetsAndTemplateOverrides) {
+    auto staged = load(R"({"objects": [  // comments are allowed
+        {"id": "a", "name": "A", "tag": "Pants", "rotation": [0, 90, 0],
+         "components": [{"type": "Holder", "count": -3, "speed": 2, "mood": "Angry", "offset": [1, 2, 3],
+                         "target": "#b", "peer": "#b", "list": ["#a", "#b/Kid"], "palette": "warm",
+                         "prefab": "template:pant"}]},
+        {"id": "b", "name": "B", "components": [{"type": "Holder", "mood": 1}], "children": [{"name": "Kid"}]},
+        {"id": "p", "template": "pant", "position": [0, 0, 1.5], "components": [{"type": "Holder", "speed": 9}]}
+    ]})");
+    ASSERT_TRUE(staged.ok()) << *staged.error;
+    ASSERT_EQ(staged.objects.size(), 5u);  // A, B, Kid, the pant copy and its model
+    auto* a = staged.objects[0]->getComponent<Holder>();
+    EXPECT_EQ(a->count, -3);
+    EXPECT_EQ(a->mood, Mood::Angry);
+    EXPECT_EQ(a->offset, (engine::Vector3{1, 2, 3}));
+    EXPECT_EQ(a->target.get(), staged.objects[1].get());
+    EXPECT_EQ(a->peer.get(), staged.objects[1]->getComponent<Holder>());
+    ASSERT_EQ(a->list.size(), 2u);
+    EXPECT_EQ(a->list[1].get(), staged.objects[2].get());
+    ASSERT_TRUE(a->palette);
+    EXPECT_EQ(a->palette->items[1], (engine::Color{0, 1, 0, 128 / 255.0f}));
+    EXPECT_EQ(a->prefab->name(), "Pant");
+    EXPECT_EQ(staged.objects[0]->transform().localEulerAngles(), (engine::Vector3{0, 90, 0}));
+    auto* pant = staged.objects[3]->getComponent<Holder>();
+    EXPECT_EQ(staged.objects[3]->tag(), "Pants");
+    EXPECT_EQ(pant->count, 7) << "template value kept";
+    EXPECT_EQ(pant->speed, 9) << "override applied";
+    EXPECT_EQ(pant->target.get(), staged.objects[4].get()) << "template-internal reference points into the copy";
+}
+
+struct BadCase {
+    const char* what;
+    const char* text;
+    const char* error;  // expected part of the message after the file name
+};
+
+class MalformedSceneTest : public SceneLoaderTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(MalformedSceneTest, IsRejectedWithItsPlaceAndLeavesNothing) {
+    size_t before = engine::Object::liveCount();
+    auto staged = load(GetParam().text);
+    ASSERT_FALSE(staged.ok()) << GetParam().what;
+    EXPECT_EQ(staged.objects.size(), 0u);
+    EXPECT_EQ(engine::Object::liveCount(), before) << "a failed load leaves no objects behind";
+    std::string file = (assetsDir / "scenes/s.json").string();
+    EXPECT_EQ(staged.error->rfind(file + ": ", 0), 0u) << *staged.error;
+    EXPECT_NE(staged.error->find(GetParam().error), std::string::npos) << *staged.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedSceneTest,
+    ::testing::Values(
+        BadCase{"not JSON", "{\"objects\": [", "not valid JSON"},
+        BadCase{"not an object", "[]", "expected a scene object"},
+        BadCase{"unknown top key", R"({"objects": [], "extra": 1})", "/extra: unknown key"},
+        BadCase{"unknown node key", R"({"objects": [{"nmae": "A"}]})", "/objects/0/nmae: unknown key"},
+        BadCase{"unknown type", R"({"objects": [{"components": [{"type": "Nope"}]}]})",
+                "/objects/0/components/0/type: unknown component type \"Nope\""},
+        BadCase{"unknown field", R"({"objects": [{"components": [{"type": "Holder", "cuont": 1}]}]})",
+                "/objects/0/components/0/cuont: unknown field \"cuont\" of Holder"},
+        BadCase{"wrong value type", R"({"objects": [{"components": [{"type": "Holder", "speed": "fast"}]}]})",
+                "/objects/0/components/0/speed: expected a number, found string"},
+        BadCase{"fraction for an integer", R"({"objects": [{"components": [{"type": "Holder", "count": 1.5}]}]})",
+                "/objects/0/components/0/count: expected a 32-bit integer"},
+        BadCase{"integer out of range", R"({"objects": [{"components": [{"type": "Holder", "count": 3000000000}]}]})",
+                "out of range"},
+        BadCase{"enum index out of range", R"({"objects": [{"components": [{"type": "Holder", "mood": 2}]}]})",
+                "/objects/0/components/0/mood: expected an index from 0 to 1, found 2 (out of range)"},
+        BadCase{"reference to nothing", R"({"objects": [{"components": [{"type": "Holder", "target": "#ghost"}]}]})",
+                "/objects/0/components/0/target: the reference \"#ghost\" names no object"},
+        BadCase{"reference to a missing child", R"({"objects": [{"id": "a", "components": [{"type": "Holder", "list": ["#a/Nope"]}]}]})",
+                "/objects/0/components/0/list/0: the reference \"#a/Nope\" names no object"},
+        BadCase{"component missing on target", R"({"objects": [{"id": "a"}, {"components": [{"type": "Holder", "peer": "#a"}]}]})",
+                "/objects/1/components/0/peer: the object \"#a\" has no Holder component"},
+        BadCase{"duplicate id", R"({"objects": [{"id": "a"}, {"id": "a"}]})", "/objects/1/id: duplicate id \"a\""},
+        BadCase{"unknown tag", R"({"objects": [{"tag": "Pnats"}]})", "/objects/0/tag: unknown tag \"Pnats\""},
+        BadCase{"bad vector", R"({"objects": [{"position": [1, 2]}]})", "/objects/0/position: expected an array of 3 numbers"},
+        BadCase{"missing template", R"({"objects": [{"template": "nope"}]})", "/objects/0/template: no template named \"nope\""},
+        BadCase{"missing asset", R"({"objects": [{"components": [{"type": "Holder", "palette": "cold"}]}]})",
+                "/objects/0/components/0/palette: no asset named \"cold\""},
+        BadCase{"broken asset", R"({"objects": [{"components": [{"type": "Holder", "palette": "broken"}]}]})",
+                "broken.json: /items/0: expected an array of 3 or 4 numbers"},
+        BadCase{"child not an object", R"({"objects": [{"children": [3]}]})", "/objects/0/children/0: expected an object node"}));
+
+TEST_F(SceneLoaderTest, FailedSceneLoadKeepsTheCurrentScene) {
+    testsupport::writeFile(assetsDir / "scenes/good.json", R"({"objects": [{"name": "Good"}]})");
+    testsupport::writeFile(assetsDir / "scenes/bad.json", R"({"objects": [{"name": "Bad", "components": [{"type": "Nope"}]}]})");
+    testsupport::writeFile(assetsDir / "scenes.json",
+                           R"({"scenes": [{"name": "Good", "file": "scenes/good.json"}, {"name": "Bad", "file": "scenes/bad.json"}]})");
+    ASSERT_FALSE(app->loadSceneList(assetsDir / "scenes.json"));
+    ASSERT_FALSE(app->loadSceneNow(0));
+    engine::SceneManager::loadScene("Bad");
+    frames(1);
+    EXPECT_TRUE(world().findByPath("Good"));
+    EXPECT_FALSE(world().findByPath("Bad"));
+    EXPECT_EQ(app->activeSceneName(), "Good");
+    ASSERT_FALSE(engine::Log::entries().empty());
+    EXPECT_NE(engine::Log::entries().back().text.find("unknown component type \"Nope\""), std::string::npos);
+}
+
+TEST_F(SceneLoaderTest, SceneListRejectsPathsOutsideTheAssets) {
+    testsupport::writeFile(assetsDir / "list.json", R"({"scenes": [{"name": "X", "file": "../../etc/passwd"}]})");
+    auto err = app->loadSceneList(assetsDir / "list.json");
+    ASSERT_TRUE(err);
+    EXPECT_NE(err->find("/scenes/0/file: expected a path inside the assets directory"), std::string::npos);
+}
+
+TEST_F(SceneLoaderTest, EditFieldLoadsByReflectionAndCallsOnEdit) {
+    auto& o = world().createObject("O");
+    auto& h = o.addComponent<Holder>();
+    world().createObject("Other");
+    EXPECT_FALSE(app->editField(h, "speed", 4.5));
+    EXPECT_EQ(h.speed, 4.5f);
+    EXPECT_FALSE(app->editField(h, "target", "#Other"));
+    EXPECT_EQ(h.target->name(), "Other");
+    auto err = app->editField(h, "speed", "x");
+    ASSERT_TRUE(err);
+    EXPECT_NE(err->find("expected a number"), std::string::npos);
+    EXPECT_TRUE(app->editField(h, "nope", 1));
+}
+
+}  // namespace
