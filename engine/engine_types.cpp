@@ -1,11 +1,12 @@
 #include "engine/engine_types.h"
 
 #include "engine/core/reflection.h"
+#include "engine/physics/physics_types.h"
 
 namespace engine {
 
 void registerEngineTypes() {
-    [[maybe_unused]] TypeRegistry& r = TypeRegistry::instance();
+    registerPhysicsTypes();
 }
 
 }  // namespace engine

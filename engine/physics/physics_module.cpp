@@ -1,0 +1,277 @@
+#include "engine/physics/physics_module.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/application.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+// --- components -----------------------------------------------------------------------------------
+
+Rigidbody* Collider::attachedRigidbody() const {
+    for (const SceneObject* o = &sceneObject(); o; o = o->parent())
+        if (auto* rb = o->getComponent<Rigidbody>()) return rb;
+    return nullptr;
+}
+
+void Collider::onEnable() {
+    if (PhysicsModule* m = PhysicsModule::current()) m->add(*this);
+}
+
+void Collider::onDisable() {
+    if (PhysicsModule* m = PhysicsModule::current()) m->remove(*this);
+}
+
+Collider::~Collider() {
+    if (registered_)
+        if (PhysicsModule* m = PhysicsModule::current()) m->remove(*this);
+}
+
+void Rigidbody::addExplosionForce(float force, Vector3 position, float radius, float upwardsModifier) {
+    Vector3 centre = transform().position();
+    if (auto* c = sceneObject().getComponent<Collider>()) centre = transform().transformPoint(c->center);
+    pendingImpulses_.push_back(explosionImpulse(centre, force, position, radius, upwardsModifier));
+}
+
+// --- module ---------------------------------------------------------------------------------------
+
+namespace {
+
+Vector3 absScale(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+struct WorldShape {
+    TriggerShape trigger;
+    ColliderShape collider;
+};
+
+WorldShape shapeOf(const Collider& c) {
+    const Transform& t = c.transform();
+    Vector3 s = absScale(t.lossyScale());
+    WorldShape w;
+    Vector3 worldCenter = t.transformPoint(c.center);
+    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+        Vector3 half = scale(absScale(box->size), s) * 0.5f;
+        w.trigger = TriggerShape::box(worldCenter, half, t.rotation());
+        w.collider = ColliderShape::box(half, scale(c.center, t.lossyScale()));
+    } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+        float r = std::fabs(sphere->radius) * std::max({s.x, s.y, s.z});
+        w.trigger = TriggerShape::sphere(worldCenter, r);
+        w.collider = ColliderShape::sphere(r, scale(c.center, t.lossyScale()));
+    }
+    return w;
+}
+
+Vector3 sizeOf(const Collider& c) {
+    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) return box->size;
+    return {};
+}
+
+float radiusOf(const Collider& c) {
+    if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) return sphere->radius;
+    return 0;
+}
+
+}  // namespace
+
+PhysicsModule::PhysicsModule() = default;
+PhysicsModule::~PhysicsModule() {
+    for (auto& [id, e] : entries_)
+        if (Collider* c = e.collider.get()) c->registered_ = false;
+}
+
+PhysicsModule* PhysicsModule::current() {
+    Application* app = Application::currentOrNull();
+    return app ? app->module<PhysicsModule>() : nullptr;
+}
+
+void PhysicsModule::add(Collider& c) {
+    if (c.registered_) return;
+    if (c.physicsId_ == 0) c.physicsId_ = nextId_++;
+    c.registered_ = true;
+    Entry e;
+    e.collider = Ref<Collider>(&c);
+    entries_[c.physicsId_] = e;
+    order_.push_back(c.physicsId_);
+}
+
+void PhysicsModule::remove(Collider& c) {
+    if (!c.registered_) return;
+    c.registered_ = false;
+    uint32_t id = c.physicsId_;
+    auto it = entries_.find(id);
+    if (it == entries_.end()) return;
+    if (it->second.inWorld) {
+        index_.remove(id);
+        bullet_.remove(id);
+    }
+    entries_.erase(it);
+    order_.erase(std::remove(order_.begin(), order_.end(), id), order_.end());
+}
+
+void PhysicsModule::syncEntry(uint32_t id, Entry& e) {
+    Collider* c = e.collider.get();
+    if (!c) return;
+    Transform& t = c->transform();
+    Rigidbody* rb = c->attachedRigidbody();
+    bool hasBody = rb != nullptr;
+    bool dynamic = rb && !rb->isKinematic;
+    Vector3 size = sizeOf(*c);
+    float radius = radiusOf(*c);
+    bool shapeChanged = size != e.size || radius != e.radius || c->center != e.center;
+    bool moved = t.changeStamp() != e.stamp;
+
+    if (!e.inWorld || hasBody != e.hasBody || (hasBody && e.body.get() != rb) || (shapeChanged && e.inWorld)) {
+        // (Re)build: new collider, a body gained or lost, or a new size.
+        if (e.inWorld) {
+            index_.remove(id);
+            bullet_.remove(id);
+        }
+        WorldShape w = shapeOf(*c);
+        TriggerFlags flags{c->isTrigger, hasBody, hasBody || e.moving};
+        BodySettings settings;
+        settings.shape = w.collider;
+        settings.pose = {t.position(), t.rotation()};
+        settings.hasBody = hasBody;
+        if (rb) {
+            settings.mass = rb->mass;
+            settings.drag = rb->drag;
+            settings.isKinematic = rb->isKinematic;
+            settings.useGravity = rb->useGravity;
+        }
+        settings.isTrigger = c->isTrigger;
+        index_.add(id, w.trigger, flags);
+        bullet_.addBody(id, settings);
+        e.inWorld = true;
+        e.hasBody = hasBody;
+        e.body = Ref<Rigidbody>(rb);
+        e.isTrigger = c->isTrigger;
+        e.isKinematic = rb && rb->isKinematic;
+        e.useGravity = rb && rb->useGravity;
+        e.mass = rb ? rb->mass : 0;
+        e.drag = rb ? rb->drag : 0;
+        e.size = size;
+        e.radius = radius;
+        e.center = c->center;
+        e.stamp = t.changeStamp();
+        e.dynamic = dynamic;
+        return;
+    }
+    if (c->isTrigger != e.isTrigger) {
+        e.isTrigger = c->isTrigger;
+        index_.setFlags(id, TriggerFlags{c->isTrigger, hasBody, hasBody || e.moving});
+        bullet_.setTrigger(id, c->isTrigger);
+    }
+    if (rb) {
+        if (rb->isKinematic != e.isKinematic) {
+            e.isKinematic = rb->isKinematic;
+            bullet_.setKinematic(id, rb->isKinematic);
+        }
+        if (rb->useGravity != e.useGravity) {
+            e.useGravity = rb->useGravity;
+            bullet_.setGravity(id, rb->useGravity);
+        }
+        if (rb->mass != e.mass || rb->drag != e.drag) {
+            // Mass and drag are read when the body is built.
+            e.mass = rb->mass;
+            e.drag = rb->drag;
+            e.size = {-1, -1, -1};
+            syncEntry(id, e);
+            return;
+        }
+        e.dynamic = dynamic;
+    }
+    if (moved) {
+        e.stamp = t.changeStamp();
+        index_.update(id, shapeOf(*c).trigger);
+        bullet_.setPose(id, {t.position(), t.rotation()});
+        if (!hasBody && !e.moving) {
+            // A static volume that moves is kept with the movers from now on.
+            e.moving = true;
+            index_.setMoving(id, true);
+        }
+    }
+}
+
+void PhysicsModule::sync() {
+    anyDynamic_ = false;
+    for (uint32_t id : order_) {
+        Entry& e = entries_[id];
+        syncEntry(id, e);
+        anyDynamic_ = anyDynamic_ || e.dynamic;
+    }
+}
+
+void PhysicsModule::framePhysics(float dt) {
+    sync();
+    for (uint32_t id : order_) {
+        Entry& e = entries_[id];
+        Rigidbody* rb = e.body.get();
+        if (!rb || rb->pendingImpulses_.empty()) continue;
+        for (Vector3 impulse : rb->pendingImpulses_) bullet_.applyImpulse(id, impulse);
+        rb->pendingImpulses_.clear();
+    }
+    if (anyDynamic_) {
+        bullet_.step(dt);
+        for (uint32_t id : order_) {
+            Entry& e = entries_[id];
+            Collider* c = e.collider.get();
+            if (!e.dynamic || !c) continue;
+            auto pose = bullet_.getPose(id);
+            if (!pose) continue;
+            Transform& t = c->transform();
+            t.setPosition(pose->position);
+            t.setRotation(pose->rotation);
+            e.stamp = t.changeStamp();
+            index_.update(id, shapeOf(*c).trigger);
+        }
+    }
+    events_.clear();
+    index_.step(events_);
+    for (const ContactEvent& ev : events_) deliver(ev);
+}
+
+void PhysicsModule::deliver(const ContactEvent& ev) {
+    // A contact is skipped when an earlier contact of this step took either collider out of physics;
+    // otherwise both objects hear of it, A's components first.
+    auto a = entries_.find(ev.idA);
+    auto b = entries_.find(ev.idB);
+    if (a == entries_.end() || b == entries_.end()) return;
+    Ref<Collider> ra = a->second.collider, rb = b->second.collider;
+    auto send = [&](const Ref<Collider>& self, const Ref<Collider>& other) {
+        if (!self || !other) return;
+        SceneObject& o = self->sceneObject();
+        for (size_t i = 0; i < o.components().size(); ++i) {
+            Component& comp = *o.components()[i];
+            if (!comp.created()) continue;
+            if (ev.begin) comp.onTriggerEnter(*other);
+            else comp.onTriggerExit(*other);
+        }
+    };
+    send(ra, rb);
+    send(rb, ra);
+}
+
+bool PhysicsModule::raycast(Vector3 origin, Vector3 direction, float length, Hit& hit) {
+    RaycastHit h;
+    if (!bullet_.raycast(origin, direction, length, h)) return false;
+    auto it = entries_.find(h.id);
+    if (it == entries_.end() || !it->second.collider) return false;
+    hit.collider = it->second.collider.get();
+    hit.point = h.point;
+    hit.normal = h.normal;
+    hit.distance = h.distance;
+    return true;
+}
+
+namespace Physics {
+bool raycast(Vector3 origin, Vector3 direction, float length, Hit& hit) {
+    PhysicsModule* m = PhysicsModule::current();
+    return m && m->raycast(origin, direction, length, hit);
+}
+}  // namespace Physics
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#include "engine/physics/physics_types.h"
+
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+void registerPhysicsTypes() {
+    TypeRegistry& r = TypeRegistry::instance();
+    r.add<BoxCollider>();
+    r.add<SphereCollider>();
+    r.add<Rigidbody>();
+}
+
+}  // namespace engine

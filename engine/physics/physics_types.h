@@ -1,0 +1,4 @@
+#pragma once
+namespace engine {
+void registerPhysicsTypes();
+}  // namespace engine

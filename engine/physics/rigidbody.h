@@ -1,0 +1,35 @@
+#pragma once
+// A rigid body: kinematic bodies are moved by their transform; dynamic ones by Bullet (gravity,
+// impulses, resting on non-trigger colliders) and written back to their transform each step.
+// Flags changed at run time take effect at the next physics step; so do impulses.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/math/vector.h"
+
+namespace engine {
+
+class Rigidbody final : public Component {
+    INDIGO_COMPONENT(Rigidbody)
+public:
+    bool isKinematic = false;
+    bool useGravity = true;
+    float mass = 1;
+    float drag = 0;
+
+    // An explosion as an impulse: the point is lowered by upwardsModifier, the body's centre gets,
+    // away from it, force * (1 - distance / radius), nothing beyond the radius. Applied at the next step.
+    void addExplosionForce(float force, Vector3 position, float radius, float upwardsModifier);
+    void addImpulse(Vector3 impulse) { pendingImpulses_.push_back(impulse); }
+
+    static void reflect(Reflector<Rigidbody>& r) {
+        r.field("isKinematic", &Rigidbody::isKinematic).field("useGravity", &Rigidbody::useGravity);
+        r.field("mass", &Rigidbody::mass).field("drag", &Rigidbody::drag);
+    }
+
+private:
+    friend class PhysicsModule;
+    std::vector<Vector3> pendingImpulses_;
+};
+
+}  // namespace engine

@@ -1,0 +1,198 @@
+// Colliders and rigid bodies on scene objects: contacts as the game uses them.
+#include <gtest/gtest.h>
+
+#include "engine/core/application.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_module.h"
+#include "engine/physics/rigidbody.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+using engine::BoxCollider;
+using engine::Rigidbody;
+using engine::SceneObject;
+using engine::Vector3;
+
+std::vector<std::string> g_contacts;
+
+class ContactLog : public engine::Component {
+    INDIGO_COMPONENT(ContactLog)
+public:
+    bool disableOtherOnEnter = false;
+    void onTriggerEnter(engine::Collider& other) override {
+        g_contacts.push_back(sceneObject().name() + "+" + other.sceneObject().name());
+        if (disableOtherOnEnter) other.setEnabled(false);
+    }
+    void onTriggerExit(engine::Collider& other) override {
+        g_contacts.push_back(sceneObject().name() + "-" + other.sceneObject().name());
+    }
+};
+
+class PhysicsModuleTest : public testsupport::AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        g_contacts.clear();
+        start();
+        app->addModule(std::make_unique<engine::PhysicsModule>());
+    }
+    SceneObject& box(const char* name, Vector3 pos, Vector3 size, bool trigger, bool kinematicBody) {
+        SceneObject& o = world().createObject(name);
+        o.transform().setPosition(pos);
+        if (kinematicBody) {
+            auto& rb = o.addComponent<Rigidbody>();
+            rb.isKinematic = true;
+            rb.useGravity = false;
+        }
+        auto& c = o.addComponent<BoxCollider>();
+        c.size = size;
+        c.isTrigger = trigger;
+        o.addComponent<ContactLog>();
+        return o;
+    }
+    std::vector<std::string> take() {
+        auto c = g_contacts;
+        g_contacts.clear();
+        return c;
+    }
+};
+
+using V = std::vector<std::string>;
+
+TEST_F(PhysicsModuleTest, KinematicBoxThroughStaticTriggerEntersThenExits) {
+    box("Mud", {0, 0, 5}, {4, 1, 2}, true, false);
+    SceneObject& pant = box("Pant", {0, 0, 0}, {1, 1, 1}, true, true);
+    std::vector<V> perFrame;
+    for (int i = 0; i < 12; ++i) {
+        pant.transform().setPosition({0, 0, static_cast<float>(i)});
+        frames(1);
+        perFrame.push_back(take());
+    }
+    // Overlap is open: at z = 3.5 the faces would only touch, so the first overlap is at z = 4.
+    EXPECT_EQ(perFrame[3], V{});
+    EXPECT_EQ(perFrame[4], (V{"Mud+Pant", "Pant+Mud"}));
+    EXPECT_EQ(perFrame[6], V{});
+    EXPECT_EQ(perFrame[7], (V{"Mud-Pant", "Pant-Mud"}));
+    V all;
+    for (auto& f : perFrame) all.insert(all.end(), f.begin(), f.end());
+    EXPECT_EQ(all.size(), 4u);
+}
+
+TEST_F(PhysicsModuleTest, StaticOnlyPairsReportNothingButTwoKinematicTriggersDo) {
+    box("StaticA", {0, 0, 0}, {1, 1, 1}, true, false);
+    box("StaticB", {0, 0, 0.5f}, {1, 1, 1}, true, false);
+    frames(1);
+    EXPECT_EQ(take(), V{});
+    box("MoverA", {10, 0, 0}, {1, 1, 1}, true, true);
+    box("MoverB", {10, 0, 0.9f}, {1, 1, 1}, true, true);
+    frames(1);
+    EXPECT_EQ(take(), (V{"MoverA+MoverB", "MoverB+MoverA"}));
+}
+
+TEST_F(PhysicsModuleTest, LaterContactOfTheSameStepSeesTheEffectOfAnEarlierOne) {
+    SceneObject& obstacle = box("Obstacle", {0, 0, 0}, {2, 1, 1}, false, true);
+    SceneObject& p1 = box("P1", {-0.5f, 0, 0}, {1, 1, 1}, true, true);
+    SceneObject& p2 = box("P2", {0.4f, 0, 0}, {1, 1, 1}, true, true);
+    (void)obstacle;
+    (void)p2;
+    p1.getComponent<ContactLog>()->disableOtherOnEnter = true;
+    frames(1);
+    // Obstacle-P1 comes first (registration order) and disables the obstacle's collider: the
+    // obstacle-P2 contact of the same step is not delivered, and P1-P2 still is.
+    EXPECT_EQ(take(), (V{"Obstacle+P1", "P1+Obstacle", "P1+P2", "P2+P1"}));
+    frames(3);
+    EXPECT_EQ(take(), V{}) << "a disabled collider no longer reports, not even an exit";
+}
+
+TEST_F(PhysicsModuleTest, DeactivationSendsNoExitAndThePairBeginsAnewOnReturn) {
+    SceneObject& zone = box("Zone", {0, 0, 0}, {3, 3, 3}, true, false);
+    box("Pant", {0, 0, 0}, {1, 1, 1}, true, true);
+    frames(1);
+    take();
+    zone.setActive(false);
+    frames(2);
+    EXPECT_EQ(take(), V{});
+    zone.setActive(true);
+    frames(1);
+    EXPECT_EQ(take(), (V{"Zone+Pant", "Pant+Zone"}));
+}
+
+TEST_F(PhysicsModuleTest, MovedOrReparentedStaticTriggerIsFoundAtItsNewPlace) {
+    SceneObject& gate = box("Gate", {0, 0, 50}, {2, 2, 2}, true, false);
+    SceneObject& pant = box("Pant", {0, 0, 0}, {1, 1, 1}, true, true);
+    frames(1);
+    EXPECT_EQ(take(), V{});
+    gate.transform().setPosition({0, 0, 0.5f});
+    frames(1);
+    EXPECT_EQ(take(), (V{"Gate+Pant", "Pant+Gate"}));
+    SceneObject& holder = world().createObject("Holder");
+    holder.transform().setPosition({0, 0, 100});
+    gate.transform().setParent(&holder.transform(), false);  // local (0, 0, 0.5) under z = 100
+    frames(1);
+    EXPECT_EQ(take(), (V{"Gate-Pant", "Pant-Gate"}));
+    pant.transform().setPosition({0, 0, 100});
+    frames(1);
+    EXPECT_EQ(take(), (V{"Gate+Pant", "Pant+Gate"}));
+}
+
+TEST_F(PhysicsModuleTest, RayCastDownFromInsideAColliderFindsTheSurfaceBelow) {
+    SceneObject& fall = box("Drop", {0, -3, 0}, {10, 1, 10}, false, false);
+    fall.setTag("Fall");
+    box("Pant", {0, 0, 0}, {1, 1, 1}, true, true);  // the ray starts inside the pant's own volume
+    frames(1);
+    engine::Hit hit;
+    ASSERT_TRUE(engine::Physics::raycast({0, 0, 0}, Vector3::down(), 20, hit));
+    EXPECT_EQ(hit.collider->sceneObject().tag(), "Fall");
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+    EXPECT_FALSE(engine::Physics::raycast({0, 0, 0}, Vector3::down(), 2, hit)) << "out of reach";
+}
+
+TEST_F(PhysicsModuleTest, BlastedBodyFallsRestsAndBecomesATriggerAgain) {
+    box("Floor", {0, -0.5f, 0}, {20, 1, 20}, false, false);
+    box("Mud", {0, 1, 0}, {20, 0.5f, 20}, true, false);
+    SceneObject& pant = box("Pant", {0, 3, 0}, {1, 1, 1}, true, true);
+    auto* rb = pant.getComponent<Rigidbody>();
+    auto* col = pant.getComponent<BoxCollider>();
+    frames(1);
+    // Released as a non-trigger dynamic body: it falls and rests on the floor.
+    col->isTrigger = false;
+    rb->isKinematic = false;
+    rb->useGravity = true;
+    frames(90, 1.0f / 60.0f);
+    EXPECT_NEAR(pant.transform().position().y, 0.5f, 0.05f);
+    V passed = take();
+    EXPECT_NE(std::find(passed.begin(), passed.end(), "Pant+Mud"), passed.end()) << "a dynamic body meets triggers";
+    // Coming to rest as a kinematic trigger, it stays where it is and is a trigger of the index again.
+    rb->isKinematic = true;
+    rb->useGravity = false;
+    col->isTrigger = true;
+    frames(30, 1.0f / 60.0f);
+    EXPECT_NEAR(pant.transform().position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsModuleTest, ExplosionImpulseFallsOffWithDistanceAndStopsAtTheRadius) {
+    // Three bodies on three different axes from the explosion, so that none runs into another.
+    auto launch = [&](const char* name, Vector3 at) {
+        SceneObject& o = box(name, at, {1, 1, 1}, false, true);
+        auto* rb = o.getComponent<Rigidbody>();
+        rb->isKinematic = false;
+        rb->useGravity = false;
+        rb->addExplosionForce(10, {0, 0, 0}, 5, 0);
+        return &o;
+    };
+    SceneObject* near = launch("Near", {1, 0, 0});
+    SceneObject* far = launch("Far", {0, 0, 3});
+    SceneObject* out = launch("Out", {0, 0, -6});
+    frames(10, 0.05f);
+    float dNear = near->transform().position().x - 1, dFar = far->transform().position().z - 3;
+    EXPECT_GT(dNear, dFar);
+    EXPECT_GT(dFar, 0.0f);
+    EXPECT_NEAR(out->transform().position().z, -6.0f, 1e-5f);
+    // Impulse 10 * (1 - 1/5) = 8 on mass 1: 8 units per second for 0.5 s.
+    EXPECT_NEAR(dNear, 4.0f, 0.1f);
+    EXPECT_NEAR(dFar, 0.5f * 10 * (1 - 3.0f / 5), 0.1f);
+}
+
+}  // namespace
