@@ -27,6 +27,7 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
 
 SceneObject* World::adopt(std::vector<std::unique_ptr<SceneObject>> objects) {
     if (objects.empty()) return nullptr;
+    ++structureVersion_;
     std::vector<SceneObject*> order;
     order.reserve(objects.size());
     for (auto& up : objects) {
@@ -75,6 +76,7 @@ Component& World::attach(SceneObject& o, std::unique_ptr<Component> comp) {
     c.owner_ = &o;
     o.components_.push_back(std::move(comp));
     if (o.live_) {
+        ++structureVersion_;
         c.order_ = nextOrder_++;
         components_.push_back(&c);
         if (o.activeInHierarchy_) bringUp(c);
@@ -250,6 +252,7 @@ void World::destroyTreeNow(SceneObject& root) {
 void World::compact() {
     if (!needsCompact_) return;
     needsCompact_ = false;
+    ++structureVersion_;
     components_.erase(std::remove_if(components_.begin(), components_.end(),
                                      [](Component* c) { return !c->owner_->live_; }),
                       components_.end());

@@ -58,6 +58,8 @@ public:
 
     const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
     const std::vector<Component*>& components() const { return components_; }
+    // Changes whenever components are added to or removed from live objects (caches key on it).
+    uint64_t structureVersion() const { return structureVersion_; }
 
     // Attaches a component to an object; on a live, active object it is created and enabled at once.
     Component& attach(SceneObject& object, std::unique_ptr<Component> component);
@@ -76,6 +78,7 @@ private:
     std::vector<Handle> destroyQueue_;
     uint64_t nextOrder_ = 1;
     bool needsCompact_ = false;
+    uint64_t structureVersion_ = 1;
 };
 
 // Copies `source` and its subtree into `out` (parents first) without making anything live; fields

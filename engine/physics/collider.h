@@ -30,8 +30,15 @@ public:
         r.field("center", &Collider::center).field("isTrigger", &Collider::isTrigger);
     }
 
+    enum class Shape : uint8_t { Box, Sphere };
+    Shape shape() const { return shape_; }
+
+protected:
+    explicit Collider(Shape shape) : shape_(shape) {}
+
 private:
     friend class PhysicsModule;
+    Shape shape_;
     uint32_t physicsId_ = 0;
     bool registered_ = false;
 };
@@ -39,6 +46,7 @@ private:
 class BoxCollider final : public Collider {
     INDIGO_COMPONENT(BoxCollider)
 public:
+    BoxCollider() : Collider(Shape::Box) {}
     Vector3 size{1, 1, 1};
     static void reflect(Reflector<BoxCollider>& r) {
         reflectCollider(r);
@@ -49,6 +57,7 @@ public:
 class SphereCollider final : public Collider {
     INDIGO_COMPONENT(SphereCollider)
 public:
+    SphereCollider() : Collider(Shape::Sphere) {}
     float radius = 0.5f;
     static void reflect(Reflector<SphereCollider>& r) {
         reflectCollider(r);

@@ -43,21 +43,23 @@ namespace {
 
 Vector3 absScale(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
-struct WorldShape {
+struct WorldShapeData {
     TriggerShape trigger;
     ColliderShape collider;
 };
 
-WorldShape shapeOf(const Collider& c) {
+WorldShapeData worldShapeOf(const Collider& c) {
     const Transform& t = c.transform();
     Vector3 s = absScale(t.lossyScale());
-    WorldShape w;
+    WorldShapeData w;
     Vector3 worldCenter = t.transformPoint(c.center);
-    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+    if (c.shape() == Collider::Shape::Box) {
+        auto* box = static_cast<const BoxCollider*>(&c);
         Vector3 half = scale(absScale(box->size), s) * 0.5f;
         w.trigger = TriggerShape::box(worldCenter, half, t.rotation());
         w.collider = ColliderShape::box(half, scale(c.center, t.lossyScale()));
-    } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+    } else {
+        auto* sphere = static_cast<const SphereCollider*>(&c);
         float r = std::fabs(sphere->radius) * std::max({s.x, s.y, s.z});
         w.trigger = TriggerShape::sphere(worldCenter, r);
         w.collider = ColliderShape::sphere(r, scale(c.center, t.lossyScale()));
@@ -65,17 +67,16 @@ WorldShape shapeOf(const Collider& c) {
     return w;
 }
 
-Vector3 sizeOf(const Collider& c) {
-    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) return box->size;
-    return {};
-}
-
-float radiusOf(const Collider& c) {
-    if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) return sphere->radius;
-    return 0;
-}
-
 }  // namespace
+
+Vector3 PhysicsModule::sizeOf(const Collider& c) {
+    return c.shape() == Collider::Shape::Box ? static_cast<const BoxCollider&>(c).size : Vector3{};
+}
+
+float PhysicsModule::radiusOf(const Collider& c) {
+    return c.shape() == Collider::Shape::Sphere ? static_cast<const SphereCollider&>(c).radius : 0.0f;
+}
+
 
 PhysicsModule::PhysicsModule() = default;
 PhysicsModule::~PhysicsModule() {
@@ -116,13 +117,23 @@ void PhysicsModule::syncEntry(uint32_t id, Entry& e) {
     Collider* c = e.collider.get();
     if (!c) return;
     Transform& t = c->transform();
-    Rigidbody* rb = c->attachedRigidbody();
+    uint64_t structure = Application::current().world().structureVersion();
+    bool moved = t.changeStamp() != e.stamp;
+    Rigidbody* rb = e.body.get();
+    if (moved || structure != e.structure || !e.inWorld) {
+        rb = c->attachedRigidbody();
+        e.structure = structure;
+    } else if (c->isTrigger == e.isTrigger && c->center == e.center && sizeOf(*c) == e.size &&
+               radiusOf(*c) == e.radius &&
+               (!rb || (rb->isKinematic == e.isKinematic && rb->useGravity == e.useGravity && rb->mass == e.mass &&
+                        rb->drag == e.drag))) {
+        return;  // nothing changed: the common case for the static volumes along the track
+    }
     bool hasBody = rb != nullptr;
     bool dynamic = rb && !rb->isKinematic;
     Vector3 size = sizeOf(*c);
     float radius = radiusOf(*c);
     bool shapeChanged = size != e.size || radius != e.radius || c->center != e.center;
-    bool moved = t.changeStamp() != e.stamp;
 
     if (!e.inWorld || hasBody != e.hasBody || (hasBody && e.body.get() != rb) || (shapeChanged && e.inWorld)) {
         // (Re)build: new collider, a body gained or lost, or a new size.
@@ -130,7 +141,7 @@ void PhysicsModule::syncEntry(uint32_t id, Entry& e) {
             index_.remove(id);
             bullet_.remove(id);
         }
-        WorldShape w = shapeOf(*c);
+        auto w = worldShapeOf(*c);
         TriggerFlags flags{c->isTrigger, hasBody, hasBody || e.moving};
         BodySettings settings;
         settings.shape = w.collider;
@@ -186,7 +197,7 @@ void PhysicsModule::syncEntry(uint32_t id, Entry& e) {
     }
     if (moved) {
         e.stamp = t.changeStamp();
-        index_.update(id, shapeOf(*c).trigger);
+        index_.update(id, worldShapeOf(*c).trigger);
         bullet_.setPose(id, {t.position(), t.rotation()});
         if (!hasBody && !e.moving) {
             // A static volume that moves is kept with the movers from now on.
@@ -226,7 +237,7 @@ void PhysicsModule::framePhysics(float dt) {
             t.setPosition(pose->position);
             t.setRotation(pose->rotation);
             e.stamp = t.changeStamp();
-            index_.update(id, shapeOf(*c).trigger);
+            index_.update(id, worldShapeOf(*c).trigger);
         }
     }
     events_.clear();

@@ -50,6 +50,7 @@ private:
     struct Entry {
         Ref<Collider> collider;
         uint64_t stamp = 0;
+        uint64_t structure = 0;  // world structure version the cached body lookup belongs to
         bool inWorld = false;
         bool moving = false;
         bool hasBody = false;
@@ -63,6 +64,8 @@ private:
         Ref<Rigidbody> body;
     };
     void syncEntry(uint32_t id, Entry& e);
+    static Vector3 sizeOf(const Collider& c);
+    static float radiusOf(const Collider& c);
     void deliver(const ContactEvent& ev);
 
     TriggerIndex index_;
