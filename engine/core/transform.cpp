@@ -1,7 +1,6 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace engine {
 namespace {
@@ -61,6 +60,14 @@ void Transform::setLocalEulerAngles(Vector3 degrees) {
 
 void Transform::setLocalScale(Vector3 s) {
     localScale_ = s;
+    markDirty();
+}
+
+void Transform::copyLocalPose(const Transform& o) {
+    localPosition_ = o.localPosition_;
+    localRotation_ = o.localRotation_;
+    localEulerHint_ = o.localEulerHint_;
+    localScale_ = o.localScale_;
     markDirty();
 }
 

@@ -59,6 +59,9 @@ public:
     size_t siblingIndex() const;
     bool isChildOf(const Transform& ancestor) const;
 
+    // Copies the local pose (Euler angles as written included) of another transform.
+    void copyLocalPose(const Transform& other);
+
     // Bumped whenever the world pose of this transform may have changed (own or an ancestor's move).
     uint64_t changeStamp() const { return changeStamp_; }
 

@@ -96,11 +96,7 @@ SceneObject* cloneTree(const SceneObject& source, std::vector<std::unique_ptr<Sc
         dst.setTag(src.tag());
         dst.setActive(src.activeSelf());
         if (parent) dst.transform().setParent(&parent->transform(), false);
-        const Transform& st = src.transform();
-        dst.transform().setLocalPosition(st.localPosition());
-        dst.transform().setLocalRotation(st.localRotation());
-        dst.transform().setLocalEulerAngles(st.localEulerAngles());
-        dst.transform().setLocalScale(st.localScale());
+        dst.transform().copyLocalPose(src.transform());
         ctx.map[&src] = &dst;
         for (auto& sc : src.components()) {
             auto dc = sc->typeInfo().createComponent();
