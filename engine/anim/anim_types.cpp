@@ -1,0 +1,9 @@
+#include "engine/anim/anim_types.h"
+
+#include "engine/anim/animator.h"
+
+namespace engine {
+
+void registerAnimTypes() { TypeRegistry::instance().add<Animator>(); }
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#include "engine/render/camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/application.h"
+#include "engine/core/scene_object.h"
+#include "engine/math/mathf.h"
+
+namespace engine {
+namespace {
+
+// Enabled cameras of active objects (registered in onEnable, removed in onDisable and on deletion).
+std::vector<Camera*>& enabledCameras() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+
+void unregister(Camera* c) {
+    auto& v = enabledCameras();
+    v.erase(std::remove(v.begin(), v.end(), c), v.end());
+}
+
+// Half the view height at `distance`: fixed for an orthographic camera, growing with it otherwise.
+float halfHeightAt(const Camera& c, float distance) {
+    return c.orthographic ? c.orthographicSize : distance * std::tan(c.fieldOfView * kDeg2Rad * 0.5f);
+}
+
+}  // namespace
+
+void Camera::reflect(Reflector<Camera>& r) {
+    r.field("orthographic", &Camera::orthographic).field("orthographicSize", &Camera::orthographicSize);
+    r.field("fieldOfView", &Camera::fieldOfView).field("nearClip", &Camera::nearClip).field("farClip", &Camera::farClip);
+    r.field("main", &Camera::isMain).field("backgroundColor", &Camera::backgroundColor);
+    r.field("clearFlags", &Camera::clearFlags).field("depth", &Camera::depth);
+    r.field("targetTexture", &Camera::targetTexture);
+}
+
+void Camera::onEnable() { enabledCameras().push_back(this); }
+void Camera::onDisable() { unregister(this); }
+Camera::~Camera() { unregister(this); }
+
+Camera* Camera::main() {
+    Camera* best = nullptr;
+    for (Camera* c : enabledCameras())
+        if (c->isMain && (!best || c->creationOrder() < best->creationOrder())) best = c;
+    return best;
+}
+
+std::vector<Camera*> Camera::allCameras() {
+    std::vector<Camera*> out = enabledCameras();
+    std::sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
+        if (a->depth != b->depth) return a->depth < b->depth;
+        return a->creationOrder() < b->creationOrder();
+    });
+    return out;
+}
+
+Vector2 Camera::pixelSize() const {
+    Vector2 s;
+    if (targetTexture) {
+        s = {static_cast<float>(targetTexture->width), static_cast<float>(targetTexture->height)};
+    } else if (Application* app = Application::currentOrNull()) {
+        s = app->input().screenSize();
+    } else {
+        s = Input().screenSize();
+    }
+    return {std::max(s.x, 1.0f), std::max(s.y, 1.0f)};
+}
+
+float Camera::aspect() const {
+    Vector2 s = pixelSize();
+    return s.x / s.y;
+}
+
+Vector3 Camera::screenToViewportPoint(Vector3 p) const {
+    Vector2 s = pixelSize();
+    return {p.x / s.x, p.y / s.y, p.z};
+}
+
+Vector3 Camera::viewportToScreenPoint(Vector3 v) const {
+    Vector2 s = pixelSize();
+    return {v.x * s.x, v.y * s.y, v.z};
+}
+
+Vector3 Camera::viewportToWorldPoint(Vector3 v) const {
+    float h = halfHeightAt(*this, v.z);
+    Vector3 local{(2 * v.x - 1) * h * aspect(), (2 * v.y - 1) * h, v.z};
+    const Transform& t = transform();
+    return t.position() + t.rotation() * local;
+}
+
+Vector3 Camera::worldToViewportPoint(Vector3 world) const {
+    const Transform& t = transform();
+    Vector3 local = t.rotation().inverse() * (world - t.position());
+    float h = halfHeightAt(*this, local.z);
+    // A point in the camera's own plane has no perspective projection; keep it finite, on its side.
+    if (std::fabs(h) < 1e-20f) h = h < 0 ? -1e-20f : 1e-20f;
+    return {local.x / (h * aspect()) * 0.5f + 0.5f, local.y / h * 0.5f + 0.5f, local.z};
+}
+
+Vector3 Camera::screenToWorldPoint(Vector3 screen) const { return viewportToWorldPoint(screenToViewportPoint(screen)); }
+
+Vector3 Camera::worldToScreenPoint(Vector3 world) const { return viewportToScreenPoint(worldToViewportPoint(world)); }
+
+Matrix4 Camera::viewMatrix() const {
+    const Transform& t = transform();
+    Quaternion inv = t.rotation().inverse();
+    // Camera space has +z forward; OpenGL eye space looks down -z.
+    return Matrix4::scaling({1, 1, -1}) * Matrix4::rotation(inv) * Matrix4::translation(-t.position());
+}
+
+Matrix4 Camera::projectionMatrix() const {
+    if (!orthographic) return Matrix4::perspective(fieldOfView, aspect(), nearClip, farClip);
+    float h = orthographicSize, w = orthographicSize * aspect();
+    return Matrix4::orthographic(-w, w, -h, h, nearClip, farClip);
+}
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+// Cameras: pixel/viewport/world conversions, the matrices handed to the renderer, the main camera.
+#include <gtest/gtest.h>
+
+#include "engine/core/application.h"
+#include "engine/core/scene_object.h"
+#include "engine/engine_types.h"
+#include "engine/render/camera.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+using engine::Camera;
+using engine::Vector3;
+
+void expectNear(Vector3 a, Vector3 b, float tol, const std::string& what) {
+    EXPECT_NEAR(a.x, b.x, tol) << what;
+    EXPECT_NEAR(a.y, b.y, tol) << what;
+    EXPECT_NEAR(a.z, b.z, tol) << what;
+}
+
+class CameraTest : public testsupport::AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        engine::registerEngineTypes();
+    }
+    void load(const std::string& json) {
+        testsupport::writeFile(assetsDir / "scenes/s.json", json);
+        start();
+        auto err = app->loadSceneFileNow(assetsDir / "scenes/s.json");
+        ASSERT_FALSE(err) << *err;
+    }
+    Camera& camera(const std::string& path) {
+        engine::SceneObject* o = world().findByPath(path);
+        EXPECT_TRUE(o) << path;
+        return *o->getComponent<Camera>();
+    }
+};
+
+TEST_F(CameraTest, OrthographicCameraMapsPixelsToWorldLinearly) {
+    load(R"({"objects": [{"name": "Orto", "position": [3, 1, -10],
+        "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 10}]}]})");
+    app->input().setScreenSize({1000, 2000});  // aspect 0.5: 2 * 10 * 0.5 = 10 world units across
+    Camera& cam = camera("Orto");
+    Vector3 a = cam.screenToWorldPoint({500, 700, 10});
+    Vector3 b = cam.screenToWorldPoint({550, 700, 10});
+    EXPECT_FLOAT_EQ(b.x - a.x, 0.5f) << "an orthographic camera showing 10 world units across 1000 pixels";
+    EXPECT_FLOAT_EQ(b.y, a.y);
+    expectNear(cam.screenToWorldPoint({500, 1000, 10}), {3, 1, 0}, 1e-5f, "screen centre at distance 10");
+    expectNear(cam.screenToWorldPoint({0, 0, 4}), {3 - 5, 1 - 10, -6}, 1e-5f, "bottom-left corner");
+}
+
+TEST_F(CameraTest, ConversionsRoundTripAndAgreeWithTheMatrices) {
+    load(R"({"objects": [
+        {"name": "Persp", "position": [1, 5, -8], "rotation": [20, 30, 5],
+         "components": [{"type": "Camera", "fieldOfView": 50, "nearClip": 0.5, "farClip": 200}]},
+        {"name": "Ortho", "position": [-2, 3, 4], "rotation": [0, -90, 0],
+         "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 3, "nearClip": 0.1, "farClip": 50}]}
+    ]})");
+    app->input().setScreenSize({1080, 1920});
+    for (const char* name : {"Persp", "Ortho"}) {
+        Camera& cam = camera(name);
+        engine::Matrix4 clip = cam.projectionMatrix() * cam.viewMatrix();
+        for (Vector3 screen : {Vector3{540, 960, 10}, Vector3{0, 0, 1}, Vector3{1000, 200, 35}, Vector3{-50, 2500, 3}}) {
+            std::string what = std::string(name) + " at " + engine::toString(screen);
+            Vector3 world = cam.screenToWorldPoint(screen);
+            expectNear(cam.worldToScreenPoint(world), screen, 1e-2f, what);
+            Vector3 viewport = cam.worldToViewportPoint(world);
+            expectNear(cam.viewportToWorldPoint(viewport), world, 1e-3f, what);
+            expectNear(viewport, cam.screenToViewportPoint(screen), 1e-5f, what);
+            Vector3 ndc = clip.multiplyPoint(world);
+            EXPECT_NEAR(ndc.x, 2 * viewport.x - 1, 1e-4f) << what;
+            EXPECT_NEAR(ndc.y, 2 * viewport.y - 1, 1e-4f) << what;
+            EXPECT_GT(ndc.z, -1) << what << ": in front of the near plane";
+            EXPECT_LT(ndc.z, 1) << what;
+        }
+    }
+    // The perspective camera looks along its forward axis: a point ahead is at the screen centre.
+    Camera& persp = camera("Persp");
+    Vector3 ahead = persp.transform().position() + persp.transform().forward() * 7;
+    expectNear(persp.worldToScreenPoint(ahead), {540, 960, 7}, 1e-2f, "point straight ahead");
+    EXPECT_LT(persp.worldToScreenPoint(persp.transform().position() - persp.transform().forward()).z, 0)
+        << "a point behind the camera has a negative depth";
+}
+
+TEST_F(CameraTest, TargetTextureSetsTheScreenSize) {
+    load(R"({"objects": [{"name": "C", "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 2}]}]})");
+    Camera& cam = camera("C");
+    app->input().setScreenSize({1000, 500});
+    EXPECT_FLOAT_EQ(cam.aspect(), 2.0f);
+    auto rt = engine::RenderTexture::getTemporary(300, 400, 16);
+    cam.targetTexture = rt;
+    EXPECT_EQ(cam.pixelSize(), (engine::Vector2{300, 400}));
+    expectNear(cam.screenToViewportPoint({150, 400, 0}), {0.5f, 1, 0}, 1e-6f, "top centre of the texture");
+    expectNear(cam.viewportToWorldPoint({1, 1, 5}), {2 * 0.75f, 2, 5}, 1e-5f, "top right, aspect 3:4");
+    cam.targetTexture = nullptr;
+    engine::RenderTexture::releaseTemporary(rt);
+    EXPECT_EQ(cam.pixelSize(), (engine::Vector2{1000, 500}));
+}
+
+TEST_F(CameraTest, MainIsTheFirstEnabledActiveMainCamera) {
+    load(R"({"objects": [
+        {"name": "Off", "components": [{"type": "Camera", "main": true, "enabled": false}]},
+        {"name": "Hidden", "active": false, "components": [{"type": "Camera", "main": true}]},
+        {"name": "Other", "components": [{"type": "Camera"}]},
+        {"name": "A", "components": [{"type": "Camera", "main": true}]},
+        {"name": "B", "components": [{"type": "Camera", "main": true, "depth": -1}]}
+    ]})");
+    EXPECT_EQ(Camera::main(), &camera("A"));
+    // Drawing order: by depth, then creation order; disabled cameras and inactive objects draw nothing.
+    EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{&camera("B"), &camera("Other"), &camera("A")}));
+
+    camera("Off").setEnabled(true);
+    EXPECT_EQ(Camera::main(), &camera("Off")) << "created first";
+    world().findByPath("Off")->setActive(false);
+    EXPECT_EQ(Camera::main(), &camera("A"));
+    world().findByPath("Hidden")->setActive(true);
+    EXPECT_EQ(Camera::main(), &camera("Hidden"));
+
+    engine::destroy(*world().findByPath("Hidden"));
+    engine::destroy(*world().findByPath("A"));
+    frames(1);
+    EXPECT_EQ(Camera::main(), &camera("B"));
+    camera("B").isMain = false;
+    EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST_F(CameraTest, SceneFieldsAreStrict) {
+    testsupport::writeFile(assetsDir / "scenes/bad.json",
+                           R"({"objects": [{"name": "C", "components": [{"type": "Camera", "clearFlags": "Skybox"}]}]})");
+    start();
+    auto err = app->loadSceneFileNow(assetsDir / "scenes/bad.json");
+    ASSERT_TRUE(err);
+    EXPECT_NE(err->find("/objects/0/components/0/clearFlags"), std::string::npos) << *err;
+    EXPECT_EQ(Camera::main(), nullptr);
+}
+
+}  // namespace
