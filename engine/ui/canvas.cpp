@@ -1,0 +1,105 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/application.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/ui_rect.h"
+
+namespace engine {
+namespace {
+
+// Canvases that are enabled on active objects (onEnable adds, onDisable removes). Handles, so that
+// canvases freed without hooks (an application torn down) simply drop out.
+std::vector<Handle>& enabledCanvases() {
+    static std::vector<Handle> list;
+    return list;
+}
+
+}  // namespace
+
+Vector2 uiScreenSize() {
+    Application* app = Application::currentOrNull();
+    return app ? app->input().screenSize() : Vector2{1080, 1920};
+}
+
+bool Canvas::isRootCanvas() const {
+    for (SceneObject* p = sceneObject().parent(); p; p = p->parent())
+        if (p->getComponent<Canvas>()) return false;
+    return true;
+}
+
+float Canvas::scaleFactor(Vector2 screen) const {
+    if (!screenSpace()) return 1;
+    if (!(referenceResolution.x > 0 && referenceResolution.y > 0 && screen.x > 0 && screen.y > 0)) return 1;
+    float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    float logW = std::log2(screen.x / referenceResolution.x);
+    float logH = std::log2(screen.y / referenceResolution.y);
+    return std::exp2(logW + (logH - logW) * m);
+}
+
+UiLocalRect Canvas::rect(Vector2 screen) const {
+    if (!screenSpace()) return {size * -0.5f, size * 0.5f};
+    float s = scaleFactor(screen);
+    return {{0, 0}, {screen.x / s, screen.y / s}};
+}
+
+void Canvas::fitToScreen(Vector2 screen) {
+    if (!screenSpace() || !isRootCanvas()) return;
+    Transform& t = transform();
+    float s = scaleFactor(screen);
+    // Written only when different, so that a still UI does not look moved to change watchers.
+    if (t.localScale() != Vector3{s, s, 1}) t.setLocalScale({s, s, 1});
+    if (t.rotation() != Quaternion::identity()) t.setRotation(Quaternion::identity());
+    if (t.position() != Vector3::zero()) t.setPosition(Vector3::zero());
+}
+
+void Canvas::onEnable() {
+    auto& list = enabledCanvases();
+    if (std::find(list.begin(), list.end(), handle()) == list.end()) list.push_back(handle());
+    fitToScreen(uiScreenSize());
+}
+
+void Canvas::onDisable() {
+    auto& list = enabledCanvases();
+    list.erase(std::remove(list.begin(), list.end(), handle()), list.end());
+}
+
+void Canvas::onEdit() { fitToScreen(uiScreenSize()); }
+
+std::vector<Canvas*> Canvas::rootCanvasesInDrawOrder() {
+    auto& list = enabledCanvases();
+    std::vector<Canvas*> out;
+    size_t keep = 0;
+    for (Handle h : list) {
+        auto* c = static_cast<Canvas*>(Object::resolve(h));
+        if (!c) continue;  // freed without hooks
+        list[keep++] = h;
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+    }
+    list.resize(keep);
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->creationOrder() < b->creationOrder();
+    });
+    return out;
+}
+
+void forEachInDrawOrder(const Canvas& canvas, const std::function<void(SceneObject&)>& visit) {
+    auto walk = [&](auto&& self, SceneObject& o) -> void {
+        if (!o.activeInHierarchy()) return;
+        visit(o);
+        for (size_t i = 0; i < o.childCount(); ++i) self(self, *o.child(i));
+    };
+    walk(walk, canvas.sceneObject());
+}
+
+UiLocalRect uiRectOf(const SceneObject& object) {
+    if (auto* c = object.getComponent<Canvas>(); c && c->isRootCanvas()) return c->rect(uiScreenSize());
+    if (auto* r = object.getComponent<UiRect>()) return r->rect();
+    if (SceneObject* p = object.parent()) return uiRectOf(*p);
+    return {};
+}
+
+}  // namespace engine

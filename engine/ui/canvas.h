@@ -1,0 +1,82 @@
+#pragma once
+// A canvas: the root of a tree of UI elements, drawn as one layer.
+//
+// Screen-space overlay (the default): drawn over every camera's picture. Its object's Transform is
+// set by the canvas: world origin, no rotation, scale (s, s, 1), where s is the scale factor that fits
+// referenceResolution to the screen (matchWidthOrHeight 0 matches the widths, 1 the heights, values
+// between blend the two logarithmically; a zero reference resolution means s = 1). Its rectangle runs
+// from (0, 0) to screen / s in canvas units with the pivot at the bottom left, so every element's world
+// position below it is in pixels with the origin at the bottom left of the screen. Keep screen-space
+// canvases at the root of the scene (an unscaled parent is tolerated).
+//
+// World-space: the canvas object is placed by its Transform like any object; its rectangle is `size`
+// (local units), centred on the object. World-space elements take no pointer events.
+//
+// Layers are drawn by sortingOrder (higher on top; equal orders: the canvas created later on top).
+// A Canvas below another canvas is part of that canvas: its own settings are not used.
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/math/vector.h"
+
+namespace engine {
+
+enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
+template <>
+struct EnumNames<CanvasRenderMode> {
+    static constexpr std::array<const char*, 2> names{"ScreenSpaceOverlay", "WorldSpace"};
+};
+
+// A rectangle in an object's local units, relative to its pivot (the object's origin).
+struct UiLocalRect {
+    Vector2 min, max;
+    Vector2 size() const { return max - min; }
+    constexpr bool operator==(const UiLocalRect&) const = default;
+};
+
+class Canvas final : public Component {
+    INDIGO_COMPONENT(Canvas)
+public:
+    CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
+    Vector2 referenceResolution{1080, 1920};
+    float matchWidthOrHeight = 0;
+    int32_t sortingOrder = 0;
+    Vector2 size{100, 100};  // world-space canvases only
+
+    static void reflect(Reflector<Canvas>& r) {
+        r.field("renderMode", &Canvas::renderMode).field("referenceResolution", &Canvas::referenceResolution);
+        r.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).field("sortingOrder", &Canvas::sortingOrder);
+        r.field("size", &Canvas::size);
+    }
+
+    bool screenSpace() const { return renderMode == CanvasRenderMode::ScreenSpaceOverlay; }
+    // No Canvas above it in the hierarchy.
+    bool isRootCanvas() const;
+    // Canvas units to pixels for a screen of `screen` pixels (1 for world-space canvases).
+    float scaleFactor(Vector2 screen) const;
+    UiLocalRect rect(Vector2 screen) const;
+    // Sets the Transform of a screen-space root canvas as described above (no-op otherwise).
+    void fitToScreen(Vector2 screen);
+
+    void onEnable() override;
+    void onDisable() override;
+    void onEdit() override;
+
+    // Enabled root canvases on active objects, in drawing order (the last one is on top).
+    static std::vector<Canvas*> rootCanvasesInDrawOrder();
+};
+
+// Calls `visit` for the canvas's object and every active object below it, parents before children
+// and siblings in order: the order of drawing (each on top of those visited before it).
+void forEachInDrawOrder(const Canvas& canvas, const std::function<void(SceneObject&)>& visit);
+
+// The size of the screen the UI is laid out for: the running application's Input::screenSize().
+Vector2 uiScreenSize();
+
+// The rectangle an object gives its children to anchor to, in its local units: a root canvas's, a
+// UiRect's, or (an object with neither) its parent's passed through; none for a plain root object.
+UiLocalRect uiRectOf(const SceneObject& object);
+
+}  // namespace engine
