@@ -27,12 +27,22 @@ constexpr float kMinSize = 1e-4f;  // smaller shapes are grown to this
 constexpr float kMinMass = 1e-6f;
 constexpr float kDefaultDt = 0.02f;
 
-btVector3 bt(Vector3 v) { return {v.x, v.y, v.z}; }
-btQuaternion bt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-Vector3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-Quaternion fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+btVector3 bt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+btQuaternion bt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Vector3 fromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+Quaternion fromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 
-bool finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 bool finite(Quaternion q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
@@ -47,6 +57,7 @@ float dampingFor(float drag, float dt) {
 
 struct Body {
     std::uint32_t id = 0;
+    bool inQueryWorld = false;
     BodySettings s;
     Vector3 half;  // box half extents as built
     float radius = 0;
@@ -55,6 +66,8 @@ struct Body {
 
     bool dynamic() const { return s.hasBody && !s.isKinematic; }
     bool kinematic() const { return s.hasBody && s.isKinematic; }
+    // Static and kinematic triggers affect no simulation: they only need to be found by rays.
+    bool queryOnly() const { return s.isTrigger && !dynamic(); }
 };
 
 btTransform colliderTransform(const Pose& pose, Vector3 center) {
@@ -63,8 +76,8 @@ btTransform colliderTransform(const Pose& pose, Vector3 center) {
 }
 
 // Ray against one collider, in its own frame. Colliders containing the origin are not hit.
-bool intersect(const Body& b, const btTransform& t, const btVector3& origin, const btVector3& dir, float& dist,
-               btVector3& normal) {
+bool intersect(const Body& b, const btTransform& t, const btVector3& origin, const btVector3& dir,
+               float& dist, btVector3& normal) {
     if (b.s.shape.kind == ColliderShape::Kind::Sphere) {
         btVector3 oc = origin - t.getOrigin();
         float c = oc.length2() - b.radius * b.radius;
@@ -139,6 +152,13 @@ struct BulletWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    // Static and kinematic triggers live in a second world that is only ray-tested. In the
+    // simulated world, even in a group that pairs with nothing, a column of moving kinematic
+    // triggers costs the broadphase a tree search per step for every one of them (measured: over
+    // 1 ms a step for 1,000 among 4,000 static triggers); here nothing ever searches for pairs.
+    btCollisionDispatcher queryDispatcher{&config};
+    btDbvtBroadphase queryBroadphase;
+    btCollisionWorld queryWorld{&queryDispatcher, &queryBroadphase, &config};
     std::unordered_map<std::uint32_t, std::unique_ptr<Body>> bodies;
     float dampingDt = kDefaultDt;
 
@@ -146,9 +166,21 @@ struct BulletWorld::Impl {
         world.setGravity(bt(kGravity));
         // Only active objects need new bounds each step; setPose updates the others itself.
         world.setForceUpdateAllAabbs(false);
+        queryBroadphase.m_deferedcollide = true;  // moving a proxy does not look for its pairs
+        // Leaves stretched ahead of the motion (by twice the extent) need re-inserting only every
+        // few steps for pants moving along; rays merely test a few more candidates.
+        queryBroadphase.setVelocityPrediction(4);
     }
     ~Impl() {
-        for (auto& [id, b] : bodies) world.removeRigidBody(b->body.get());
+        for (auto& [id, b] : bodies) detach(*b);
+    }
+
+    btCollisionWorld& worldOf(const Body& b) { return b.inQueryWorld ? queryWorld : world; }
+    void detach(Body& b) {
+        if (b.inQueryWorld)
+            queryWorld.removeCollisionObject(b.body.get());
+        else
+            world.removeRigidBody(b.body.get());
     }
 
     Body* find(std::uint32_t id) const {
@@ -159,7 +191,7 @@ struct BulletWorld::Impl {
     // Applies the body's settings to Bullet: mass, flags, activation, gravity, damping, group.
     void configure(Body& b, bool inWorld) {
         btRigidBody* rb = b.body.get();
-        if (inWorld) world.removeRigidBody(rb);
+        if (inWorld) detach(b);
         bool dynamic = b.dynamic();
         if (dynamic) {
             float mass = std::max(b.s.mass, kMinMass);
@@ -172,34 +204,41 @@ struct BulletWorld::Impl {
             rb->setAngularVelocity(btVector3(0, 0, 0));
         }
         rb->updateInertiaTensor();
-        int flags = rb->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
-                                                 btCollisionObject::CF_KINEMATIC_OBJECT |
-                                                 btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        int flags = rb->getCollisionFlags() &
+                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                      btCollisionObject::CF_NO_CONTACT_RESPONSE);
         if (!b.s.hasBody) flags |= btCollisionObject::CF_STATIC_OBJECT;
         if (b.kinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         if (b.s.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         rb->setCollisionFlags(flags);
         bool gravity = dynamic && b.s.useGravity;
-        rb->setFlags(gravity ? (rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY) : (rb->getFlags() | BT_DISABLE_WORLD_GRAVITY));
+        rb->setFlags(gravity ? (rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY)
+                             : (rb->getFlags() | BT_DISABLE_WORLD_GRAVITY));
         rb->setDamping(dynamic ? dampingFor(b.s.drag, dampingDt) : 0, 0);
         if (b.kinematic()) {
             // A sleeping kinematic body teleported onto a dynamic one would not wake it.
             rb->forceActivationState(DISABLE_DEACTIVATION);
+            // Its velocity is derived from the motion since this transform: none so far.
+            rb->setInterpolationWorldTransform(rb->getWorldTransform());
         } else if (dynamic) {
             rb->forceActivationState(ACTIVE_TAG);
             rb->setDeactivationTime(0);
         } else {
             rb->forceActivationState(ISLAND_SLEEPING);
         }
-        int group = b.s.isTrigger ? kTriggerGroup
-                    : dynamic     ? kDynamicGroup
+        int group = b.s.isTrigger   ? kTriggerGroup
+                    : dynamic       ? kDynamicGroup
                     : b.kinematic() ? kKinematicGroup
                                     : kStaticGroup;
-        int mask = b.s.isTrigger ? kTriggerMask
-                   : dynamic     ? kDynamicMask
+        int mask = b.s.isTrigger   ? kTriggerMask
+                   : dynamic       ? kDynamicMask
                    : b.kinematic() ? kKinematicMask
                                    : kStaticMask;
-        world.addRigidBody(rb, group, mask);
+        b.inQueryWorld = b.queryOnly();
+        if (b.inQueryWorld)
+            queryWorld.addCollisionObject(rb, group, mask);
+        else
+            world.addRigidBody(rb, group, mask);
         rb->setGravity(gravity ? bt(kGravity) : btVector3(0, 0, 0));
     }
 };
@@ -210,8 +249,9 @@ BulletWorld::~BulletWorld() = default;
 bool BulletWorld::addBody(std::uint32_t id, const BodySettings& s) {
     if (impl_->find(id)) return false;
     const ColliderShape& cs = s.shape;
-    if (!finite(s.pose.position) || !finite(s.pose.rotation) || !finite(cs.center) || !finite(cs.halfExtents) ||
-        !std::isfinite(cs.radius) || !std::isfinite(s.mass) || !std::isfinite(s.drag))
+    if (!finite(s.pose.position) || !finite(s.pose.rotation) || !finite(cs.center) ||
+        !finite(cs.halfExtents) || !std::isfinite(cs.radius) || !std::isfinite(s.mass) ||
+        !std::isfinite(s.drag))
         return false;
     auto b = std::make_unique<Body>();
     b->id = id;
@@ -220,7 +260,8 @@ bool BulletWorld::addBody(std::uint32_t id, const BodySettings& s) {
         b->radius = std::max(std::fabs(cs.radius), kMinSize);
         b->shape = std::make_unique<btSphereShape>(b->radius);
     } else {
-        b->half = {std::max(std::fabs(cs.halfExtents.x), kMinSize), std::max(std::fabs(cs.halfExtents.y), kMinSize),
+        b->half = {std::max(std::fabs(cs.halfExtents.x), kMinSize),
+                   std::max(std::fabs(cs.halfExtents.y), kMinSize),
                    std::max(std::fabs(cs.halfExtents.z), kMinSize)};
         auto box = std::make_unique<btBoxShape>(bt(b->half));
         // Bullet keeps the margin inside the box; thin boxes need a thinner one.
@@ -239,12 +280,14 @@ bool BulletWorld::addBody(std::uint32_t id, const BodySettings& s) {
 bool BulletWorld::remove(std::uint32_t id) {
     auto it = impl_->bodies.find(id);
     if (it == impl_->bodies.end()) return false;
-    impl_->world.removeRigidBody(it->second->body.get());
+    impl_->detach(*it->second);
     impl_->bodies.erase(it);
     return true;
 }
 
-bool BulletWorld::contains(std::uint32_t id) const { return impl_->find(id) != nullptr; }
+bool BulletWorld::contains(std::uint32_t id) const {
+    return impl_->find(id) != nullptr;
+}
 
 bool BulletWorld::setPose(std::uint32_t id, const Pose& pose) {
     Body* b = impl_->find(id);
@@ -257,7 +300,7 @@ bool BulletWorld::setPose(std::uint32_t id, const Pose& pose) {
     // derives its velocity; anything else is teleported.
     if (!b->kinematic()) rb->setInterpolationWorldTransform(t);
     if (b->dynamic()) rb->activate(true);
-    impl_->world.updateSingleAabb(rb);
+    impl_->worldOf(*b).updateSingleAabb(rb);
     return true;
 }
 
@@ -329,6 +372,9 @@ void BulletWorld::step(float dt) {
             if (b->dynamic()) b->body->setDamping(dampingFor(b->s.drag, dt), 0);
     }
     impl_->world.stepSimulation(dt, 0);  // no sub-steps: the caller runs a fixed step
+    // What the simulated world's broadphase does for its own tree each step.
+    btDbvt& moving = impl_->queryBroadphase.m_sets[0];
+    moving.optimizeIncremental(1 + moving.m_leaves / 100);
 }
 
 bool BulletWorld::raycast(Vector3 origin, Vector3 direction, float length, RaycastHit& hit) const {
@@ -341,12 +387,14 @@ bool BulletWorld::raycast(Vector3 origin, Vector3 direction, float length, Rayca
     // Bullet needs a finite segment; the exact test still honours `length`.
     float reach = std::min(length, 1e7f);
     impl_->world.rayTest(cb.origin, cb.origin + cb.dir * reach, cb);
+    impl_->queryWorld.rayTest(cb.origin, cb.origin + cb.dir * reach, cb);
     if (!cb.found) return false;
     hit = cb.best;
     return true;
 }
 
-Vector3 explosionImpulse(Vector3 bodyCenter, float force, Vector3 position, float radius, float upwardsModifier) {
+Vector3 explosionImpulse(Vector3 bodyCenter, float force, Vector3 position, float radius,
+                         float upwardsModifier) {
     Vector3 from = position;
     from.y -= upwardsModifier;
     Vector3 d = bodyCenter - from;

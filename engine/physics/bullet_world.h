@@ -1,7 +1,8 @@
 #pragma once
 // Rigid bodies and ray casts on Bullet. Standalone: colliders are plain ids chosen by the caller.
-// Trigger contacts are not found here (see trigger_index.h); trigger colliders live in this world
-// only so that ray casts see them, in a collision group that pairs with nothing.
+// Trigger contacts are not found here (see trigger_index.h): trigger colliders are here only so
+// that ray casts see them. Dynamic triggers (they fall) sit in the simulated world in a group that
+// pairs with nothing; static and kinematic ones in a second Bullet world that is only ray-tested.
 //
 // - Static colliders (no body), kinematic bodies and dynamic bodies. Non-trigger colliders of
 //   dynamic bodies collide with every non-trigger collider; static and kinematic colliders do not
@@ -28,7 +29,7 @@ struct ColliderShape {
     enum class Kind : std::uint8_t { Box, Sphere };
     Kind kind = Kind::Box;
     Vector3 halfExtents{0.5f, 0.5f, 0.5f};  // Box
-    float radius = 0.5f;                     // Sphere
+    float radius = 0.5f;                    // Sphere
     Vector3 center;
 
     static ColliderShape box(Vector3 halfExtents, Vector3 center = {}) {
@@ -65,7 +66,7 @@ struct RaycastHit {
 };
 
 class BulletWorld {
-public:
+  public:
     static constexpr Vector3 kGravity{0, -9.81f, 0};
 
     BulletWorld();
@@ -102,7 +103,7 @@ public:
     // colliders that contain the origin are ignored. False when nothing is hit.
     bool raycast(Vector3 origin, Vector3 direction, float length, RaycastHit& hit) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
@@ -111,6 +112,7 @@ private:
 // lowered by `upwardsModifier`; the impulse points from it to the body with magnitude
 // force * (1 - distance / radius), and is zero at or beyond the radius and at zero distance
 // (no direction to push in).
-Vector3 explosionImpulse(Vector3 bodyCenter, float force, Vector3 position, float radius, float upwardsModifier);
+Vector3 explosionImpulse(Vector3 bodyCenter, float force, Vector3 position, float radius,
+                         float upwardsModifier);
 
 }  // namespace engine

@@ -135,14 +135,19 @@ void PhysicsModule::syncEntry(uint32_t id, Entry& e) {
     float radius = radiusOf(*c);
     bool shapeChanged = size != e.size || radius != e.radius || c->center != e.center;
 
-    if (!e.inWorld || hasBody != e.hasBody || (hasBody && e.body.get() != rb) || (shapeChanged && e.inWorld)) {
-        // (Re)build: new collider, a body gained or lost, or a new size.
-        if (e.inWorld) {
-            index_.remove(id);
-            bullet_.remove(id);
-        }
+    bool bodyChanged = e.inWorld && (hasBody != e.hasBody || (hasBody && e.body.get() != rb));
+    if (!e.inWorld || bodyChanged || shapeChanged) {
+        // New collider, a body gained or lost, or a new size: Bullet builds the body anew. The index
+        // keeps the volume (removing it would drop its contacts without an end and begin them again).
         auto w = worldShapeOf(*c);
         TriggerFlags flags{c->isTrigger, hasBody, hasBody || e.moving};
+        if (e.inWorld) {
+            bullet_.remove(id);
+            index_.update(id, w.trigger);
+            index_.setFlags(id, flags);
+        } else {
+            index_.add(id, w.trigger, flags);
+        }
         BodySettings settings;
         settings.shape = w.collider;
         settings.pose = {t.position(), t.rotation()};
@@ -154,7 +159,6 @@ void PhysicsModule::syncEntry(uint32_t id, Entry& e) {
             settings.useGravity = rb->useGravity;
         }
         settings.isTrigger = c->isTrigger;
-        index_.add(id, w.trigger, flags);
         bullet_.addBody(id, settings);
         e.inWorld = true;
         e.hasBody = hasBody;

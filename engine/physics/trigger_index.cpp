@@ -21,9 +21,10 @@ struct Bounds {
 
 // Open intervals on every axis: touching is not overlapping. Every path to a pair goes through
 // this comparison on the same floats, so a pair at the boundary is decided the same way always.
+// Evaluated without short-circuits: on candidates the outcome is unpredictable, one branch is cheaper.
 inline bool boundsOverlap(const Bounds& a, const Bounds& b) {
-    return a.minZ < b.maxZ && b.minZ < a.maxZ && a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY &&
-           b.minY < a.maxY;
+    return (int(a.minZ < b.maxZ) & int(b.minZ < a.maxZ) & int(a.minX < b.maxX) & int(b.minX < a.maxX) &
+            int(a.minY < b.maxY) & int(b.minY < a.maxY)) != 0;
 }
 
 inline bool pairQualifies(std::uint32_t a, std::uint32_t b) {
@@ -31,67 +32,91 @@ inline bool pairQualifies(std::uint32_t a, std::uint32_t b) {
     return (m & kTriggerBit) && (m & kBodyBit);
 }
 
+// Filled in completely by makeGeometry (no default initialisation: it sits on the update path).
 struct Geometry {
-    Bounds bounds{};
+    Bounds bounds;
     Vector3 center;
-    Vector3 axis[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    Vector3 axis[3];
     Vector3 half;  // box: half extents along axis[]
-    float radius = 0;
-    bool sphere = false;
-    bool exact = false;
+    float radius;
+    bool sphere;
+    bool exact;
 };
 
-inline bool finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Columns of the rotation matrix of a unit quaternion: the box's local axes in world space.
+void rotationColumns(const Quaternion& q, Vector3 col[3]) {
+    float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    col[0] = {1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)};
+    col[1] = {2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)};
+    col[2] = {2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)};
+}
 
 // Precomputes what the tests need. A box whose rotation maps axes onto axes (to a few millionths)
-// becomes a plain axis-aligned box, so that it takes the bounds-only path.
+// becomes a plain axis-aligned box, so that it takes the bounds-only path. On bad input (not
+// finite, or bounds overflowing) returns false and leaves `g` untouched.
 bool makeGeometry(const TriggerShape& s, Geometry& g) {
-    g = Geometry{};
-    g.center = s.center;
-    if (!finite(s.center)) return false;
-    Vector3 ext;
-    if (s.kind == TriggerShape::Kind::Sphere) {
-        float r = std::fabs(s.radius);
-        if (!std::isfinite(r)) return false;
-        g.sphere = true;
-        g.exact = true;
-        g.radius = r;
-        ext = {r, r, r};
+    const Vector3 c = s.center;
+    if (!finite(c)) return false;
+    Vector3 ext, half;
+    Vector3 col[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    float radius = 0;
+    bool sphere = s.kind == TriggerShape::Kind::Sphere, exact = sphere;
+    if (sphere) {
+        radius = std::fabs(s.radius);
+        if (!std::isfinite(radius)) return false;
+        ext = half = {radius, radius, radius};
     } else {
-        Vector3 h{std::fabs(s.halfExtents.x), std::fabs(s.halfExtents.y), std::fabs(s.halfExtents.z)};
-        const Quaternion& q0 = s.rotation;
-        if (!finite(h) || !std::isfinite(q0.x) || !std::isfinite(q0.y) || !std::isfinite(q0.z) ||
-            !std::isfinite(q0.w))
+        half = {std::fabs(s.halfExtents.x), std::fabs(s.halfExtents.y), std::fabs(s.halfExtents.z)};
+        const Quaternion& q = s.rotation;
+        if (!finite(half) || !std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) ||
+            !std::isfinite(q.w))
             return false;
-        Quaternion q = q0.normalized();
-        Vector3 col[3] = {q * Vector3::right(), q * Vector3::up(), q * Vector3::forward()};
-        constexpr float kAxisTolerance = 1e-5f;
-        bool aligned = true;
-        int dominant[3] = {0, 0, 0};
-        for (int k = 0; k < 3 && aligned; ++k) {
-            int d = 0;
-            for (int r = 1; r < 3; ++r)
-                if (std::fabs(col[k][r]) > std::fabs(col[k][d])) d = r;
-            for (int r = 0; r < 3; ++r)
-                if (r != d && std::fabs(col[k][r]) > kAxisTolerance) aligned = false;
-            dominant[k] = d;
-        }
-        if (aligned) {
-            for (int k = 0; k < 3; ++k) ext[dominant[k]] = h[k];
-            g.half = ext;
-        } else {
-            for (int r = 0; r < 3; ++r)
-                ext[r] = std::fabs(col[0][r]) * h.x + std::fabs(col[1][r]) * h.y + std::fabs(col[2][r]) * h.z;
-            for (int k = 0; k < 3; ++k) g.axis[k] = col[k];
-            g.half = h;
-            g.exact = true;
+        ext = half;
+        if (q.x != 0 || q.y != 0 || q.z != 0) {
+            rotationColumns(q.normalized(), col);
+            constexpr float kAxisTolerance = 1e-5f;
+            bool aligned = true;
+            int dominant[3] = {0, 1, 2};
+            for (int k = 0; k < 3 && aligned; ++k) {
+                int d = 0;
+                for (int r = 1; r < 3; ++r)
+                    if (std::fabs(col[k][r]) > std::fabs(col[k][d])) d = r;
+                for (int r = 0; r < 3; ++r)
+                    if (r != d && std::fabs(col[k][r]) > kAxisTolerance) aligned = false;
+                dominant[k] = d;
+            }
+            if (aligned) {
+                for (int k = 0; k < 3; ++k) ext[dominant[k]] = half[k];
+                half = ext;
+                col[0] = {1, 0, 0};
+                col[1] = {0, 1, 0};
+                col[2] = {0, 0, 1};
+            } else {
+                for (int r = 0; r < 3; ++r)
+                    ext[r] = std::fabs(col[0][r]) * half.x + std::fabs(col[1][r]) * half.y +
+                             std::fabs(col[2][r]) * half.z;
+                exact = true;
+            }
         }
     }
-    Vector3 c = s.center;
-    g.bounds = {c.z - ext.z, c.z + ext.z, c.x - ext.x, c.x + ext.x, c.y - ext.y, c.y + ext.y};
-    const Bounds& b = g.bounds;
-    return std::isfinite(b.minX) && std::isfinite(b.maxX) && std::isfinite(b.minY) && std::isfinite(b.maxY) &&
-           std::isfinite(b.minZ) && std::isfinite(b.maxZ);
+    const Bounds b{c.z - ext.z, c.z + ext.z, c.x - ext.x, c.x + ext.x, c.y - ext.y, c.y + ext.y};
+    if (!(std::isfinite(b.minX) && std::isfinite(b.maxX) && std::isfinite(b.minY) && std::isfinite(b.maxY) &&
+          std::isfinite(b.minZ) && std::isfinite(b.maxZ)))
+        return false;
+    g.bounds = b;
+    g.center = c;
+    for (int k = 0; k < 3; ++k) g.axis[k] = col[k];
+    g.half = half;
+    g.radius = radius;
+    g.sphere = sphere;
+    g.exact = exact;
+    return true;
 }
 
 bool sphereBoxOverlap(const Geometry& s, const Geometry& b) {
@@ -161,7 +186,9 @@ bool pairOverlaps(const Geometry& lo, const Geometry& hi) {
     return !(lo.exact || hi.exact) || shapesOverlap(lo, hi);
 }
 
-std::uint32_t flagBits(TriggerFlags f) { return (f.isTrigger ? kTriggerBit : 0) | (f.hasBody ? kBodyBit : 0); }
+std::uint32_t flagBits(TriggerFlags f) {
+    return (f.isTrigger ? kTriggerBit : 0) | (f.hasBody ? kBodyBit : 0);
+}
 
 std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
     return a < b ? (std::uint64_t(a) << 32 | b) : (std::uint64_t(b) << 32 | a);
@@ -175,7 +202,7 @@ ContactEvent eventOf(std::uint64_t key, bool begin) {
 // Id -> slot map: open addressing with linear probing, so that per-step updates by id stay cheap.
 
 class IdMap {
-public:
+  public:
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
     std::uint32_t find(std::uint32_t id) const {
@@ -211,7 +238,7 @@ public:
         --count_;
     }
 
-private:
+  private:
     std::size_t mask() const { return values_.size() - 1; }
     std::size_t home(std::uint32_t id) const { return std::uint32_t(id * 0x9E3779B1u) >> shift_; }
     void grow() {
@@ -235,7 +262,7 @@ private:
 // Index machinery.
 
 constexpr std::uint32_t kDeadSlot = std::numeric_limits<std::uint32_t>::max();
-constexpr int kClasses = 32;            // z-extent classes: (2^(c-5), 2^(c-4)], class 0 below 1/16
+constexpr int kClasses = 32;                 // z-extent classes: (2^(c-5), 2^(c-4)], class 0 below 1/16
 constexpr std::uint8_t kPending = kClasses;  // the array of recently placed statics
 constexpr std::size_t kPendingMerge = 64;
 
@@ -255,7 +282,9 @@ struct Rec {
 };
 static_assert(sizeof(Rec) == 32);
 
-bool byMinZ(const Rec& a, const Rec& b) { return a.b.minZ < b.b.minZ; }
+bool byMinZ(const Rec& a, const Rec& b) {
+    return a.b.minZ < b.b.minZ;
+}
 
 struct SortedArray {
     std::vector<Rec> recs;  // sorted by b.minZ; removed records stay as tombstones until a merge
@@ -285,15 +314,48 @@ struct PairRef {
     std::uint32_t serial;
     bool operator==(const PairRef&) const = default;
 };
-inline bool operator<(PairRef a, PairRef b) { return a.slot != b.slot ? a.slot < b.slot : a.serial < b.serial; }
+inline bool operator<(PairRef a, PairRef b) {
+    return a.slot != b.slot ? a.slot < b.slot : a.serial < b.serial;
+}
 
-template <class T, class Less>
-void insertionSort(std::vector<T>& v, Less less) {
-    for (std::size_t i = 1; i < v.size(); ++i) {
-        T x = v[i];
-        std::size_t j = i;
-        for (; j > 0 && less(x, v[j - 1]); --j) v[j] = v[j - 1];
-        v[j] = x;
+// A list of pairs whose storage only grows, so that a candidate can be written before it is
+// known to be a hit and kept by advancing the count: no branch on the outcome.
+class PairList {
+  public:
+    std::size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    PairRef* begin() { return buf_.data(); }
+    PairRef* end() { return buf_.data() + n_; }
+    const PairRef* begin() const { return buf_.data(); }
+    const PairRef* end() const { return buf_.data() + n_; }
+    PairRef& operator[](std::size_t i) { return buf_[i]; }
+    void clear() { n_ = 0; }
+    // Room for one more entry at end(); keep it with keep(true).
+    PairRef* next() {
+        if (n_ == buf_.size()) buf_.resize(std::max<std::size_t>(8, 2 * buf_.size()));
+        return buf_.data() + n_;
+    }
+    void keep(bool yes) { n_ += yes ? 1 : 0; }
+    void push(PairRef r) {
+        *next() = r;
+        ++n_;
+    }
+    void swap(PairList& o) noexcept {
+        buf_.swap(o.buf_);
+        std::swap(n_, o.n_);
+    }
+
+  private:
+    std::vector<PairRef> buf_;
+    std::size_t n_ = 0;
+};
+
+void insertionSort(PairRef* first, PairRef* last) {
+    for (PairRef* i = first + (first != last); i < last; ++i) {
+        PairRef x = *i;
+        PairRef* j = i;
+        for (; j > first && x < j[-1]; --j) *j = j[-1];
+        *j = x;
     }
 }
 
@@ -302,15 +364,17 @@ void insertionSort(std::vector<T>& v, Less less) {
 // =============================================================================================
 
 struct TriggerIndex::Impl {
-    struct Volume {
+    // Per slot, split by use: `meta` is read for every candidate pair, `geoms` on updates and
+    // exact tests, `lists` by movers only.
+    struct Meta {
         std::uint32_t id = 0;
-        std::uint32_t serial = 0;  // new for every add, so that lists can tell a re-added id apart
-        bool alive = false;
+        std::uint32_t serial = 0;  // new for every add (0: free slot), so lists tell a re-added id apart
         bool mover = false;
         std::uint8_t array = 0;  // static: the sorted array holding its record
         TriggerFlags flags;
-        Geometry geom;
-        std::vector<PairRef> prev, cur;  // movers: the pairs they own, last step and this step
+    };
+    struct Lists {
+        PairList prev, cur;  // movers: the pairs they own, last step and this step
     };
     // Pairs of a volume that stopped being a mover: they end at the next step unless their new
     // owner finds them again (then the end and the begin cancel).
@@ -322,7 +386,9 @@ struct TriggerIndex::Impl {
         bool begin;
     };
 
-    std::vector<Volume> vols;
+    std::vector<Meta> meta;
+    std::vector<Geometry> geoms;
+    std::vector<Lists> lists;
     std::vector<std::uint32_t> freeSlots;
     IdMap ids;
     std::uint32_t lastSerial = 0;
@@ -340,12 +406,12 @@ struct TriggerIndex::Impl {
     std::vector<Rec> staging[kClasses];
 
     static bool wantsMover(TriggerFlags f) { return f.hasBody || f.moving; }
-    std::uint32_t bitsOf(const Volume& v) const { return flagBits(v.flags) | (v.geom.exact ? kExactBit : 0); }
-    Rec recOf(std::uint32_t slot) const { return {vols[slot].geom.bounds, slot, bitsOf(vols[slot])}; }
-
-    bool valid(PairRef r) const {
-        return r.slot < vols.size() && vols[r.slot].alive && vols[r.slot].serial == r.serial;
+    std::uint32_t bitsOf(std::uint32_t slot) const {
+        return flagBits(meta[slot].flags) | (geoms[slot].exact ? kExactBit : 0);
     }
+    Rec recOf(std::uint32_t slot) const { return {geoms[slot].bounds, slot, bitsOf(slot)}; }
+
+    bool valid(PairRef r) const { return r.serial != 0 && meta[r.slot].serial == r.serial; }
 
     // --- statics ---------------------------------------------------------------------------
 
@@ -354,12 +420,12 @@ struct TriggerIndex::Impl {
         Rec r = recOf(slot);
         p.recs.insert(std::upper_bound(p.recs.begin(), p.recs.end(), r, byMinZ), r);
         p.maxExtent = std::max(p.maxExtent, r.b.maxZ - r.b.minZ);
-        vols[slot].array = kPending;
+        meta[slot].array = kPending;
     }
 
-    Rec* findStatic(std::uint32_t slot, std::size_t* index = nullptr) {
-        SortedArray& a = arrays[vols[slot].array];
-        float minZ = vols[slot].geom.bounds.minZ;
+    // The record of a static, found by the minZ it was placed with.
+    Rec* findStatic(std::uint32_t slot, float minZ, std::size_t* index = nullptr) {
+        SortedArray& a = arrays[meta[slot].array];
         Rec key{};
         key.b.minZ = minZ;
         auto it = std::lower_bound(a.recs.begin(), a.recs.end(), key, byMinZ);
@@ -373,12 +439,12 @@ struct TriggerIndex::Impl {
         return nullptr;
     }
 
-    void removeStatic(std::uint32_t slot) {
+    void removeStatic(std::uint32_t slot, float placedMinZ) {
         std::size_t index = 0;
-        Rec* r = findStatic(slot, &index);
+        Rec* r = findStatic(slot, placedMinZ, &index);
         if (!r) return;
-        SortedArray& a = arrays[vols[slot].array];
-        if (vols[slot].array == kPending) {
+        SortedArray& a = arrays[meta[slot].array];
+        if (meta[slot].array == kPending) {
             a.recs.erase(a.recs.begin() + std::ptrdiff_t(index));
             return;
         }
@@ -393,12 +459,11 @@ struct TriggerIndex::Impl {
     // Moves pending statics into their class arrays and drops tombstones, when worth it.
     void maintainArrays() {
         SortedArray& p = arrays[kPending];
-        bool mergePending = p.recs.size() > kPendingMerge;
-        if (mergePending) {
+        if (p.recs.size() > kPendingMerge) {
             for (const Rec& r : p.recs) {  // already in minZ order, so each staging list is too
                 int c = zClass(r.b.maxZ - r.b.minZ);
                 staging[c].push_back(r);
-                vols[r.slot].array = std::uint8_t(c);
+                meta[r.slot].array = std::uint8_t(c);
             }
             p.recs.clear();
             p.maxExtent = 0;
@@ -430,7 +495,8 @@ struct TriggerIndex::Impl {
         }
     }
 
-    void queryStatics(SortedArray& a, const Rec& m, Volume& v) {
+    // Collects the slots of statics in `a` that pair with mover `m` (serials are filled in by diff).
+    void queryStatics(SortedArray& a, const Rec& m, PairList& out) {
         // Any record with maxZ > m.minZ starts after m.minZ - maxExtent; the slack covers the
         // rounding of that difference (a few extra candidates, never a missed one).
         float lower = m.b.minZ - a.maxExtent;
@@ -439,13 +505,12 @@ struct TriggerIndex::Impl {
         const Rec* r = a.recs.data();
         for (std::size_t k = a.cursor, n = a.recs.size(); k < n && r[k].b.minZ < m.b.maxZ; ++k) {
             const Rec& s = r[k];
-            if (!pairQualifies(m.bits, s.bits) || !boundsOverlap(m.b, s.b)) continue;
-            const Volume& w = vols[s.slot];
-            if ((m.bits | s.bits) & kExactBit) {
-                bool hit = v.id < w.id ? shapesOverlap(v.geom, w.geom) : shapesOverlap(w.geom, v.geom);
-                if (!hit) continue;
-            }
-            v.cur.push_back({s.slot, w.serial});
+            bool hit = pairQualifies(m.bits, s.bits) & boundsOverlap(m.b, s.b);
+            if (((m.bits | s.bits) & kExactBit) && hit)
+                hit = meta[m.slot].id < meta[s.slot].id ? shapesOverlap(geoms[m.slot], geoms[s.slot])
+                                                        : shapesOverlap(geoms[s.slot], geoms[m.slot]);
+            *out.next() = {s.slot, 0};
+            out.keep(hit);
         }
     }
 
@@ -458,17 +523,16 @@ struct TriggerIndex::Impl {
     }
 
     void orphanPairs(std::uint32_t slot) {
-        Volume& v = vols[slot];
-        for (PairRef other : v.prev) orphans.push_back({{slot, v.serial}, other});
-        v.prev.clear();
-        v.cur.clear();
+        Lists& l = lists[slot];
+        for (PairRef other : l.prev) orphans.push_back({{slot, meta[slot].serial}, other});
+        l.prev.clear();
+        l.cur.clear();
     }
 
     void refreshMovers() {
         for (Rec& r : movers) {
-            const Volume& v = vols[r.slot];
-            r.b = v.geom.bounds;
-            r.bits = bitsOf(v);
+            r.b = geoms[r.slot].bounds;
+            r.bits = bitsOf(r.slot);
         }
         // Movers keep last step's order, so this is nearly sorted; a big reshuffle (a restart,
         // many joiners) falls back to a full sort.
@@ -488,34 +552,37 @@ struct TriggerIndex::Impl {
     void pushEvent(std::uint32_t a, std::uint32_t b, bool begin) { events.push_back({pairKey(a, b), begin}); }
 
     void diff(std::uint32_t slot) {
-        Volume& v = vols[slot];
-        std::vector<PairRef>& cur = v.cur;
-        std::vector<PairRef>& prev = v.prev;
+        PairList& cur = lists[slot].cur;
+        PairList& prev = lists[slot].prev;
+        if (cur.empty() && prev.empty()) return;
+        for (PairRef& p : cur) p.serial = meta[p.slot].serial;
         if (cur.size() > 24)
             std::sort(cur.begin(), cur.end());
         else
-            insertionSort(cur, [](PairRef a, PairRef b) { return a < b; });
+            insertionSort(cur.begin(), cur.end());
+        const std::uint32_t id = meta[slot].id;
         std::size_t i = 0, j = 0;
         while (i < prev.size() || j < cur.size()) {
             if (j == cur.size() || (i < prev.size() && prev[i] < cur[j])) {
-                if (valid(prev[i])) pushEvent(v.id, vols[prev[i].slot].id, false);
+                if (valid(prev[i])) pushEvent(id, meta[prev[i].slot].id, false);
                 ++i;
             } else if (i == prev.size() || cur[j] < prev[i]) {
-                pushEvent(v.id, vols[cur[j].slot].id, true);
+                pushEvent(id, meta[cur[j].slot].id, true);
                 ++j;
             } else {
                 ++i;
                 ++j;
             }
         }
-        std::swap(prev, cur);
+        prev.swap(cur);
         cur.clear();
     }
 
     void step(std::vector<ContactEvent>& out) {
         events.clear();
         for (const Orphan& o : orphans)
-            if (valid(o.owner) && valid(o.other)) pushEvent(vols[o.owner.slot].id, vols[o.other.slot].id, false);
+            if (valid(o.owner) && valid(o.other))
+                pushEvent(meta[o.owner.slot].id, meta[o.other.slot].id, false);
         orphans.clear();
 
         maintainArrays();
@@ -527,23 +594,26 @@ struct TriggerIndex::Impl {
         }
         refreshMovers();
 
+        // Movers against statics, one sorted array at a time, movers in z order so that the
+        // search for each starts where the previous one's ended. Statics have no body, so only
+        // movers with one can pair with them.
         const std::size_t n = movers.size();
+        for (int k = 0; k < activeCount; ++k) {
+            SortedArray& a = arrays[active[k]];
+            for (std::size_t i = 0; i < n; ++i)
+                if (movers[i].bits & kBodyBit) queryStatics(a, movers[i], lists[movers[i].slot].cur);
+        }
+        // Movers against each other: a sweep along z.
         for (std::size_t i = 0; i < n; ++i) {
             const Rec m = movers[i];
-            Volume& v = vols[m.slot];
-            // Statics have no body, so only movers with one can pair with them.
-            if (m.bits & kBodyBit)
-                for (int k = 0; k < activeCount; ++k) queryStatics(arrays[active[k]], m, v);
             for (std::size_t j = i + 1; j < n && movers[j].b.minZ < m.b.maxZ; ++j) {
                 const Rec& o = movers[j];
                 if (!pairQualifies(m.bits, o.bits) || !boundsOverlap(m.b, o.b)) continue;
-                Volume& w = vols[o.slot];
-                bool vLow = v.id < w.id;
-                Volume& lo = vLow ? v : w;
-                Volume& hi = vLow ? w : v;
-                if (((m.bits | o.bits) & kExactBit) && !shapesOverlap(lo.geom, hi.geom)) continue;
+                bool mLow = meta[m.slot].id < meta[o.slot].id;
+                std::uint32_t lo = mLow ? m.slot : o.slot, hi = mLow ? o.slot : m.slot;
+                if (((m.bits | o.bits) & kExactBit) && !shapesOverlap(geoms[lo], geoms[hi])) continue;
                 // A pair of movers belongs to the one with the smaller id.
-                lo.cur.push_back({vLow ? o.slot : m.slot, hi.serial});
+                lists[lo].cur.push({hi, 0});
             }
         }
         for (const Rec& m : movers) diff(m.slot);
@@ -572,16 +642,18 @@ struct TriggerIndex::Impl {
             slot = freeSlots.back();
             freeSlots.pop_back();
         } else {
-            slot = std::uint32_t(vols.size());
-            vols.emplace_back();
+            slot = std::uint32_t(meta.size());
+            meta.emplace_back();
+            geoms.emplace_back();
+            lists.emplace_back();
         }
-        Volume& v = vols[slot];
+        Meta& v = meta[slot];
         v.id = id;
         v.serial = ++lastSerial;
-        v.alive = true;
+        if (lastSerial == std::numeric_limits<std::uint32_t>::max()) lastSerial = 0;  // 0 stays "free"
         v.flags = flags;
-        v.geom = g;
         v.mover = wantsMover(flags);
+        geoms[slot] = g;
         if (v.mover)
             movers.push_back(recOf(slot));
         else
@@ -593,32 +665,30 @@ struct TriggerIndex::Impl {
 
     bool update(std::uint32_t id, const TriggerShape& shape) {
         std::uint32_t slot = ids.find(id);
-        Geometry g;
-        if (slot == IdMap::kNone || !makeGeometry(shape, g)) return false;
-        Volume& v = vols[slot];
-        if (v.mover) {
-            v.geom = g;
-            return true;
-        }
-        const Bounds& a = v.geom.bounds;
+        if (slot == IdMap::kNone) return false;
+        Geometry& g = geoms[slot];
+        if (meta[slot].mover) return makeGeometry(shape, g);  // movers are re-read at every step
+        const Bounds a = g.bounds;
+        const bool wasExact = g.exact;
+        if (!makeGeometry(shape, g)) return false;
         const Bounds& b = g.bounds;
-        bool replace = a.minZ != b.minZ || a.maxZ != b.maxZ || a.minX != b.minX || a.maxX != b.maxX ||
-                       a.minY != b.minY || a.maxY != b.maxY || v.geom.exact != g.exact;
-        if (replace) removeStatic(slot);
-        v.geom = g;
-        if (replace) insertStatic(slot);
+        if (a.minZ != b.minZ || a.maxZ != b.maxZ || a.minX != b.minX || a.maxX != b.maxX ||
+            a.minY != b.minY || a.maxY != b.maxY || wasExact != g.exact) {
+            removeStatic(slot, a.minZ);
+            insertStatic(slot);
+        }
         return true;
     }
 
     bool setFlags(std::uint32_t id, TriggerFlags flags) {
         std::uint32_t slot = ids.find(id);
         if (slot == IdMap::kNone) return false;
-        Volume& v = vols[slot];
+        Meta& v = meta[slot];
         v.flags = flags;
         bool nowMover = wantsMover(flags);
         if (v.mover == nowMover) {
             if (!v.mover)
-                if (Rec* r = findStatic(slot)) r->bits = bitsOf(v);
+                if (Rec* r = findStatic(slot, geoms[slot].bounds.minZ)) r->bits = bitsOf(slot);
             return true;
         }
         if (v.mover) {
@@ -627,7 +697,7 @@ struct TriggerIndex::Impl {
             v.mover = false;
             insertStatic(slot);
         } else {
-            removeStatic(slot);
+            removeStatic(slot, geoms[slot].bounds.minZ);
             v.mover = true;
             movers.push_back(recOf(slot));
         }
@@ -637,14 +707,13 @@ struct TriggerIndex::Impl {
     bool remove(std::uint32_t id) {
         std::uint32_t slot = ids.find(id);
         if (slot == IdMap::kNone) return false;
-        Volume& v = vols[slot];
-        if (v.mover)
+        if (meta[slot].mover)
             removeMover(slot);
         else
-            removeStatic(slot);
-        v.prev.clear();
-        v.cur.clear();
-        v.alive = false;
+            removeStatic(slot, geoms[slot].bounds.minZ);
+        lists[slot].prev.clear();
+        lists[slot].cur.clear();
+        meta[slot].serial = 0;
         ids.erase(id);
         freeSlots.push_back(slot);
         --count;
@@ -660,19 +729,31 @@ TriggerIndex& TriggerIndex::operator=(TriggerIndex&&) noexcept = default;
 bool TriggerIndex::add(std::uint32_t id, const TriggerShape& shape, TriggerFlags flags) {
     return impl_->add(id, shape, flags);
 }
-bool TriggerIndex::update(std::uint32_t id, const TriggerShape& shape) { return impl_->update(id, shape); }
-bool TriggerIndex::setFlags(std::uint32_t id, TriggerFlags flags) { return impl_->setFlags(id, flags); }
+bool TriggerIndex::update(std::uint32_t id, const TriggerShape& shape) {
+    return impl_->update(id, shape);
+}
+bool TriggerIndex::setFlags(std::uint32_t id, TriggerFlags flags) {
+    return impl_->setFlags(id, flags);
+}
 bool TriggerIndex::setMoving(std::uint32_t id, bool moving) {
     std::uint32_t slot = impl_->ids.find(id);
     if (slot == IdMap::kNone) return false;
-    TriggerFlags f = impl_->vols[slot].flags;
+    TriggerFlags f = impl_->meta[slot].flags;
     f.moving = moving;
     return impl_->setFlags(id, f);
 }
-bool TriggerIndex::remove(std::uint32_t id) { return impl_->remove(id); }
-bool TriggerIndex::contains(std::uint32_t id) const { return impl_->ids.find(id) != IdMap::kNone; }
-std::size_t TriggerIndex::size() const { return impl_->count; }
-void TriggerIndex::step(std::vector<ContactEvent>& out) { impl_->step(out); }
+bool TriggerIndex::remove(std::uint32_t id) {
+    return impl_->remove(id);
+}
+bool TriggerIndex::contains(std::uint32_t id) const {
+    return impl_->ids.find(id) != IdMap::kNone;
+}
+std::size_t TriggerIndex::size() const {
+    return impl_->count;
+}
+void TriggerIndex::step(std::vector<ContactEvent>& out) {
+    impl_->step(out);
+}
 
 // =============================================================================================
 
@@ -682,9 +763,10 @@ struct BruteForceTriggers::Impl {
         TriggerFlags flags;
         Geometry geom;
     };
-    std::vector<Volume> vols;    // dense; order does not matter
-    IdMap ids;                   // id -> index in vols
+    std::vector<Volume> vols;                    // dense; order does not matter
+    IdMap ids;                                   // id -> index in vols
     std::vector<std::uint64_t> active, current;  // sorted pair keys
+    std::vector<std::uint32_t> bits;             // step scratch
 
     Volume* find(std::uint32_t id) {
         std::uint32_t i = ids.find(id);
@@ -742,18 +824,27 @@ bool BruteForceTriggers::remove(std::uint32_t id) {
     return true;
 }
 
-bool BruteForceTriggers::contains(std::uint32_t id) const { return impl_->ids.find(id) != IdMap::kNone; }
-std::size_t BruteForceTriggers::size() const { return impl_->vols.size(); }
+bool BruteForceTriggers::contains(std::uint32_t id) const {
+    return impl_->ids.find(id) != IdMap::kNone;
+}
+std::size_t BruteForceTriggers::size() const {
+    return impl_->vols.size();
+}
 
 void BruteForceTriggers::step(std::vector<ContactEvent>& out) {
     auto& vols = impl_->vols;
     auto& cur = impl_->current;
+    auto& bits = impl_->bits;
     cur.clear();
+    bits.clear();
+    for (const Impl::Volume& v : vols) bits.push_back(flagBits(v.flags));
+    // Every pair needs a body, so each pair is visited once from its body (from the first of two).
     for (std::size_t i = 0; i < vols.size(); ++i) {
-        for (std::size_t j = i + 1; j < vols.size(); ++j) {
+        if (!(bits[i] & kBodyBit)) continue;
+        for (std::size_t j = 0; j < vols.size(); ++j) {
+            if (j == i || (j < i && (bits[j] & kBodyBit)) || !pairQualifies(bits[i], bits[j])) continue;
             const Impl::Volume& a = vols[i];
             const Impl::Volume& b = vols[j];
-            if (!pairQualifies(flagBits(a.flags), flagBits(b.flags))) continue;
             bool overlap = a.id < b.id ? pairOverlaps(a.geom, b.geom) : pairOverlaps(b.geom, a.geom);
             if (overlap) cur.push_back(pairKey(a.id, b.id));
         }

@@ -14,8 +14,8 @@
 // - remove() makes every pair of the volume vanish without an end; if the id is added again, its
 //   overlapping pairs begin anew at the next step, even when nothing else changed.
 // - Events of one step are sorted by pair key (idA, idB) with idA < idB, begins and ends
-//   interleaved in that order. With ids allocated in creation order this is the creation order
-//   of the pairs. A pair appears at most once per step.
+//   interleaved in that order: with ids allocated in creation order, pairs come by their older
+//   volume, then by their younger one. A pair appears at most once per step.
 // - `moving` only decides where the index keeps a volume (movers are re-examined every step,
 //   statics sit in sorted arrays and are re-placed when updated); it never changes which contacts
 //   are reported. Volumes with a body are always kept with the movers.
@@ -34,8 +34,8 @@ struct TriggerShape {
     Kind kind = Kind::Box;
     Vector3 center;
     Vector3 halfExtents{0.5f, 0.5f, 0.5f};  // Box
-    Quaternion rotation;                     // Box
-    float radius = 0.5f;                     // Sphere
+    Quaternion rotation;                    // Box
+    float radius = 0.5f;                    // Sphere
 
     static TriggerShape box(Vector3 center, Vector3 halfExtents, Quaternion rotation = {}) {
         TriggerShape s;
@@ -69,7 +69,7 @@ struct ContactEvent {
 // The index used by the game: statics sorted by z, movers swept, overlap lists diffed per mover.
 // Allocates nothing in step() once its lists have grown. Not thread-safe.
 class TriggerIndex {
-public:
+  public:
     TriggerIndex();
     ~TriggerIndex();
     TriggerIndex(TriggerIndex&&) noexcept;
@@ -89,14 +89,14 @@ public:
     // Appends this step's begin and end events to `out` (existing entries are kept).
     void step(std::vector<ContactEvent>& out);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
 // Reference implementation for tests: every pair, the same tests, the same rule, the same events.
 class BruteForceTriggers {
-public:
+  public:
     BruteForceTriggers();
     ~BruteForceTriggers();
 
@@ -109,7 +109,7 @@ public:
     std::size_t size() const;
     void step(std::vector<ContactEvent>& out);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

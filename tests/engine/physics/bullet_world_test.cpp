@@ -28,7 +28,7 @@ BodySettings dynamicBox(Vector3 at, float half, float mass = 1) {
 }
 
 class BulletWorldTest : public ::testing::Test {
-protected:
+  protected:
     void run(float seconds) {
         for (int i = 0, n = int(std::lround(seconds / kDt)); i < n; ++i) world.step(kDt);
     }
@@ -88,7 +88,7 @@ TEST_F(BulletWorldTest, TriggersPairWithNothingButRaysSeeThem) {
 }
 
 TEST_F(BulletWorldTest, RaycastIgnoresCollidersContainingTheOrigin) {
-    ASSERT_TRUE(world.addBody(1, staticBox({0, 0, 0}, {2, 0.5f, 2})));            // top at 0.5
+    ASSERT_TRUE(world.addBody(1, staticBox({0, 0, 0}, {2, 0.5f, 2})));                 // top at 0.5
     ASSERT_TRUE(world.addBody(2, staticBox({0, 4, 0}, {1, 1, 1}, /*trigger=*/true)));  // holds the origin
     BodySettings ball = dynamicBox({3, 4, 0}, 1);
     ball.shape = ColliderShape::sphere(1);
@@ -103,7 +103,7 @@ TEST_F(BulletWorldTest, RaycastIgnoresCollidersContainingTheOrigin) {
     EXPECT_NEAR(hit.normal.y, 1, 1e-5f);
 
     EXPECT_FALSE(world.raycast({0, 4, 0}, {0, -1, 0}, 3.4f, hit));  // too short
-    ASSERT_TRUE(world.raycast({0, 4, 0}, {1, 0, 0}, 50, hit));    // sideways into the ball
+    ASSERT_TRUE(world.raycast({0, 4, 0}, {1, 0, 0}, 50, hit));      // sideways into the ball
     EXPECT_EQ(hit.id, 3u);
     EXPECT_NEAR(hit.distance, 2, 1e-4f);
     EXPECT_NEAR(hit.normal.x, -1, 1e-5f);
@@ -130,13 +130,12 @@ struct ExplosionCase {
 TEST(ExplosionImpulse, FallsOffWithDistanceAndStopsAtTheRadius) {
     const float force = 10, radius = 4;
     const ExplosionCase cases[] = {
-        {{0, 0, 1}, 0, {0, 0, 7.5f}},         // 10 * (1 - 1/4)
-        {{0, 0, 2}, 0, {0, 0, 5}},
-        {{-3, 0, 0}, 0, {-2.5f, 0, 0}},
-        {{0, 0, 4}, 0, {0, 0, 0}},            // at the radius
-        {{0, 0, 9}, 0, {0, 0, 0}},            // beyond it
-        {{0, 0, 0}, 0, {0, 0, 0}},            // no direction
-        {{0, 0, 0}, 2, {0, 5, 0}},            // lowered point pushes up
+        {{0, 0, 1}, 0, {0, 0, 7.5f}},  // 10 * (1 - 1/4)
+        {{0, 0, 2}, 0, {0, 0, 5}},    {{-3, 0, 0}, 0, {-2.5f, 0, 0}},
+        {{0, 0, 4}, 0, {0, 0, 0}},  // at the radius
+        {{0, 0, 9}, 0, {0, 0, 0}},  // beyond it
+        {{0, 0, 0}, 0, {0, 0, 0}},  // no direction
+        {{0, 0, 0}, 2, {0, 5, 0}},  // lowered point pushes up
         {{0, 0, 0}, -2, {0, -5, 0}},
     };
     for (const ExplosionCase& c : cases) {
@@ -168,7 +167,7 @@ TEST_F(BulletWorldTest, ImpulsesMoveOnlyDynamicBodies) {
 
     // An explosion behind the dynamic body pushes it on along z.
     ASSERT_TRUE(world.setPose(1, {{0, 0, 0}, {}}));
-    ASSERT_TRUE(world.applyImpulse(1, {0, 0, -4}));  // stop it
+    ASSERT_TRUE(world.applyImpulse(1, {0, 0, -4}));                // stop it
     ASSERT_TRUE(world.addExplosionForce(1, 8, {0, 0, -2}, 4, 0));  // impulse 4 along +z
     run(1);
     EXPECT_NEAR(position(1).z, 2, 1e-3f);
@@ -210,6 +209,22 @@ TEST_F(BulletWorldTest, FlagChangesTakeEffect) {
     run(0.5f);
     EXPECT_LT(position(2).y, 4.5f);
 
+    // A kinematic trigger let go falls through the floor, and rays find it where it is.
+    BodySettings pant = dynamicBox({3, 5, 0}, 0.5f);
+    pant.isKinematic = true;
+    pant.isTrigger = true;
+    ASSERT_TRUE(world.addBody(3, pant));
+    run(0.5f);
+    EXPECT_EQ(position(3), (Vector3{3, 5, 0}));
+    ASSERT_TRUE(world.setKinematic(3, false));
+    run(1.5f);
+    float y = position(3).y;
+    EXPECT_LT(y, -1);
+    RaycastHit hit;
+    ASSERT_TRUE(world.raycast({3, -100, 0}, {0, 1, 0}, 200, hit));  // from below the floor
+    EXPECT_EQ(hit.id, 3u);
+    EXPECT_NEAR(hit.point.y, y - 0.5f, 1e-3f);
+
     EXPECT_FALSE(world.setKinematic(1, true));  // a static collider has no body
     EXPECT_FALSE(world.setGravity(1, false));
     EXPECT_FALSE(world.setKinematic(99, true));
@@ -221,7 +236,7 @@ TEST_F(BulletWorldTest, KinematicBodyPushesDynamicOne) {
     pusher.isKinematic = true;
     ASSERT_TRUE(world.addBody(2, pusher));
     ASSERT_TRUE(world.addBody(3, dynamicBox({0, 0.5f, 0}, 0.5f)));
-    run(1);  // let the box settle and sleep
+    run(3);  // let the box settle and fall asleep
     for (int i = 1; i <= 100; ++i) {
         ASSERT_TRUE(world.setPose(2, {{0, 0.5f, -2 + 0.05f * float(i)}, {}}));
         world.step(kDt);

@@ -137,6 +137,20 @@ TEST_F(PhysicsModuleTest, MovedOrReparentedStaticTriggerIsFoundAtItsNewPlace) {
     EXPECT_EQ(take(), (V{"Gate+Pant", "Pant+Gate"}));
 }
 
+TEST_F(PhysicsModuleTest, ContactSurvivesABodyOrSizeChangeWithoutASecondBegin) {
+    box("Zone", {0, 0, 0}, {3, 3, 3}, true, false);
+    SceneObject& loose = box("Loose", {0, 0, 0}, {1, 1, 1}, true, true);
+    frames(1);
+    EXPECT_EQ(take(), (V{"Zone+Loose", "Loose+Zone"}));
+    loose.getComponent<BoxCollider>()->size = {1.5f, 1.5f, 1.5f};
+    loose.getComponent<Rigidbody>()->mass = 3;
+    frames(2);
+    EXPECT_EQ(take(), V{});
+    loose.getComponent<BoxCollider>()->center = {0, 0, 10};  // moved out by its centre
+    frames(1);
+    EXPECT_EQ(take(), (V{"Zone-Loose", "Loose-Zone"}));
+}
+
 TEST_F(PhysicsModuleTest, RayCastDownFromInsideAColliderFindsTheSurfaceBelow) {
     SceneObject& fall = box("Drop", {0, -3, 0}, {10, 1, 10}, false, false);
     fall.setTag("Fall");

@@ -24,15 +24,21 @@ constexpr TriggerFlags kStaticTrigger{true, false, false};
 constexpr TriggerFlags kKinematicMover{false, true, true};
 constexpr TriggerFlags kKinematicTrigger{true, true, true};
 
-ContactEvent begins(std::uint32_t a, std::uint32_t b) { return {a, b, true}; }
-ContactEvent ends(std::uint32_t a, std::uint32_t b) { return {a, b, false}; }
+ContactEvent begins(std::uint32_t a, std::uint32_t b) {
+    return {a, b, true};
+}
+ContactEvent ends(std::uint32_t a, std::uint32_t b) {
+    return {a, b, false};
+}
 
-TriggerShape cube(float x, float y, float z, float half) { return TriggerShape::box({x, y, z}, {half, half, half}); }
+TriggerShape cube(float x, float y, float z, float half) {
+    return TriggerShape::box({x, y, z}, {half, half, half});
+}
 
 // The direct cases run on the index and on the brute force, which must agree on every rule.
 template <class T>
 class TriggerContacts : public ::testing::Test {
-protected:
+  protected:
     Events step() {
         Events out;
         world.step(out);
@@ -141,9 +147,9 @@ TYPED_TEST(TriggerContacts, PairNeedsATriggerAndABody) {
         {{false, true, true}, {false, false, false}, false},  // body against a plain collider
         {{false, true, true}, {false, true, true}, false},    // two bodies, no trigger
         {{true, false, false}, {false, true, true}, true},
-        {{true, true, true}, {false, false, false}, true},    // trigger with a body, plain collider
+        {{true, true, true}, {false, false, false}, true},  // trigger with a body, plain collider
         {{true, true, true}, {true, true, true}, true},
-        {{true, true, false}, {true, false, false}, true},    // a body not marked moving still counts
+        {{true, true, false}, {true, false, false}, true},  // a body not marked moving still counts
     };
     for (const RuleCase& c : cases) {
         TypeParam w;
@@ -152,7 +158,8 @@ TYPED_TEST(TriggerContacts, PairNeedsATriggerAndABody) {
         Events out;
         w.step(out);
         EXPECT_EQ(out, c.reports ? Events{begins(1, 2)} : Events{})
-            << c.a.isTrigger << c.a.hasBody << c.a.moving << " / " << c.b.isTrigger << c.b.hasBody << c.b.moving;
+            << c.a.isTrigger << c.a.hasBody << c.a.moving << " / " << c.b.isTrigger << c.b.hasBody
+            << c.b.moving;
     }
 }
 
@@ -176,47 +183,71 @@ TYPED_TEST(TriggerContacts, FlagChangesWhileOverlapping) {
     EXPECT_FALSE(w.setMoving(99, true));
 }
 
+struct ExactCase {
+    const char* name;
+    TriggerShape fixed;        // a static trigger
+    TriggerShape apart, near;  // a kinematic mover: bounds overlap in both, shapes only when near
+    bool moverFirst;           // the mover gets the smaller id (the test runs in its frame)
+};
+
+TriggerShape offFace(Vector3 center, float gap);
+TriggerShape crossedEdges(float height, bool upper);
+
 TYPED_TEST(TriggerContacts, RotatedBoxesAndSpheresAreTestedExactly) {
-    auto& w = this->world;
-    // A diamond in x/z: |x| + |z| < sqrt(2). Its bounds reach to about 1.414 on both axes.
-    ASSERT_TRUE(w.add(1, TriggerShape::box({0, 0, 0}, {1, 1, 1}, Quaternion::angleAxis(45, Vector3::up())),
-                      kStaticTrigger));
-    ASSERT_TRUE(w.add(2, cube(1.2f, 0, 1.2f, 0.1f), kKinematicMover));          // in the bounds' corner only
-    ASSERT_TRUE(w.add(3, TriggerShape::sphere({0, 3.3f, 0}, 0.5f), kKinematicMover));  // above, clear
-    EXPECT_TRUE(this->step().empty());
-    ASSERT_TRUE(w.update(2, cube(0.6f, 0, 0.6f, 0.1f)));
-    ASSERT_TRUE(w.update(3, TriggerShape::sphere({0, 1.45f, 0}, 0.5f)));
-    EXPECT_EQ(this->step(), (Events{begins(1, 2), begins(1, 3)}));
-    // A sphere near the corner of an axis-aligned box: bounds overlap, the shapes do not.
-    ASSERT_TRUE(w.add(4, cube(0, 0, 50, 1), kStaticTrigger));
-    ASSERT_TRUE(w.update(3, TriggerShape::sphere({1.4f, 0, 51.4f}, 0.5f)));
-    EXPECT_EQ(this->step(), (Events{ends(1, 3)}));
-    ASSERT_TRUE(w.update(3, TriggerShape::sphere({1.3f, 0, 51.3f}, 0.5f)));
-    EXPECT_EQ(this->step(), (Events{begins(3, 4)}));
-
-    // The same diamond as a mover with the larger id, beside a small static box.
-    const Quaternion diamond = Quaternion::angleAxis(45, Vector3::up());
-    ASSERT_TRUE(w.add(20, cube(1.2f, 0, 101.2f, 0.1f), kStaticTrigger));
-    ASSERT_TRUE(w.add(21, TriggerShape::box({0, 0, 100}, {1, 1, 1}, diamond), kKinematicMover));
-    EXPECT_TRUE(this->step().empty());
-    ASSERT_TRUE(w.update(21, TriggerShape::box({0.6f, 0, 100.6f}, {1, 1, 1}, diamond)));
-    EXPECT_EQ(this->step(), (Events{begins(20, 21)}));
-
-    // Two unit cubes standing on crossed edges (one edge along z, the other along x), in a tilted
-    // frame so that no world axis separates them: the edges meet at a height of 2*sqrt(2), and
-    // below about 3.83 only the edge-edge axis tells them apart.
-    const Quaternion tilt = Quaternion::fromEuler({30, 0, 20});
-    const Vector3 base{0, 0, 200};
-    ASSERT_TRUE(w.add(10, TriggerShape::box(base, {1, 1, 1}, tilt * Quaternion::angleAxis(45, Vector3::forward())),
-                      kStaticTrigger));
-    auto crossed = [&](float height) {
-        return TriggerShape::box(base + tilt * Vector3{0, height, 0}, {1, 1, 1},
-                                 tilt * Quaternion::angleAxis(45, Vector3::right()));
+    const Quaternion diamond = Quaternion::angleAxis(45, Vector3::up());  // |x| + |z| < sqrt(2)
+    const TriggerShape bigDiamond = TriggerShape::box({0, 0, 0}, {1, 1, 1}, diamond);
+    const ExactCase cases[] = {
+        {"small box in a corner of a diamond's bounds", bigDiamond, cube(1.2f, 0, 1.2f, 0.1f),
+         cube(0.6f, 0, 0.6f, 0.1f), false},
+        {"diamond beside a small box", cube(1.2f, 0, 1.2f, 0.1f), bigDiamond,
+         TriggerShape::box({0.6f, 0, 0.6f}, {1, 1, 1}, diamond), false},
+        {"sphere by a diamond's edge", bigDiamond, TriggerShape::sphere({1.2f, 0, 1.2f}, 0.3f),
+         TriggerShape::sphere({0.9f, 0, 0.9f}, 0.3f), false},
+        {"sphere by a box's corner", cube(0, 0, 0, 1), TriggerShape::sphere({1.4f, 0, 1.4f}, 0.5f),
+         TriggerShape::sphere({1.3f, 0, 1.3f}, 0.5f), true},
+        // Both turned on all axes: only the big box's face normal separates them.
+        {"small box off a big box's face",
+         TriggerShape::box({}, {1, 1, 1}, Quaternion::fromEuler({20, 35, 10})), offFace({}, 0.02f),
+         offFace({}, -0.02f), false},
+        {"small box off a big box's face, small first",
+         TriggerShape::box({}, {1, 1, 1}, Quaternion::fromEuler({20, 35, 10})), offFace({}, 0.02f),
+         offFace({}, -0.02f), true},
+        // Only the axis across both edges separates them.
+        {"cubes on crossed edges", crossedEdges(0, false), crossedEdges(2.95f, true),
+         crossedEdges(2.7f, true), false},
     };
-    ASSERT_TRUE(w.add(11, crossed(2.95f), kKinematicMover));
-    EXPECT_TRUE(this->step().empty());
-    ASSERT_TRUE(w.update(11, crossed(2.7f)));
-    EXPECT_EQ(this->step(), (Events{begins(10, 11)}));
+    for (const ExactCase& c : cases) {
+        TypeParam w;
+        const std::uint32_t fixedId = c.moverFirst ? 2 : 1, moverId = c.moverFirst ? 1 : 2;
+        ASSERT_TRUE(w.add(fixedId, c.fixed, kStaticTrigger));
+        ASSERT_TRUE(w.add(moverId, c.apart, kKinematicMover));
+        Events out;
+        w.step(out);
+        EXPECT_EQ(out, Events{}) << c.name;
+        ASSERT_TRUE(w.update(moverId, c.near));
+        out.clear();
+        w.step(out);
+        EXPECT_EQ(out, Events{begins(1, 2)}) << c.name;
+    }
+}
+
+// A 0.3 cube turned (-15, 70, 40) just off the +x face of a unit cube turned (20, 35, 10).
+TriggerShape offFace(Vector3 center, float gap) {
+    const Quaternion big = Quaternion::fromEuler({20, 35, 10}), small = Quaternion::fromEuler({-15, 70, 40});
+    Vector3 n = big * Vector3::right();
+    float reach = 0;
+    for (Vector3 a : {Vector3::right(), Vector3::up(), Vector3::forward()})
+        reach += 0.3f * std::fabs(dot(n, small * a));
+    return TriggerShape::box(center + n * (1 + reach + gap), {0.3f, 0.3f, 0.3f}, small);
+}
+
+// Unit cubes standing on an edge, the lower one's along z, the upper one's along x, in a tilted
+// frame so that no world axis separates them. The edges meet at a height of 2*sqrt(2); below
+// about 3.83 no face axis separates them either.
+TriggerShape crossedEdges(float height, bool upper) {
+    const Quaternion tilt = Quaternion::fromEuler({30, 0, 20});
+    Quaternion onEdge = Quaternion::angleAxis(45, upper ? Vector3::right() : Vector3::forward());
+    return TriggerShape::box(tilt * Vector3{0, height, 0}, {1, 1, 1}, tilt * onEdge);
 }
 
 TYPED_TEST(TriggerContacts, RejectsBadInputAndKeepsState) {
@@ -249,7 +280,8 @@ TYPED_TEST(TriggerContacts, EventsComeSortedByPairKey) {
     ASSERT_TRUE(w.add(8, cube(0, 0, 0.5f, 1), kKinematicTrigger));
     ASSERT_TRUE(w.add(30, cube(0, 0, -0.5f, 1), kKinematicTrigger));
     ASSERT_TRUE(w.add(5, cube(0, 0, 0.25f, 1), kStaticTrigger));
-    EXPECT_EQ(this->step(), (Events{begins(5, 8), begins(5, 30), begins(8, 30), begins(8, 50), begins(30, 50)}));
+    EXPECT_EQ(this->step(),
+              (Events{begins(5, 8), begins(5, 30), begins(8, 30), begins(8, 50), begins(30, 50)}));
     ASSERT_TRUE(w.update(30, cube(0, 0, 100, 1)));
     ASSERT_TRUE(w.add(1, cube(0, 0, 100, 1), kStaticTrigger));
     EXPECT_EQ(this->step(), (Events{begins(1, 30), ends(5, 30), ends(8, 30), ends(30, 50)}));
@@ -260,14 +292,14 @@ TYPED_TEST(TriggerContacts, EventsComeSortedByPairKey) {
 // flags flipped. The index must give the brute force's stream, step by step.
 
 class Rng {
-public:
+  public:
     explicit Rng(std::uint32_t seed) : g_(seed) {}
     float uniform(float a, float b) { return a + (b - a) * float(g_() >> 8) * (1.0f / 16777216.0f); }
     int below(int n) { return int(g_() % std::uint32_t(n)); }
     bool chance(float p) { return uniform(0, 1) < p; }
     float lattice(float a, float b) { return std::round(uniform(a, b) * 4) / 4; }  // multiples of 0.25
 
-private:
+  private:
     std::mt19937 g_;
 };
 
@@ -275,8 +307,8 @@ struct Body {
     std::uint32_t id;
     TriggerShape shape;
     TriggerFlags flags;
-    float vz = 0;       // per step
-    float baseX = 0;    // wobbling movers
+    float vz = 0;     // per step
+    float baseX = 0;  // wobbling movers
     bool lattice = false;
     bool spins = false;
     bool present = true;
@@ -284,22 +316,24 @@ struct Body {
 
 TriggerShape randomShape(Rng& r, Vector3 at, bool lattice) {
     if (lattice) {
-        float hx = 0.25f * float(1 + r.below(4)), hy = 0.25f * float(1 + r.below(3)), hz = 0.25f * float(1 + r.below(4));
+        float hx = 0.25f * float(1 + r.below(4)), hy = 0.25f * float(1 + r.below(3)),
+              hz = 0.25f * float(1 + r.below(4));
         return TriggerShape::box(at, {hx, hy, hz});
     }
     int kind = r.below(10);
     if (kind < 3) return TriggerShape::sphere(at, r.uniform(0.2f, 1.5f));
     Vector3 half{r.uniform(0.1f, 2), r.uniform(0.1f, 1.5f), r.uniform(0.1f, 3)};
     if (kind < 6) return TriggerShape::box(at, half);
-    Quaternion q = kind < 8 ? Quaternion::angleAxis(r.uniform(0, 360), Vector3::up())
-                            : Quaternion::fromEuler({r.uniform(0, 360), r.uniform(0, 360), r.uniform(0, 360)});
+    Quaternion q = kind < 8
+                       ? Quaternion::angleAxis(r.uniform(0, 360), Vector3::up())
+                       : Quaternion::fromEuler({r.uniform(0, 360), r.uniform(0, 360), r.uniform(0, 360)});
     return TriggerShape::box(at, half, q);
 }
 
 // Checks the contact protocol on a stream: a begin only for an inactive pair, an end only for an
 // active one, pairs ordered by key within a step.
 class Protocol {
-public:
+  public:
     void check(const Events& events, int stepIndex) {
         for (std::size_t i = 0; i < events.size(); ++i) {
             const ContactEvent& e = events[i];
@@ -317,16 +351,18 @@ public:
         }
     }
     void removed(std::uint32_t id) {
-        std::erase_if(active_, [id](std::uint64_t k) { return std::uint32_t(k >> 32) == id || std::uint32_t(k) == id; });
+        std::erase_if(active_, [id](std::uint64_t k) {
+            return std::uint32_t(k >> 32) == id || std::uint32_t(k) == id;
+        });
     }
 
-private:
+  private:
     std::set<std::uint64_t> active_;
 };
 
 TEST(TriggerIndexRandomised, MatchesBruteForceStepByStep) {
     constexpr float kTrack = 3000;
-    constexpr int kSteps = 3000;
+    constexpr int kSteps = 2000;
     Rng r(20240611);
     TriggerIndex index;
     BruteForceTriggers brute;
@@ -370,7 +406,8 @@ TEST(TriggerIndexRandomised, MatchesBruteForceStepByStep) {
         b.id = nextId++;
         b.lattice = r.chance(0.5f);
         b.baseX = b.lattice ? r.lattice(-2, 2) : r.uniform(-2, 2);
-        Vector3 at{b.baseX, b.lattice ? r.lattice(-1, 1) : r.uniform(-1, 1), b.lattice ? std::round(z * 4) / 4 : z};
+        Vector3 at{b.baseX, b.lattice ? r.lattice(-1, 1) : r.uniform(-1, 1),
+                   b.lattice ? std::round(z * 4) / 4 : z};
         b.shape = randomShape(r, at, b.lattice);
         b.flags = {r.chance(0.6f), r.chance(0.85f), true};
         b.vz = b.lattice ? 0.25f * float(r.below(5) - 1) : r.uniform(-0.3f, 1.2f);

@@ -1,0 +1,69 @@
+#include "framework/analytics/analytics_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/platform/analytics.h"
+#include "framework/actions/game_flow_actions.h"
+#include "framework/save/save_system.h"
+
+namespace Reusable {
+namespace {
+
+// The save system of the scene, or nullptr with a warning: an event with a made-up level number
+// would be worse than none.
+SaveSystem* saveSystemFor(const char* event) {
+    SaveSystem* save = SaveSystem::Instance.get();
+    if (!save)
+        engine::Log::warning(std::string("AnalyticsManager: no SaveSystem in the scene; the level ") + event +
+                             " event is not sent");
+    return save;
+}
+
+// The service of the running application; without one, events are dropped with one warning.
+engine::AnalyticsService* serviceOf(bool& warned) {
+    engine::AnalyticsService* service = engine::AnalyticsService::current();
+    if (!service && !warned) {
+        engine::Log::warning("AnalyticsManager: no analytics service is installed; level events are dropped");
+        warned = true;
+    }
+    return service;
+}
+
+}  // namespace
+
+void AnalyticsManager::onCreate() {
+    NonPersistentSingleton::onCreate();
+    GameFlowActions* flow = GameFlowActions::instanceFor(kTypeName);
+    if (!flow) return;
+    flow->onLevelCompleted.subscribe(*this, "LevelCompleted", &AnalyticsManager::LevelCompleted);
+    flow->onLevelFailed.subscribe(*this, "LevelFailed", &AnalyticsManager::LevelFailed);
+    flow->onLevelCreated.subscribe(*this, "LevelCreated", &AnalyticsManager::LevelCreated);
+    flow->onLevelStarted.subscribe(*this, "LevelStarted", &AnalyticsManager::LevelStarted);
+}
+
+void AnalyticsManager::onStart() {
+    engine::Log::warning("Uncomment methods to enable analytics!");
+}
+
+void AnalyticsManager::LevelCompleted(LevelType) {
+    SaveSystem* save = saveSystemFor("completed");
+    if (!save) return;
+    if (auto* service = serviceOf(warnedNoService_)) service->levelCompleted(save->levelBeingPlayed());
+}
+
+void AnalyticsManager::LevelFailed() {
+    SaveSystem* save = saveSystemFor("failed");
+    if (!save) return;
+    if (auto* service = serviceOf(warnedNoService_)) service->levelFailed(save->currentLevel);
+}
+
+void AnalyticsManager::LevelCreated() {
+    SaveSystem* save = saveSystemFor("started");
+    if (!save) return;
+    if (auto* service = serviceOf(warnedNoService_)) service->levelStarted(save->currentLevel);
+}
+
+void AnalyticsManager::LevelStarted() {}
+
+void AnalyticsManager::ProgressionEvents(ProgressType) {}
+
+}  // namespace Reusable

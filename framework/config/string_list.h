@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/asset.h"
+
+namespace Reusable {
+
+class StringList : public engine::Asset {
+    INDIGO_ASSET(StringList)
+public:
+    std::vector<std::string> items;
+
+    static void reflect(engine::Reflector<StringList>& r) { r.field("items", &StringList::items); }
+};
+
+}  // namespace Reusable

@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/core/asset.h"
+
+namespace Reusable {
+
+class SwipeConfig : public engine::Asset {
+    INDIGO_ASSET(SwipeConfig)
+public:
+    float dragDistanceThreshold = 0;
+
+    static void reflect(engine::Reflector<SwipeConfig>& r) {
+        r.field("dragDistanceThreshold", &SwipeConfig::dragDistanceThreshold);
+    }
+};
+
+}  // namespace Reusable

@@ -1,0 +1,11 @@
+#include "framework/managers/level_creator_log.h"
+
+#include "engine/core/log.h"
+
+namespace Reusable {
+
+void logCreateLevelPlaceholder() {
+    engine::Log::warning("Your create level logic here:Spawning prefabsPre-calculating variables etc.");
+}
+
+}  // namespace Reusable

@@ -1,0 +1,5 @@
+#pragma once
+namespace Reusable {
+// The line every level creator writes when it is asked to create its level.
+void logCreateLevelPlaceholder();
+}  // namespace Reusable

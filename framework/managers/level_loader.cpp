@@ -1,0 +1,73 @@
+#include "framework/managers/level_loader.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "framework/save/save_system.h"
+
+namespace Reusable {
+
+void LevelLoader::onCreate() {
+    NonPersistentSingleton::onCreate();
+    if (!preventLoadOnAwake) LoadSaveFile();
+}
+
+int32_t LevelLoader::GetActiveSceneCount() const {
+    if (!sceneActiveStatus) return 0;
+    const auto& items = sceneActiveStatus->items;
+    return static_cast<int32_t>(std::count(items.begin(), items.end(), true));
+}
+
+std::optional<size_t> LevelLoader::sceneIndexForLevel(int32_t level, const std::vector<bool>& statuses) {
+    const auto k = static_cast<int64_t>(std::count(statuses.begin(), statuses.end(), true));
+    if (k == 0) return std::nullopt;
+    // Levels start at 1; the positive remainder keeps a stray level below 1 inside the list as well.
+    const int64_t r = ((static_cast<int64_t>(level) % k) + k) % k;
+    return static_cast<size_t>(std::count(statuses.begin(), statuses.begin() + r, true));
+}
+
+void LevelLoader::LoadSaveFile() {
+    int32_t level = 1;
+    if (SaveSystem* save = SaveSystem::Instance.get())
+        level = save->currentLevel;
+    else
+        engine::Log::warning("LevelLoader: no SaveSystem in the scene; loading the scene of level 1");
+    if (!sceneNames || !sceneActiveStatus) {
+        engine::Log::warning(
+            "LevelLoader: sceneNames or sceneActiveStatus is not assigned; no scene is loaded");
+        return;
+    }
+    if (GetActiveSceneCount() == 0) {
+        engine::Log::warning("LevelLoader: no entry of sceneActiveStatus is true; no scene is loaded");
+        return;
+    }
+    const size_t index = *sceneIndexForLevel(level, sceneActiveStatus->items);
+    const auto& names = sceneNames->items;
+    if (index >= names.size()) {
+        engine::Log::warning("LevelLoader: scene index " + std::to_string(index) + " for level " +
+                             std::to_string(level) + " is outside sceneNames (" +
+                             std::to_string(names.size()) + " names); no scene is loaded");
+        return;
+    }
+    engine::SceneManager::loadScene(names[index]);
+}
+
+void LevelLoader::onEdit() {
+    if (!printSceneStatus || !sceneActiveStatus) return;
+    printSceneStatus = false;
+    if (!sceneNames) {
+        engine::Log::warning("Please create and assign a String List Asset to Scene Names variable!");
+        return;
+    }
+    const auto& names = sceneNames->items;
+    const auto& statuses = sceneActiveStatus->items;
+    if (names.empty()) engine::Log::warning("Scene name list is empty! Open asset and write scene names!");
+    for (size_t i = 0; i < names.size(); ++i) {
+        const bool active = i < statuses.size() && statuses[i];
+        engine::Log::info(names[i] + (active ? ": Active" : ": Inactive"));
+    }
+}
+
+}  // namespace Reusable

@@ -1,0 +1,22 @@
+#include "framework/misc/disable_on_fail.h"
+
+#include "engine/core/scene_object.h"
+#include "framework/actions/game_flow_actions.h"
+
+namespace Reusable {
+
+void DisableOnFail::onEnable() {
+    if (GameFlowActions* flow = GameFlowActions::instanceFor(kTypeName))
+        flow->onLevelFailed.subscribe(*this, "DisableSelf", &DisableOnFail::DisableSelf);
+}
+
+void DisableOnFail::onDisable() {
+    if (GameFlowActions* flow = GameFlowActions::Instance.get())
+        flow->onLevelFailed.unsubscribe(*this, "DisableSelf");
+}
+
+void DisableOnFail::DisableSelf() {
+    sceneObject().setActive(false);
+}
+
+}  // namespace Reusable

@@ -1,0 +1,22 @@
+#include "framework/misc/disable_on_level_start.h"
+
+#include "engine/core/scene_object.h"
+#include "framework/actions/game_flow_actions.h"
+
+namespace Reusable {
+
+void DisableOnLevelStart::onEnable() {
+    if (GameFlowActions* flow = GameFlowActions::instanceFor(kTypeName))
+        flow->onLevelStarted.subscribe(*this, "DisableSelf", &DisableOnLevelStart::DisableSelf);
+}
+
+void DisableOnLevelStart::onDisable() {
+    if (GameFlowActions* flow = GameFlowActions::Instance.get())
+        flow->onLevelStarted.unsubscribe(*this, "DisableSelf");
+}
+
+void DisableOnLevelStart::DisableSelf() {
+    sceneObject().setActive(false);
+}
+
+}  // namespace Reusable

@@ -1,0 +1,81 @@
+#include "framework/save/save_system.h"
+
+#include <limits>
+#include <string>
+
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "framework/actions/game_flow_actions.h"
+#include "framework/constants/player_pref_constants.h"
+
+namespace Reusable {
+namespace {
+
+constexpr const char* kOnLevelCompleted = "OnLevelCompleted";
+
+// Counters start at 1 and only grow; a stored value below 1 (an edited or foreign settings file)
+// would make the level choice index before the first level, so it is read as 1.
+int32_t readCounter(const std::string& key) {
+    int32_t v = engine::settings().getInt(key, 1);
+    if (v < 1) {
+        engine::Log::warning("SaveSystem: stored " + key + " is " + std::to_string(v) + ", below 1; using 1");
+        return 1;
+    }
+    return v;
+}
+
+// Adds one without overflowing (a counter at the largest 32-bit value stays there).
+int32_t advanced(int32_t v, const char* what) {
+    if (v == std::numeric_limits<int32_t>::max()) {
+        engine::Log::warning(std::string("SaveSystem: ") + what +
+                             " is at its largest value and is not advanced");
+        return v;
+    }
+    return v + 1;
+}
+
+}  // namespace
+
+void SaveSystem::onCreate() {
+    NonPersistentSingleton::onCreate();
+    currentLevelsForEachGameType = {};
+    for (LevelType t : kAllLevelTypes)
+        currentLevelsForEachGameType.push_back(readCounter(PlayerPrefConstants::gameTypeKey(t)));
+    currentLevel = readCounter(PlayerPrefConstants::CURRENT_LEVEL_KEY);
+}
+
+void SaveSystem::onEnable() {
+    if (GameFlowActions* flow = GameFlowActions::Instance.get())
+        flow->onLevelCompleted.subscribe(*this, kOnLevelCompleted, &SaveSystem::OnLevelCompleted);
+}
+
+void SaveSystem::onDisable() {
+    if (GameFlowActions* flow = GameFlowActions::Instance.get())
+        flow->onLevelCompleted.unsubscribe(*this, kOnLevelCompleted);
+}
+
+int32_t SaveSystem::counterOf(LevelType t) const {
+    auto i = static_cast<size_t>(toInt(t));
+    return i < currentLevelsForEachGameType.size() ? currentLevelsForEachGameType[i] : 1;
+}
+
+void SaveSystem::OnLevelCompleted(LevelType levelType) {
+    levelCountIncreased = true;
+    currentLevel = advanced(currentLevel, "currentLevel");
+    // The in-memory counter keeps its value: a second completion in this scene writes the same value.
+    engine::SettingsStore& store = engine::settings();
+    store.setInt(PlayerPrefConstants::gameTypeKey(levelType),
+                 advanced(counterOf(levelType), "the level counter"));
+    store.setInt(PlayerPrefConstants::CURRENT_LEVEL_KEY, currentLevel);
+    store.save();
+}
+
+void SaveSystem::onQuit() {
+    if (!resetSaveFile) return;
+    engine::SettingsStore& store = engine::settings();
+    for (LevelType t : kAllLevelTypes) store.deleteKey(PlayerPrefConstants::gameTypeKey(t));
+    store.deleteKey(PlayerPrefConstants::CURRENT_LEVEL_KEY);
+    engine::Log::info("Reset save file successful!");
+}
+
+}  // namespace Reusable

@@ -1,0 +1,48 @@
+#pragma once
+// The player's progress in the settings store. At creation it reads the overall level number and one
+// level counter per level type; at a level's completion it advances both and saves the store.
+//
+// Readers that want the number of the level being played (also after completion advanced it) use
+// levelBeingPlayed(): currentLevel - 1 once levelCountIncreased, else currentLevel.
+//
+// The save system may stand in a scene without GameFlowActions (a boot scene that only dispatches to
+// the saved level): it then reads the counters and listens to nothing.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/reflection.h"
+#include "framework/enumeration/level_type.h"
+#include "framework/singleton/non_persistent_singleton.h"
+
+namespace Reusable {
+
+class SaveSystem : public NonPersistentSingleton<SaveSystem> {
+    INDIGO_COMPONENT(SaveSystem)
+public:
+    bool resetSaveFile = false;                         // delete the progress keys at quit
+    std::vector<int32_t> currentLevelsForEachGameType;  // one counter per LevelType, by its value
+    int32_t currentLevel = 1;                           // overall level number, 1-based
+    bool levelCountIncreased = false;                   // a completion advanced currentLevel in this scene
+
+    void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onQuit() override;
+
+    // Handler of GameFlowActions::onLevelCompleted (attached while enabled).
+    void OnLevelCompleted(LevelType levelType);
+
+    // The number of the level being played in this scene.
+    int32_t levelBeingPlayed() const { return levelCountIncreased ? currentLevel - 1 : currentLevel; }
+    // The in-memory counter of `t`, or 1 when the list has no entry for it.
+    int32_t counterOf(LevelType t) const;
+
+    static void reflect(engine::Reflector<SaveSystem>& r) {
+        r.field("resetSaveFile", &SaveSystem::resetSaveFile);
+        r.field("currentLevelsForEachGameType", &SaveSystem::currentLevelsForEachGameType);
+        r.field("currentLevel", &SaveSystem::currentLevel);
+        r.field("levelCountIncreased", &SaveSystem::levelCountIncreased);
+    }
+};
+
+}  // namespace Reusable

@@ -1,0 +1,31 @@
+#include "framework/utils/haptic.h"
+
+#include "engine/platform/haptics.h"
+
+namespace Reusable {
+namespace {
+void pulse(engine::HapticKind kind) {
+    if (engine::Haptics* h = engine::Haptics::current()) h->play(kind);
+}
+}  // namespace
+
+void Haptic::Light() {
+    pulse(engine::HapticKind::Light);
+}
+void Haptic::Medium() {
+    pulse(engine::HapticKind::Medium);
+}
+void Haptic::Heavy() {
+    pulse(engine::HapticKind::Heavy);
+}
+void Haptic::Success() {
+    pulse(engine::HapticKind::Success);
+}
+void Haptic::Warning() {
+    pulse(engine::HapticKind::Warning);
+}
+void Haptic::Failure() {
+    pulse(engine::HapticKind::Failure);
+}
+
+}  // namespace Reusable

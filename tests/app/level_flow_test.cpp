@@ -1,0 +1,87 @@
+// The shipped boot and level scenes, played by the executable: the boot scene dispatches to the saved
+// level, the test key completes it, and the progress carries over to the next run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "run_support.h"
+
+namespace {
+
+using nlohmann::json;
+using testsupport::readJson;
+using testsupport::runGame;
+
+class LevelFlowRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = testsupport::makeTempDir("flow");
+        testsupport::writeFile(dir / "press-n.json", R"({"events": [{"frame": 10, "key": "N"}]})");
+        testsupport::writeFile(dir / "no-input.json", R"({"events": []})");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    json play(const std::string& dataDir, const std::string& input, const std::string& report) {
+        auto r =
+            runGame({"--headless", "--frames", "30", "--seed", "3", "--data-dir", (dir / dataDir).string(),
+                     "--input", (dir / input).string(), "--report", (dir / report).string(), "--dump",
+                     "DisableOnLevelComplete", "--dump", "DisableOnLevelStart"},
+                    dir);
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        return readJson(dir / report);
+    }
+    static int logCount(const json& report, const std::string& level, const std::string& text) {
+        return static_cast<int>(std::count_if(report["log"].begin(), report["log"].end(), [&](const json& e) {
+            return e["level"] == level && e["text"] == text;
+        }));
+    }
+    // "started 1", "completed 1", ...
+    static std::vector<std::string> events(const json& report) {
+        std::vector<std::string> out;
+        for (auto& e : report["analytics"])
+            out.push_back(e["event"].get<std::string>() + " " + std::to_string(e["level"].get<int>()));
+        return out;
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(LevelFlowRunTest, BootLoadsTheSavedLevelAndTheTestKeyCompletesIt) {
+    json report = play("data", "press-n.json", "first.json");
+    EXPECT_EQ(report["scene"], "Level1");
+    EXPECT_EQ(report["settings"], (json{{"CURRENT_LEVEL", 2}, {"GAME_TYPE_0", 2}}));
+    EXPECT_EQ(events(report), (std::vector<std::string>{"started 1", "completed 1"}));
+    EXPECT_EQ(report["analytics"][1]["frame"], 10);
+    EXPECT_EQ(logCount(report, "warning",
+                       "Your create level logic here:Spawning prefabsPre-calculating variables etc."),
+              1);
+    EXPECT_EQ(logCount(report, "warning", "Uncomment methods to enable analytics!"), 1);
+    EXPECT_EQ(report["log"].size(), 2u) << report["log"].dump(1);
+    ASSERT_EQ(report["dump"]["DisableOnLevelComplete"].size(), 1u);
+    EXPECT_EQ(report["dump"]["DisableOnLevelComplete"][0]["active"], false) << "hidden at completion";
+    EXPECT_EQ(report["dump"]["DisableOnLevelStart"][0]["active"], true) << "no touch started the level";
+
+    // The next run starts where this one left off.
+    json second = play("data", "press-n.json", "second.json");
+    EXPECT_EQ(events(second), (std::vector<std::string>{"started 2", "completed 2"}));
+    EXPECT_EQ(second["settings"], (json{{"CURRENT_LEVEL", 3}, {"GAME_TYPE_0", 3}}));
+}
+
+TEST_F(LevelFlowRunTest, WithoutTheKeyNothingAdvances) {
+    json report = play("data", "no-input.json", "idle.json");
+    EXPECT_EQ(report["scene"], "Level1");
+    EXPECT_EQ(report["settings"], json::object());
+    EXPECT_EQ(events(report), (std::vector<std::string>{"started 1"}));
+    EXPECT_EQ(report["dump"]["DisableOnLevelComplete"][0]["active"], true);
+}
+
+TEST_F(LevelFlowRunTest, SameSeedAndInputGiveIdenticalReports) {
+    json a = play("data-a", "press-n.json", "a.json");
+    json b = play("data-b", "press-n.json", "b.json");
+    EXPECT_EQ(a, b);
+}
+
+}  // namespace

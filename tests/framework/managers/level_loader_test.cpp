@@ -1,0 +1,166 @@
+// The scene loader's rotation by level number, its loading at creation, the editor status listing,
+// and the settings manager.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "framework/managers/level_loader.h"
+#include "framework/managers/settings_manager.h"
+#include "framework/save/save_system.h"
+#include "framework/support/flow_fixture.h"
+
+namespace {
+
+using namespace Reusable;
+
+TEST(LevelLoaderRotation, LevelNumbersWalkTheActiveScenes) {
+    struct Case {
+        std::vector<bool> statuses;
+        int32_t level;
+        std::optional<size_t> index;
+    };
+    const Case cases[] = {
+        // All active: level 1 loads the second name, level K the first.
+        {{true, true, true}, 1, 1},
+        {{true, true, true}, 2, 2},
+        {{true, true, true}, 3, 0},
+        {{true, true, true}, 4, 1},
+        {{true}, 1, 0},
+        {{true}, 17, 0},
+        // Leading active entries: the chosen scene is always an active one.
+        {{true, true, false}, 1, 1},
+        {{true, true, false}, 2, 0},
+        {{true, true, false}, 3, 1},
+        // Inactive entries before active ones only lower the count.
+        {{true, false, true}, 1, 1},
+        {{true, false, true}, 2, 0},
+        {{false, true, true}, 1, 0},
+        {{false, true, true}, 2, 0},
+        // Nothing active: no scene.
+        {{false, false}, 1, std::nullopt},
+        {{}, 1, std::nullopt},
+        // A level below 1 still lands inside the list.
+        {{true, true, true}, -1, 2},
+        {{true, true, true}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::string statuses;
+        for (bool b : c.statuses) statuses += b ? 'T' : 'F';
+        EXPECT_EQ(LevelLoader::sceneIndexForLevel(c.level, c.statuses), c.index)
+            << statuses << " level " << c.level;
+    }
+}
+
+class LevelLoaderTest : public testsupport::FlowFixture {
+protected:
+    // A home scene holding the save system and a loader with the given fields, then scenes A, B and C.
+    void loadHome(const std::string& loaderFields) {
+        testsupport::writeFile(assetsDir / "config/names-abc.json",
+                               R"({"type": "StringList", "items": ["A", "B", "C"]})");
+        testsupport::writeFile(assetsDir / "config/names-a.json",
+                               R"({"type": "StringList", "items": ["A"]})");
+        testsupport::writeFile(assetsDir / "config/names-none.json",
+                               R"({"type": "StringList", "items": []})");
+        testsupport::writeFile(assetsDir / "config/all-active.json",
+                               R"({"type": "BooleanList", "items": [true, true, true]})");
+        testsupport::writeFile(assetsDir / "config/none-active.json",
+                               R"({"type": "BooleanList", "items": [false, false, false]})");
+        testsupport::writeFile(assetsDir / "config/two-statuses.json",
+                               R"({"type": "BooleanList", "items": [true, false]})");
+        const char* empty = R"({"objects": []})";
+        loadScenes({{"Home", R"({"objects": [{"name": "Save", "components": [{"type": "SaveSystem"}]},
+                                             {"name": "Loader", "components": [{"type": "LevelLoader", )" +
+                                 loaderFields + "}]}]}"},
+                    {"A", empty},
+                    {"B", empty},
+                    {"C", empty}});
+    }
+    LevelLoader& loader() { return *component<LevelLoader>("Loader"); }
+};
+
+TEST_F(LevelLoaderTest, LoadsTheSavedLevelsSceneAtCreation) {
+    writeSettings(R"({"CURRENT_LEVEL": 2})");
+    loadHome(R"("sceneNames": "names-abc", "sceneActiveStatus": "all-active")");
+    EXPECT_EQ(app->activeSceneName(), "Home") << "the load happens at the end of the frame";
+    frames(1);
+    EXPECT_EQ(app->activeSceneName(), "C");
+}
+
+TEST_F(LevelLoaderTest, PreventLoadOnAwakeWaitsForLoadSaveFile) {
+    writeSettings(R"({"CURRENT_LEVEL": 4})");
+    loadHome(R"("preventLoadOnAwake": true, "sceneNames": "names-abc", "sceneActiveStatus": "all-active")");
+    frames(1);
+    EXPECT_EQ(app->activeSceneName(), "Home");
+    SaveSystem::Instance->currentLevel = 3;
+    loader().LoadSaveFile();
+    frames(1);
+    EXPECT_EQ(app->activeSceneName(), "A");
+}
+
+TEST_F(LevelLoaderTest, UnusableListsWarnAndLoadNothing) {
+    struct Case {
+        const char* fields;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {R"("sceneNames": "names-abc", "sceneActiveStatus": "none-active")",
+         "LevelLoader: no entry of sceneActiveStatus is true; no scene is loaded"},
+        {R"("sceneNames": "names-abc")",
+         "LevelLoader: sceneNames or sceneActiveStatus is not assigned; no scene is loaded"},
+        {R"("sceneNames": "names-a", "sceneActiveStatus": "all-active")",
+         "LevelLoader: scene index 1 for level 1 is outside sceneNames (1 names); no scene is loaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        TearDown();
+        SetUp();
+        loadHome(c.fields);
+        frames(1);
+        EXPECT_EQ(app->activeSceneName(), "Home");
+        EXPECT_EQ(warnings(c.warning), 1);
+    }
+}
+
+TEST_F(LevelLoaderTest, WithoutASaveSystemItLoadsTheSceneOfLevelOne) {
+    loadHome(R"("preventLoadOnAwake": true, "sceneNames": "names-abc", "sceneActiveStatus": "all-active")");
+    engine::destroy(*world().findByPath("Save"));
+    frames(1);
+    ASSERT_FALSE(SaveSystem::Instance);
+    loader().LoadSaveFile();
+    frames(1);
+    EXPECT_EQ(app->activeSceneName(), "B");
+    EXPECT_EQ(warnings("LevelLoader: no SaveSystem in the scene; loading the scene of level 1"), 1);
+}
+
+TEST_F(LevelLoaderTest, StatusListingNamesEveryScene) {
+    loadHome(R"("preventLoadOnAwake": true, "sceneNames": "names-abc", "sceneActiveStatus": "two-statuses")");
+    engine::Log::clear();
+    ASSERT_FALSE(app->editField(loader(), "printSceneStatus", true));
+    EXPECT_FALSE(loader().printSceneStatus) << "the switch resets itself";
+    std::vector<std::string> lines;
+    for (auto& e : engine::Log::entries()) lines.push_back(e.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"A: Active", "B: Inactive", "C: Inactive"}));
+    EXPECT_EQ(infos("A: Active"), 1);
+
+    ASSERT_FALSE(app->editField(loader(), "sceneNames", "names-none"));
+    ASSERT_FALSE(app->editField(loader(), "printSceneStatus", true));
+    EXPECT_EQ(warnings("Scene name list is empty! Open asset and write scene names!"), 1);
+
+    ASSERT_FALSE(app->editField(loader(), "sceneNames", nullptr));
+    ASSERT_FALSE(app->editField(loader(), "printSceneStatus", true));
+    EXPECT_EQ(warnings("Please create and assign a String List Asset to Scene Names variable!"), 1);
+
+    // Without a status list the switch does nothing and stays set.
+    ASSERT_FALSE(app->editField(loader(), "sceneActiveStatus", nullptr));
+    engine::Log::clear();
+    ASSERT_FALSE(app->editField(loader(), "printSceneStatus", true));
+    EXPECT_TRUE(loader().printSceneStatus);
+    EXPECT_TRUE(engine::Log::entries().empty());
+}
+
+TEST_F(LevelLoaderTest, SettingsManagerSetsTheTargetFrameRate) {
+    loadScene(R"({"objects": [{"name": "Settings", "components": [{"type": "SettingsManager"}]}]})");
+    EXPECT_EQ(app->targetFrameRate(), 300);
+}
+
+}  // namespace

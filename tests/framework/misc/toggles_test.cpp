@@ -1,0 +1,97 @@
+// The flow-driven toggles hide their object at their event, and only while they are active.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "framework/actions/game_flow_actions.h"
+#include "framework/support/flow_fixture.h"
+
+namespace {
+
+using namespace Reusable;
+
+class TogglesTest : public testsupport::FlowFixture {
+protected:
+    void SetUp() override {
+        FlowFixture::SetUp();
+        loadScene(R"({"objects": [
+            {"name": "Flow", "components": [{"type": "GameFlowActions"}]},
+            {"name": "Levels", "components": [{"type": "LevelManager"}]},
+            {"name": "Hint", "components": [{"type": "DisableOnLevelStart"}]},
+            {"name": "Hint2", "components": [{"type": "DisableOnLevelStart"}]},
+            {"name": "Button", "components": [{"type": "DisableOnLevelComplete"}]},
+            {"name": "Retry", "components": [{"type": "DisableOnFail"}]},
+            {"name": "Later", "active": false, "components": [{"type": "DisableOnLevelComplete"}]}]})");
+        frames(1);
+    }
+    bool active(const char* path) { return world().findByPath(path)->activeSelf(); }
+};
+
+TEST_F(TogglesTest, EachToggleHidesItsObjectAtItsOwnEventOnly) {
+    struct Case {
+        const char* path;
+        std::function<void(GameFlowActions&)> raise;
+    };
+    const Case cases[] = {
+        {"Hint", [](GameFlowActions& f) { f.LevelStarted(); }},
+        {"Button", [](GameFlowActions& f) { f.LevelCompleted(LevelType::LevelType_1); }},
+        {"Retry", [](GameFlowActions& f) { f.LevelFailed(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        for (const Case& other : cases) {
+            if (other.path == c.path) continue;
+            world().findByPath(other.path)->setActive(true);
+        }
+        world().findByPath(c.path)->setActive(true);
+        c.raise(*GameFlowActions::Instance);
+        EXPECT_FALSE(active(c.path));
+        for (const Case& other : cases) {
+            if (other.path == c.path) continue;
+            EXPECT_TRUE(active(other.path)) << other.path;
+        }
+        // Raised again while hidden: nothing; shown again: it reacts to the next raise.
+        c.raise(*GameFlowActions::Instance);
+        EXPECT_FALSE(active(c.path));
+        world().findByPath(c.path)->setActive(true);
+        EXPECT_TRUE(active(c.path));
+        c.raise(*GameFlowActions::Instance);
+        EXPECT_FALSE(active(c.path));
+    }
+}
+
+TEST_F(TogglesTest, TogglesThatUnsubscribeDuringTheRaiseAllHide) {
+    // Each handler deactivates its object, which detaches it from the list being raised.
+    GameFlowActions::Instance->LevelStarted();
+    EXPECT_FALSE(active("Hint"));
+    EXPECT_FALSE(active("Hint2"));
+    EXPECT_EQ(GameFlowActions::Instance->onLevelStarted.count(), 1u) << "only the level manager is left";
+}
+
+TEST_F(TogglesTest, AnObjectInactiveAtCompletionDoesNotVanishWhenShownLater) {
+    GameFlowActions& flow = *GameFlowActions::Instance;
+    world().findByPath("Button")->setActive(false);
+    EXPECT_EQ(flow.onLevelCompleted.count(), 0u) << "detached while inactive ('Later' was never created)";
+    flow.LevelCompleted(LevelType::LevelType_1);
+    world().findByPath("Button")->setActive(true);
+    world().findByPath("Later")->setActive(true);
+    frames(1);
+    EXPECT_TRUE(active("Button"));
+    EXPECT_TRUE(active("Later"));
+    EXPECT_EQ(flow.onLevelCompleted.count(), 2u) << "each attached once, for the next completion";
+}
+
+class ToggleAloneTest : public testsupport::FlowFixture {};
+
+TEST_F(ToggleAloneTest, WithoutGameFlowActionsAToggleWarnsAndStaysShown) {
+    loadScene(R"({"objects": [{"name": "Retry", "components": [{"type": "DisableOnFail"}]}]})");
+    EXPECT_EQ(
+        warnings("DisableOnFail: no GameFlowActions in the scene (it must be created before DisableOnFail); "
+                 "the level-flow events do not reach it"),
+        1);
+    frames(1);
+    world().findByPath("Retry")->setActive(false);  // detaching with no list is harmless
+    EXPECT_FALSE(world().findByPath("Retry")->activeSelf());
+}
+
+}  // namespace

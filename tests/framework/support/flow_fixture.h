@@ -1,0 +1,107 @@
+#pragma once
+// An application with the framework's types, the platform services recorded in memory, and helpers
+// to write and load level scenes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/platform/analytics.h"
+#include "engine/platform/haptics.h"
+#include "framework/config/level/level_type1.h"
+#include "framework/framework_types.h"
+#include "support/app_fixture.h"
+
+namespace testsupport {
+
+// A component that only owns handlers and records what they heard.
+class FlowProbe : public engine::Component {
+    INDIGO_COMPONENT(FlowProbe)
+public:
+    std::vector<std::string> heard;
+    static void reflect(engine::Reflector<FlowProbe>&) {}
+};
+
+class FlowFixture : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        Reusable::registerFrameworkTypes();
+        engine::TypeRegistry::instance().add<FlowProbe>();
+    }
+
+    // Starts the application with recording haptics and analytics.
+    engine::Application& startWithServices() {
+        start();
+        haptics = &app->addModule(std::make_unique<engine::Haptics>());
+        analytics = &app->addModule(std::make_unique<engine::AnalyticsService>());
+        return *app;
+    }
+
+    // Writes the scenes (name, file body) and the scene list, starts the application and loads the first.
+    void loadScenes(const std::vector<std::pair<std::string, std::string>>& scenes) {
+        std::string list = R"({"scenes": [)";
+        for (size_t i = 0; i < scenes.size(); ++i) {
+            writeFile(assetsDir / "scenes" / (scenes[i].first + ".json"), scenes[i].second);
+            list += (i ? ", " : "") + std::string(R"({"name": ")") + scenes[i].first +
+                    R"(", "file": "scenes/)" + scenes[i].first + R"(.json"})";
+        }
+        writeFile(assetsDir / "scenes.json", list + "]}");
+        startWithServices();
+        auto err = app->loadSceneList(assetsDir / "scenes.json");
+        ASSERT_FALSE(err) << *err;
+        err = app->loadSceneNow(0);
+        ASSERT_FALSE(err) << *err;
+    }
+    void loadScene(const std::string& body) { loadScenes({{"Level", body}}); }
+
+    void writeSettings(const std::string& json) { writeFile(dataDir / "settings.json", json); }
+    // A LevelType1 asset file under assets/config/level/.
+    void writeContent(const std::string& name, int index) {
+        writeFile(assetsDir / "config/level" / (name + ".json"),
+                  R"({"type": "LevelType1", "index": )" + std::to_string(index) + "}");
+    }
+
+    // One frame in which `key` went down.
+    void pressKey(const std::string& key) {
+        engine::InputEvent e{engine::InputEvent::Kind::Key, {}, key};
+        app->input().beginFrame({e});
+        app->frame(1.0f / 60.0f);
+    }
+
+    template <class T>
+    T* component(const std::string& path) {
+        engine::SceneObject* o = world().findByPath(path);
+        return o ? o->getComponent<T>() : nullptr;
+    }
+
+    static int warnings(const std::string& text) {
+        return engine::Log::count(engine::LogLevel::Warning, text);
+    }
+    static int infos(const std::string& text) { return engine::Log::count(engine::LogLevel::Info, text); }
+
+    // (event name, level) of every analytics event so far.
+    std::vector<std::pair<std::string, int>> analyticsEvents() const {
+        std::vector<std::pair<std::string, int>> out;
+        for (auto& e : analytics->events())
+            out.emplace_back(std::string(engine::analyticsEventName(e.event)), e.level);
+        return out;
+    }
+
+    engine::Haptics* haptics = nullptr;
+    engine::AnalyticsService* analytics = nullptr;
+};
+
+// A LevelType1 made in code.
+inline std::shared_ptr<Reusable::LevelType1> content(const std::string& name, int index) {
+    auto a = std::make_shared<Reusable::LevelType1>();
+    a->setAssetName(name);
+    a->index = index;
+    return a;
+}
+
+}  // namespace testsupport
