@@ -80,7 +80,7 @@ float PhysicsModule::radiusOf(const Collider& c) {
 
 PhysicsModule::PhysicsModule() = default;
 PhysicsModule::~PhysicsModule() {
-    for (auto& [id, e] : entries_)
+    for (auto& e : entries_)
         if (Collider* c = e.collider.get()) c->registered_ = false;
 }
 
@@ -93,24 +93,26 @@ void PhysicsModule::add(Collider& c) {
     if (c.registered_) return;
     if (c.physicsId_ == 0) c.physicsId_ = nextId_++;
     c.registered_ = true;
-    Entry e;
+    if (entries_.size() <= c.physicsId_) entries_.resize(c.physicsId_ + 1);
+    Entry& e = entries_[c.physicsId_];
+    e = Entry{};
+    e.registered = true;
     e.collider = Ref<Collider>(&c);
-    entries_[c.physicsId_] = e;
-    order_.push_back(c.physicsId_);
+    ++live_;
 }
 
 void PhysicsModule::remove(Collider& c) {
     if (!c.registered_) return;
     c.registered_ = false;
     uint32_t id = c.physicsId_;
-    auto it = entries_.find(id);
-    if (it == entries_.end()) return;
-    if (it->second.inWorld) {
+    Entry* e = entry(id);
+    if (!e) return;
+    if (e->inWorld) {
         index_.remove(id);
         bullet_.remove(id);
     }
-    entries_.erase(it);
-    order_.erase(std::remove(order_.begin(), order_.end(), id), order_.end());
+    *e = Entry{};
+    --live_;
 }
 
 void PhysicsModule::syncEntry(uint32_t id, Entry& e) {
@@ -202,7 +204,10 @@ void PhysicsModule::syncEntry(uint32_t id, Entry& e) {
     if (moved) {
         e.stamp = t.changeStamp();
         index_.update(id, worldShapeOf(*c).trigger);
-        bullet_.setPose(id, {t.position(), t.rotation()});
+        if (!e.poseDirty) {
+            e.poseDirty = true;
+            dirtyPoses_.push_back(id);
+        }
         if (!hasBody && !e.moving) {
             // A static volume that moves is kept with the movers from now on.
             e.moving = true;
@@ -211,10 +216,21 @@ void PhysicsModule::syncEntry(uint32_t id, Entry& e) {
     }
 }
 
+void PhysicsModule::flushPoses() {
+    for (uint32_t id : dirtyPoses_) {
+        Entry* e = entry(id);
+        if (!e || !e->poseDirty) continue;
+        e->poseDirty = false;
+        if (Collider* c = e->collider.get()) bullet_.setPose(id, {c->transform().position(), c->transform().rotation()});
+    }
+    dirtyPoses_.clear();
+}
+
 void PhysicsModule::sync() {
     anyDynamic_ = false;
-    for (uint32_t id : order_) {
+    for (uint32_t id = 1; id < entries_.size(); ++id) {
         Entry& e = entries_[id];
+        if (!e.registered) continue;
         syncEntry(id, e);
         anyDynamic_ = anyDynamic_ || e.dynamic;
     }
@@ -222,18 +238,20 @@ void PhysicsModule::sync() {
 
 void PhysicsModule::framePhysics(float dt) {
     sync();
-    for (uint32_t id : order_) {
+    for (uint32_t id = 1; id < entries_.size(); ++id) {
         Entry& e = entries_[id];
+        if (!e.registered) continue;
         Rigidbody* rb = e.body.get();
         if (!rb || rb->pendingImpulses_.empty()) continue;
         for (Vector3 impulse : rb->pendingImpulses_) bullet_.applyImpulse(id, impulse);
         rb->pendingImpulses_.clear();
     }
     if (anyDynamic_) {
+        flushPoses();
         bullet_.step(dt);
-        for (uint32_t id : order_) {
+        for (uint32_t id = 1; id < entries_.size(); ++id) {
             Entry& e = entries_[id];
-            Collider* c = e.collider.get();
+            Collider* c = e.registered ? e.collider.get() : nullptr;
             if (!e.dynamic || !c) continue;
             auto pose = bullet_.getPose(id);
             if (!pose) continue;
@@ -252,10 +270,10 @@ void PhysicsModule::framePhysics(float dt) {
 void PhysicsModule::deliver(const ContactEvent& ev) {
     // A contact is skipped when an earlier contact of this step took either collider out of physics;
     // otherwise both objects hear of it, A's components first.
-    auto a = entries_.find(ev.idA);
-    auto b = entries_.find(ev.idB);
-    if (a == entries_.end() || b == entries_.end()) return;
-    Ref<Collider> ra = a->second.collider, rb = b->second.collider;
+    Entry* a = entry(ev.idA);
+    Entry* b = entry(ev.idB);
+    if (!a || !b) return;
+    Ref<Collider> ra = a->collider, rb = b->collider;
     auto send = [&](const Ref<Collider>& self, const Ref<Collider>& other) {
         if (!self || !other) return;
         SceneObject& o = self->sceneObject();
@@ -271,11 +289,12 @@ void PhysicsModule::deliver(const ContactEvent& ev) {
 }
 
 bool PhysicsModule::raycast(Vector3 origin, Vector3 direction, float length, Hit& hit) {
+    flushPoses();
     RaycastHit h;
     if (!bullet_.raycast(origin, direction, length, h)) return false;
-    auto it = entries_.find(h.id);
-    if (it == entries_.end() || !it->second.collider) return false;
-    hit.collider = it->second.collider.get();
+    Entry* e = entry(h.id);
+    if (!e || !e->collider) return false;
+    hit.collider = e->collider.get();
     hit.point = h.point;
     hit.normal = h.normal;
     hit.distance = h.distance;

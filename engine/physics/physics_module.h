@@ -6,7 +6,6 @@
 // (disabled, deactivated or destroyed by an earlier contact of the same step) is not delivered.
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/module.h"
@@ -43,11 +42,13 @@ public:
 
     void add(Collider& c);
     void remove(Collider& c);
-    size_t colliderCount() const { return entries_.size(); }
+    size_t colliderCount() const { return live_; }
     const std::vector<ContactEvent>& lastEvents() const { return events_; }
 
 private:
     struct Entry {
+        bool registered = false;
+        bool poseDirty = false;  // Bullet has not been told of the latest move yet
         Ref<Collider> collider;
         uint64_t stamp = 0;
         uint64_t structure = 0;  // world structure version the cached body lookup belongs to
@@ -64,14 +65,19 @@ private:
         Ref<Rigidbody> body;
     };
     void syncEntry(uint32_t id, Entry& e);
+    // Bullet learns of moves only when it needs them (a ray cast or a simulation step): most frames
+    // ask nothing of it, and a column of moving pants would otherwise cost a tree update each.
+    void flushPoses();
+    Entry* entry(uint32_t id) { return id < entries_.size() && entries_[id].registered ? &entries_[id] : nullptr; }
     static Vector3 sizeOf(const Collider& c);
     static float radiusOf(const Collider& c);
     void deliver(const ContactEvent& ev);
 
     TriggerIndex index_;
     BulletWorld bullet_;
-    std::unordered_map<uint32_t, Entry> entries_;
-    std::vector<uint32_t> order_;  // registered ids in registration order
+    std::vector<Entry> entries_;  // by physics id, which is registration order
+    std::vector<uint32_t> dirtyPoses_;
+    size_t live_ = 0;
     std::vector<ContactEvent> events_;
     uint32_t nextId_ = 1;
     bool anyDynamic_ = false;
