@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the whole suite with warnings as errors, then the engine
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# and framework tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -12,6 +12,8 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DINDIGO_SANITIZE=ON -DINDIGO_WERROR=ON \
       -DINDIGO_BUILD_BENCH=OFF >/dev/null
-cmake --build build-sanitize -j "$jobs" --target engine_tests
+cmake --build build-sanitize -j "$jobs" --target engine_tests framework_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ./build-sanitize/engine_tests --gtest_brief=1
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ./build-sanitize/framework_tests --gtest_brief=1
