@@ -1,0 +1,59 @@
+// Platform services: every haptic pulse is recorded in order; analytics events reach the service and
+// the default one appends one JSON line each to analytics.jsonl.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/platform/analytics.h"
+#include "engine/platform/haptics.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+class ServicesTest : public testsupport::AppFixture {};
+
+TEST_F(ServicesTest, HapticsRecordEveryPulseAndPlayThemOnTheBackend) {
+    start();
+    auto& haptics = app->addModule(std::make_unique<engine::Haptics>());
+    std::vector<engine::HapticKind> played;
+    haptics.setBackend([&](engine::HapticKind k) { played.push_back(k); });
+    ASSERT_EQ(engine::Haptics::current(), &haptics);
+    for (auto k : {engine::HapticKind::Light, engine::HapticKind::Warning, engine::HapticKind::Failure}) haptics.play(k);
+    ASSERT_EQ(haptics.pulses().size(), 3u);
+    EXPECT_EQ(engine::hapticKindName(haptics.pulses()[1].kind), "warning");
+    EXPECT_EQ(played.size(), 3u);
+}
+
+TEST_F(ServicesTest, FileAnalyticsAppendsJsonLines) {
+    start();
+    auto file = dataDir / "analytics.jsonl";
+    auto& a = app->addModule(std::make_unique<engine::FileAnalyticsService>(file));
+    ASSERT_EQ(engine::AnalyticsService::current(), &a);
+    a.levelStarted(5);
+    frames(2);
+    a.levelCompleted(5);
+    a.levelFailed(6);
+    ASSERT_EQ(a.events().size(), 3u);
+    EXPECT_EQ(a.events()[1].frame, 1);
+    std::ifstream in(file);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], (nlohmann::json{{"event", "started"}, {"level", 5}, {"frame", 0}}));
+    EXPECT_EQ(lines[2]["event"], "failed");
+    EXPECT_EQ(lines[2]["level"], 6);
+}
+
+TEST_F(ServicesTest, UnwritableAnalyticsFileWarnsOnceAndKeepsEvents) {
+    start();
+    testsupport::writeFile(root / "blocker", "a file where a directory should be");
+    auto& a = app->addModule(std::make_unique<engine::FileAnalyticsService>(root / "blocker" / "analytics.jsonl"));
+    a.levelStarted(1);
+    a.levelStarted(2);
+    EXPECT_EQ(a.events().size(), 2u);
+    int warnings = 0;
+    for (auto& e : engine::Log::entries()) warnings += e.level == engine::LogLevel::Warning;
+    EXPECT_EQ(warnings, 1);
+}
+
+}  // namespace
