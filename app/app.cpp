@@ -165,6 +165,7 @@ int run(const std::vector<std::string>& args) {
     }
     if (!o.headless) {
         // The window arrives with the renderer; until then every run is headless.
+        std::fprintf(stderr, "indigo-run: this build has no window yet; running headless\n");
         o.headless = true;
     }
     if (!o.frames && !o.untilComplete) o.untilComplete = true;
