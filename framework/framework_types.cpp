@@ -1,4 +1,5 @@
 #include "framework/framework_types.h"
+#include "framework/framework_ui_types.h"
 
 #include "engine/core/component.h"
 #include "engine/core/reflection.h"
@@ -63,6 +64,7 @@ void registerFrameworkTypes() {
     r.add<StringList>();
     r.add<BooleanList>();
     r.add<GameObjectList>();
+    registerFrameworkUiTypes();
 }
 
 }  // namespace Reusable

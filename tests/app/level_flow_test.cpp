@@ -19,18 +19,22 @@ protected:
     void SetUp() override {
         dir = testsupport::makeTempDir("flow");
         testsupport::writeFile(dir / "press-n.json", R"({"events": [{"frame": 10, "key": "N"}]})");
+        // A tap on the touch panel once touches are accepted, a short drag, then the test key.
+        testsupport::writeFile(dir / "tap-n.json", R"({"screen": [1080, 1920], "events": [
+            {"frame": 30, "pointer": "down", "x": 540, "y": 900}, {"frame": 35, "pointer": "move", "x": 810, "y": 900},
+            {"frame": 40, "pointer": "up", "x": 810, "y": 900}, {"frame": 60, "key": "N"}]})");
         testsupport::writeFile(dir / "no-input.json", R"({"events": []})");
     }
     void TearDown() override {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
-    json play(const std::string& dataDir, const std::string& input, const std::string& report) {
-        auto r =
-            runGame({"--headless", "--frames", "30", "--seed", "3", "--data-dir", (dir / dataDir).string(),
-                     "--input", (dir / input).string(), "--report", (dir / report).string(), "--dump",
-                     "DisableOnLevelComplete", "--dump", "DisableOnLevelStart"},
-                    dir);
+    json play(const std::string& dataDir, const std::string& input, const std::string& report, int frames = 30) {
+        auto r = runGame({"--headless", "--frames", std::to_string(frames), "--seed", "3", "--data-dir",
+                          (dir / dataDir).string(), "--input", (dir / input).string(), "--report",
+                          (dir / report).string(), "--dump", "DisableOnLevelComplete", "--dump", "DisableOnLevelStart",
+                          "--dump", "TouchControlRunnerDrag", "--dump", "LevelCanvasManager"},
+                         dir);
         EXPECT_EQ(r.exitCode, 0) << r.stderrText;
         return readJson(dir / report);
     }
@@ -52,7 +56,7 @@ protected:
 TEST_F(LevelFlowRunTest, BootLoadsTheSavedLevelAndTheTestKeyCompletesIt) {
     json report = play("data", "press-n.json", "first.json");
     EXPECT_EQ(report["scene"], "Level1");
-    EXPECT_EQ(report["settings"], (json{{"CURRENT_LEVEL", 2}, {"GAME_TYPE_0", 2}}));
+    EXPECT_EQ(report["settings"], (json{{"CURRENT_LEVEL", 2}, {"GAME_TYPE_0", 2}, {"displayStartCanvas", 0}}));
     EXPECT_EQ(events(report), (std::vector<std::string>{"started 1", "completed 1"}));
     EXPECT_EQ(report["analytics"][1]["frame"], 10);
     EXPECT_EQ(logCount(report, "warning",
@@ -67,15 +71,30 @@ TEST_F(LevelFlowRunTest, BootLoadsTheSavedLevelAndTheTestKeyCompletesIt) {
     // The next run starts where this one left off.
     json second = play("data", "press-n.json", "second.json");
     EXPECT_EQ(events(second), (std::vector<std::string>{"started 2", "completed 2"}));
-    EXPECT_EQ(second["settings"], (json{{"CURRENT_LEVEL", 3}, {"GAME_TYPE_0", 3}}));
+    EXPECT_EQ(second["settings"], (json{{"CURRENT_LEVEL", 3}, {"GAME_TYPE_0", 3}, {"displayStartCanvas", 0}}));
 }
 
 TEST_F(LevelFlowRunTest, WithoutTheKeyNothingAdvances) {
     json report = play("data", "no-input.json", "idle.json");
     EXPECT_EQ(report["scene"], "Level1");
-    EXPECT_EQ(report["settings"], json::object());
+    EXPECT_EQ(report["settings"], (json{{"displayStartCanvas", 0}})) << "only the start canvas key, reset at quit";
     EXPECT_EQ(events(report), (std::vector<std::string>{"started 1"}));
     EXPECT_EQ(report["dump"]["DisableOnLevelComplete"][0]["active"], true);
+}
+
+TEST_F(LevelFlowRunTest, ATapStartsTheLevelAndTheWinLayerFollowsCompletion) {
+    json report = play("data", "tap-n.json", "tap.json", 240);
+    EXPECT_EQ(report["settings"], (json{{"CURRENT_LEVEL", 2}, {"GAME_TYPE_0", 2}, {"displayStartCanvas", 0}}));
+    EXPECT_EQ(events(report), (std::vector<std::string>{"started 1", "completed 1"})) << "the tap sends nothing";
+    ASSERT_EQ(report["dump"]["DisableOnLevelStart"].size(), 1u);
+    EXPECT_EQ(report["dump"]["DisableOnLevelStart"][0]["active"], false) << "the drag hint was hidden by the first touch";
+    auto& drag = report["dump"]["TouchControlRunnerDrag"][0]["fields"];
+    EXPECT_EQ(drag["touchCount"], 1);
+    EXPECT_NEAR(drag["difference"].get<double>(), 0.25, 1e-4) << "centre to three quarters of the width";
+    // The win layer shows 2 s (120 frames) after the completion at frame 60, with a success pulse.
+    ASSERT_EQ(report["haptics"].size(), 1u);
+    EXPECT_EQ(report["haptics"][0], (json{{"frame", 180}, {"kind", "success"}}));
+    EXPECT_EQ(report["log"].size(), 2u) << report["log"].dump(1);
 }
 
 TEST_F(LevelFlowRunTest, SameSeedAndInputGiveIdenticalReports) {

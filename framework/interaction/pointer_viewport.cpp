@@ -1,0 +1,30 @@
+#include "framework/interaction/pointer_viewport.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/platform/input.h"
+
+namespace Reusable {
+
+std::optional<float> pointerViewportOffset(engine::Ref<engine::Camera>& cam, bool& warned,
+                                           std::string_view who) {
+    engine::Camera* camera = cam.get();
+    if (!camera) {
+        camera = engine::Camera::main();
+        if (camera) cam = camera;
+    }
+    if (!camera) {
+        if (!warned) {
+            warned = true;
+            engine::Log::warning(std::string(who) +
+                                 ": no camera assigned and no main camera in the scene; the pointer offset "
+                                 "is not measured");
+        }
+        return std::nullopt;
+    }
+    const engine::Vector2 p = engine::Input::current().pointerPosition();
+    return camera->screenToViewportPoint({p.x, p.y, 0}).x - 0.5f;
+}
+
+}  // namespace Reusable

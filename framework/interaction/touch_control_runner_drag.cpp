@@ -1,0 +1,50 @@
+#include "framework/interaction/touch_control_runner_drag.h"
+
+#include "framework/actions/game_flow_actions.h"
+#include "framework/interaction/pointer_viewport.h"
+
+namespace Reusable {
+
+void TouchControlRunnerDrag::onStart() {
+    if (!cam) cam = engine::Camera::main();
+    // Never detached: the handler ends with this component.
+    if (GameFlowActions* flow = GameFlowActions::instanceFor(kTypeName))
+        flow->onLevelCreated.subscribe(*this, "EnableInteraction",
+                                       &TouchControlRunnerDrag::EnableInteraction);
+    startSequence(EnableInteractionAsync());
+}
+
+engine::Sequence TouchControlRunnerDrag::EnableInteractionAsync() {
+    co_await engine::wait(initialDelayToPreventInput_);
+    interactionEnabled = true;
+}
+
+void TouchControlRunnerDrag::EnableInteraction() {
+    startSequence(EnableInteractionAsync());
+}
+
+void TouchControlRunnerDrag::TouchDown() {
+    isTouched = true;
+    if (!interactionEnabled) return;
+    if (touchCount == 0) {
+        touchCount = 1;
+        if (GameFlowActions* flow = GameFlowActions::instanceFor(kTypeName)) flow->LevelStarted();
+    }
+    if (auto offset = pointerViewportOffset(cam, warnedNoCamera_, kTypeName)) startingOffset = *offset;
+}
+
+void TouchControlRunnerDrag::TouchUp() {
+    isTouched = false;
+    if (interactionEnabled) lastOffset = difference;
+}
+
+void TouchControlRunnerDrag::onUpdate() {
+    if (!interactionEnabled || !isTouched) return;
+    if (auto offset = pointerViewportOffset(cam, warnedNoCamera_, kTypeName)) SetOffset(*offset);
+}
+
+void TouchControlRunnerDrag::SetOffset(float offset) {
+    difference = lastOffset - startingOffset + offset;
+}
+
+}  // namespace Reusable

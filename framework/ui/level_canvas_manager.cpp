@@ -1,0 +1,153 @@
+#include "framework/ui/level_canvas_manager.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "framework/actions/game_flow_actions.h"
+#include "framework/managers/level_loader.h"
+#include "framework/utils/haptic.h"
+
+namespace Reusable {
+namespace {
+
+constexpr const char* kHideAllCanvas = "HideAllCanvas";
+constexpr const char* kDisplayVictoryCanvas = "DisplayVictoryCanvas";
+constexpr const char* kDisplayDefeatCanvas = "DisplayDefeatCanvas";
+
+// Missing layers were reported at creation; here they are skipped.
+void setActive(engine::SceneObject* object, bool active) {
+    if (object) object->setActive(active);
+}
+void setActive(const engine::Ref<engine::SceneObject>& object, bool active) {
+    setActive(object.get(), active);
+}
+
+}  // namespace
+
+void LevelCanvasManager::onCreate() {
+    warnAboutMissingLayers();
+
+    engine::SettingsStore& store = engine::settings();
+    if (store.getInt(kDisplayStartCanvasKey, 0) != 0) {
+        setActive(levelStartCanvas, false);
+        setActive(inGameCanvas, true);
+    } else {
+        setActive(levelStartCanvas, true);
+        store.setInt(kDisplayStartCanvasKey, -1);
+        store.save();
+    }
+
+    particleWait_ = particleDelay;
+    endScreenWait_ = endScreenDelay;
+
+    if (GameFlowActions* flow = GameFlowActions::instanceFor(kTypeName)) {
+        flow->onLevelCreated.subscribe(*this, kHideAllCanvas, [this] { HideAllCanvas(); });
+        flow->onLevelStarted.subscribe(*this, kHideAllCanvas, [this] { HideAllCanvas(); });
+        flow->onLevelCompleted.subscribe(*this, kDisplayVictoryCanvas,
+                                         &LevelCanvasManager::DisplayVictoryCanvas);
+        flow->onLevelFailed.subscribe(*this, kDisplayDefeatCanvas, &LevelCanvasManager::DisplayDefeatCanvas);
+    }
+
+    DisplayStartCanvas();
+}
+
+void LevelCanvasManager::onDestroy() {
+    if (GameFlowActions* flow = GameFlowActions::Instance.get()) {
+        flow->onLevelCreated.unsubscribe(*this, kHideAllCanvas);
+        flow->onLevelStarted.unsubscribe(*this, kHideAllCanvas);
+        flow->onLevelCompleted.unsubscribe(*this, kDisplayVictoryCanvas);
+        flow->onLevelFailed.unsubscribe(*this, kDisplayDefeatCanvas);
+    }
+}
+
+void LevelCanvasManager::onQuit() {
+    engine::SettingsStore& store = engine::settings();
+    store.setInt(kDisplayStartCanvasKey, 0);
+    store.save();
+}
+
+void LevelCanvasManager::warnAboutMissingLayers() const {
+    const std::string who = std::string(kTypeName) + ": ";
+    const std::pair<const char*, const engine::Ref<engine::SceneObject>*> layers[] = {
+        {"inGameCanvas", &inGameCanvas},
+        {"levelStartCanvas", &levelStartCanvas},
+        {"levelFailedCanvas", &levelFailedCanvas},
+    };
+    for (auto& [name, ref] : layers)
+        if (!*ref) engine::Log::warning(who + name + " is not assigned; that layer is never switched");
+    if (levelWinCanvasList.empty())
+        engine::Log::warning(who + "levelWinCanvasList is empty; no win layer is shown or hidden");
+}
+
+void LevelCanvasManager::DisplayStartCanvas() {
+    setActive(levelFailedCanvas, false);
+    setActive(GetRandomWinCanvas(), false);
+}
+
+engine::SceneObject* LevelCanvasManager::GetRandomWinCanvas() {
+    if (levelWinCanvasList.empty()) return nullptr;
+    const auto count = static_cast<int32_t>(levelWinCanvasList.size());
+    return levelWinCanvasList[static_cast<size_t>(engine::Random::range(0, count))].get();
+}
+
+void LevelCanvasManager::HideAllCanvas() {
+    setActive(levelStartCanvas, false);
+    setActive(levelFailedCanvas, false);
+    setActive(GetRandomWinCanvas(), false);
+    setActive(inGameCanvas, true);
+}
+
+void LevelCanvasManager::DisplayVictoryCanvas(LevelType) {
+    startSequence(Victory());
+}
+
+void LevelCanvasManager::DisplayDefeatCanvas() {
+    startSequence(Defeat());
+}
+
+engine::Sequence LevelCanvasManager::Victory() {
+    co_await engine::wait(particleWait_);
+    if (!particleElleKonuldu)
+        for (const engine::Ref<engine::SceneObject>& particle : particleInstantiateTransforms)
+            setActive(particle, true);
+    co_await engine::wait(endScreenWait_);
+    setActive(levelStartCanvas, false);
+    setActive(levelFailedCanvas, false);
+    setActive(GetRandomWinCanvas(), true);
+    setActive(inGameCanvas, false);
+    Haptic::Success();
+}
+
+engine::Sequence LevelCanvasManager::Defeat() {
+    co_await engine::wait(endScreenWait_);
+    setActive(levelStartCanvas, false);
+    setActive(levelFailedCanvas, true);
+    setActive(GetRandomWinCanvas(), false);
+    setActive(inGameCanvas, false);
+    Haptic::Failure();
+}
+
+void LevelCanvasManager::RestartLevel() {
+    const int index = engine::SceneManager::activeSceneBuildIndex();
+    if (index < 0) {
+        engine::Log::warning(std::string(kTypeName) +
+                             ": the active scene is not in the scene list; RestartLevel does nothing");
+        return;
+    }
+    engine::SceneManager::loadScene(index);
+}
+
+void LevelCanvasManager::LoadNextLevel() {
+    LevelLoader* loader = LevelLoader::Instance.get();
+    if (!loader) {
+        engine::Log::warning(std::string(kTypeName) +
+                             ": no LevelLoader in the scene; LoadNextLevel does nothing");
+        return;
+    }
+    loader->LoadSaveFile();
+}
+
+}  // namespace Reusable

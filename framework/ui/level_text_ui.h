@@ -1,0 +1,51 @@
+#pragma once
+// Writes the number of the level being played, and the next one, into text labels, once, at creation:
+//   currentLevelTexts          textPrefix + level      ("Level 7")
+//   nextLevelTexts             textPrefix + level + 1  ("Level 8")
+//   currentLevelNumberOnlyTexts  level                 ("7")
+//   nextLevelNumberOnlyTexts     level + 1             ("8")
+// The level is the save system's level being played (SaveSystem::levelBeingPlayed), so a label on a
+// win layer that is first activated after completion advanced the counter still shows the level that
+// was won. Without a live save system (it must be created before this component) the level is 1,
+// with a warning. The texts are not rewritten later in the scene.
+//
+// All four texts are built in one reusable builder, cleared between texts; unassigned labels are skipped.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/reflection.h"
+#include "engine/ui/text.h"
+
+namespace Reusable {
+
+class LevelTextUI : public engine::Component {
+    INDIGO_COMPONENT(LevelTextUI)
+public:
+    std::string textPrefix = "Level ";
+    std::vector<engine::Ref<engine::Text>> currentLevelNumberOnlyTexts;
+    std::vector<engine::Ref<engine::Text>> nextLevelNumberOnlyTexts;
+    std::vector<engine::Ref<engine::Text>> currentLevelTexts;
+    std::vector<engine::Ref<engine::Text>> nextLevelTexts;
+    int32_t currentLevel = 0;  // the level number read at creation
+
+    void onCreate() override;
+
+    static void reflect(engine::Reflector<LevelTextUI>& r) {
+        r.field("textPrefix", &LevelTextUI::textPrefix);
+        r.field("currentLevelNumberOnlyTexts", &LevelTextUI::currentLevelNumberOnlyTexts);
+        r.field("nextLevelNumberOnlyTexts", &LevelTextUI::nextLevelNumberOnlyTexts);
+        r.field("currentLevelTexts", &LevelTextUI::currentLevelTexts);
+        r.field("nextLevelTexts", &LevelTextUI::nextLevelTexts);
+        r.field("currentLevel", &LevelTextUI::currentLevel);
+    }
+
+private:
+    void appendNumber(int64_t n);
+    void setOn(const std::vector<engine::Ref<engine::Text>>& labels) const;
+
+    std::string stringBuilder;  // reused for every text
+};
+
+}  // namespace Reusable

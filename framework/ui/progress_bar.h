@@ -1,0 +1,93 @@
+#pragma once
+// A level's progress bar: a slider that moves towards targetProgress at fillSpeed slider units per
+// second, never down, and an image standing for the next level that takes barForegroundColor when the
+// level is completed.
+//
+// - percentIncreasePerItem = 1 / goalCount, computed at creation and again before the first frame (so
+//   that level content counting progress at its own creation is not lost). A goalCount below 1 cannot
+//   be split into steps: percentIncreasePerItem is 0 (IncrementProgress then moves nothing) and a
+//   warning is logged; SetProgress still works.
+// - Before the first frame the slider is set to 0 and FillNextLevelBar is attached to
+//   onLevelCompleted (detached when the component is destroyed).
+// - Every frame, while the slider is below the target, fillSpeed x frame time is added: the last step
+//   may pass the target by less than one frame's increment; the slider's range bounds the value.
+//
+// The sprites, the background colour, the image arrays and the display flags are art of the editor
+// that no operation reads.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/reflection.h"
+#include "engine/math/color.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/image.h"
+#include "engine/ui/slider.h"
+#include "framework/enumeration/level_type.h"
+
+namespace Reusable {
+
+class ProgressBar : public engine::Component {
+    INDIGO_COMPONENT(ProgressBar)
+public:
+    int32_t goalCount = 1;     // steps that fill the bar
+    float fillSpeed = 0.625f;  // slider units per second while filling
+    bool displayCurrentLevel = false;
+    bool displayNextLevel = false;
+    std::shared_ptr<engine::Sprite> currentLevelSprite;
+    std::shared_ptr<engine::Sprite> middleBarSprite;
+    std::shared_ptr<engine::Sprite> nextLevelSprite;
+    engine::Color barBackgroundColor = engine::Color::white();
+    engine::Color barForegroundColor = engine::Color::white();  // given to nextLevelBgImage on completion
+    std::vector<engine::Ref<engine::Image>> backgroundImages;
+    std::vector<engine::Ref<engine::Image>> foregroundImages;
+    engine::Ref<engine::Image> currentLevelBgImage;
+    engine::Ref<engine::Image> middleBarImage;
+    engine::Ref<engine::Image> nextLevelBgImage;  // recoloured on completion
+    engine::Ref<engine::Slider> slider;           // the bar; its value is the fraction shown
+    float percentIncreasePerItem = 0;
+    float targetProgress = 0;
+    bool particleAssigned = false;
+
+    void onCreate() override;
+    void onStart() override;
+    void onUpdate() override;
+    void onDestroy() override;
+
+    void SetProgress(float newProgress);
+    void IncrementProgress(int32_t incrementAmount);
+    // Handler of onLevelCompleted (the level type does not matter) and its form for bindings.
+    void FillNextLevelBar(LevelType levelType);
+    void FillNextLevelBar();
+
+    static void reflect(engine::Reflector<ProgressBar>& r) {
+        r.field("goalCount", &ProgressBar::goalCount);
+        r.field("fillSpeed", &ProgressBar::fillSpeed);
+        r.field("displayCurrentLevel", &ProgressBar::displayCurrentLevel);
+        r.field("displayNextLevel", &ProgressBar::displayNextLevel);
+        r.field("currentLevelSprite", &ProgressBar::currentLevelSprite);
+        r.field("middleBarSprite", &ProgressBar::middleBarSprite);
+        r.field("nextLevelSprite", &ProgressBar::nextLevelSprite);
+        r.field("barBackgroundColor", &ProgressBar::barBackgroundColor);
+        r.field("barForegroundColor", &ProgressBar::barForegroundColor);
+        r.field("backgroundImages", &ProgressBar::backgroundImages);
+        r.field("foregroundImages", &ProgressBar::foregroundImages);
+        r.field("currentLevelBgImage", &ProgressBar::currentLevelBgImage);
+        r.field("middleBarImage", &ProgressBar::middleBarImage);
+        r.field("nextLevelBgImage", &ProgressBar::nextLevelBgImage);
+        r.field("slider", &ProgressBar::slider);
+        r.field("percentIncreasePerItem", &ProgressBar::percentIncreasePerItem);
+        r.field("targetProgress", &ProgressBar::targetProgress);
+        r.field("particleAssigned", &ProgressBar::particleAssigned);
+        r.operation("FillNextLevelBar", static_cast<void (ProgressBar::*)()>(&ProgressBar::FillNextLevelBar));
+    }
+
+private:
+    void computePercentIncreasePerItem();
+
+    bool warnedGoalCount_ = false;
+    bool warnedNoSlider_ = false;
+};
+
+}  // namespace Reusable

@@ -1,0 +1,91 @@
+// The level texts: the played level and the next one, written once at creation.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ui/text.h"
+#include "framework/actions/game_flow_actions.h"
+#include "framework/ui/level_text_ui.h"
+#include "framework/ui/ui_scene_fixture.h"
+
+namespace {
+
+using namespace Reusable;
+
+std::string label(const std::string& id, const std::string& text = "unset") {
+    return R"({"id": ")" + id + R"(", "name": ")" + id +
+           R"(", "components": [{"type": "UiRect"}, {"type": "Text", "text": ")" + text + R"("}]})";
+}
+
+// Two labels receive the current prefixed text; a null entry and an empty array are skipped.
+std::string scene(bool withSave, const std::string& prefixField) {
+    return std::string(R"({"objects": [
+        {"name": "Flow", "components": [{"type": "GameFlowActions"}]},)") +
+           (withSave ? R"({"name": "Save", "components": [{"type": "SaveSystem"}]},)" : "") +
+           R"({"name": "Hud", "components": [{"type": "Canvas"},
+            {"type": "LevelTextUI", )" +
+           prefixField + R"("currentLevelTexts": ["#Cur", null, "#Cur2"], "nextLevelTexts": ["#Next"],
+             "currentLevelNumberOnlyTexts": ["#CurNum"], "nextLevelNumberOnlyTexts": ["#NextNum"]}],
+         "children": [)" +
+           label("Cur") + "," + label("Cur2") + "," + label("Next") + "," + label("CurNum") + "," +
+           label("NextNum") + R"(]},
+        {"name": "Win", "active": false, "components": [{"type": "Canvas"},
+            {"type": "LevelTextUI", "currentLevelTexts": ["#WinCur"], "nextLevelTexts": ["#WinNext"],
+             "currentLevelNumberOnlyTexts": [], "nextLevelNumberOnlyTexts": []}],
+         "children": [)" +
+           label("WinCur") + "," + label("WinNext") + R"(]}
+    ]})";
+}
+
+class LevelTextUITest : public uiscene::UiSceneFixture {
+protected:
+    std::string text(const std::string& path) { return component<engine::Text>(path)->text(); }
+};
+
+TEST_F(LevelTextUITest, LabelsShowTheLevelAndTheNextOne) {
+    struct Case {
+        const char* settings;  // null: no settings file
+        bool withSave;
+        const char* prefixField;
+        const char *cur, *next, *curNum, *nextNum;
+        bool warns;
+    };
+    const Case cases[] = {
+        {R"({"CURRENT_LEVEL": 7})", true, "", "Level 7", "Level 8", "7", "8", false},
+        {R"({"CURRENT_LEVEL": 7})", false, "", "Level 1", "Level 2", "1", "2", true},
+        {R"({"CURRENT_LEVEL": 12})", true, R"("textPrefix": "Lv.", )", "Lv.12", "Lv.13", "12", "13", false},
+        {R"({"CURRENT_LEVEL": 2147483647})", true, "", "Level 2147483647", "Level 2147483648", "2147483647",
+         "2147483648", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.settings ? c.settings : "no settings") +
+                     (c.withSave ? "" : ", no save system"));
+        TearDown();
+        SetUp();
+        if (c.settings) writeSettings(c.settings);
+        loadUiScene(scene(c.withSave, c.prefixField));
+        EXPECT_EQ(text("Hud/Cur"), c.cur);
+        EXPECT_EQ(text("Hud/Cur2"), c.cur);
+        EXPECT_EQ(text("Hud/Next"), c.next);
+        EXPECT_EQ(text("Hud/CurNum"), c.curNum);
+        EXPECT_EQ(text("Hud/NextNum"), c.nextNum);
+        EXPECT_EQ(warnings("LevelTextUI: no SaveSystem in the scene (it must be created before LevelTextUI); "
+                           "showing level 1"),
+                  c.warns ? 1 : 0);
+    }
+}
+
+TEST_F(LevelTextUITest, TextsKeepThePlayedLevelAfterCompletionAdvancedIt) {
+    writeSettings(R"({"CURRENT_LEVEL": 7})");
+    loadUiScene(scene(true, ""));
+    step();
+    GameFlowActions::Instance->LevelCompleted(LevelType::LevelType_1);
+    // The win layer is first created now, after the save system advanced the level to 8.
+    object("Win").setActive(true);
+    EXPECT_EQ(text("Win/WinCur"), "Level 7");
+    EXPECT_EQ(text("Win/WinNext"), "Level 8");
+    step();
+    EXPECT_EQ(text("Hud/Cur"), "Level 7") << "not rewritten later";
+}
+
+}  // namespace
