@@ -8,7 +8,18 @@
 namespace engine {
 namespace {
 Application* g_app = nullptr;
-}
+
+// Marks the world as being walked by the engine for as long as it lives (also when a hook throws).
+class BusyScope {
+public:
+    explicit BusyScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~BusyScope() { flag_ = false; }
+    BusyScope(const BusyScope&) = delete;
+
+private:
+    bool& flag_;
+};
+}  // namespace
 
 Application::Application(AppConfig config) : config_(std::move(config)) {
     assert(!g_app && "one application at a time");
@@ -43,7 +54,7 @@ std::optional<std::string> Application::loadSceneList(const std::filesystem::pat
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
         return label + ": /scenes: expected an array of {\"name\", \"file\"}";
     for (auto& [k, v] : doc.items())
-        if (k != "scenes") return label + ": /" + k + ": unknown key (expected \"scenes\")";
+        if (k != "scenes") return label + ": /" + jsonPointerToken(k) + ": unknown key (expected \"scenes\")";
     std::vector<SceneEntry> list;
     const Json& scenes = doc["scenes"];
     for (size_t i = 0; i < scenes.size(); ++i) {
@@ -52,7 +63,8 @@ std::optional<std::string> Application::loadSceneList(const std::filesystem::pat
         if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("file") || !e["file"].is_string())
             return at + ": expected {\"name\": string, \"file\": string}";
         for (auto& [k, v] : e.items())
-            if (k != "name" && k != "file") return at + "/" + k + ": unknown key (expected \"name\" or \"file\")";
+            if (k != "name" && k != "file")
+                return at + "/" + jsonPointerToken(k) + ": unknown key (expected \"name\" or \"file\")";
         std::filesystem::path f = e["file"].get<std::string>();
         if (f.is_absolute() || f.lexically_normal().string().rfind("..", 0) == 0)
             return at + "/file: expected a path inside the assets directory";
@@ -71,9 +83,15 @@ int Application::buildIndexOf(std::string_view name) const {
 }
 
 std::optional<std::string> Application::replaceScene(const std::filesystem::path& file, const std::string& name, int index) {
+    if (busy_) {
+        std::string error = "Scene \"" + name + "\" not loaded: a scene cannot be replaced from a hook (request the load)";
+        Log::warning(error);
+        return error;
+    }
     SceneLoader loader(*assets_);
     StagedScene staged = loader.loadFile(file);
     if (!staged.ok()) return staged.error;
+    BusyScope busy(busy_);
     for (auto& m : modules_) m->beforeSceneUnload();
     world_.destroyAllExceptSurvivors();
     activeName_ = name;
@@ -118,41 +136,51 @@ void Application::performSceneLoad() {
 }
 
 void Application::frame(float dt) {
-    if (quit_) return;
-    frameIndex_ = framesRun_;
-    dt_ = dt;
-    time_ += dt;
-    Log::setFrame(frameIndex_);
-    scheduler_.setTime(time_);
-    tweens_.setFrame(frameIndex_ + 1);
-    // 1. input (already sampled by the loop owner into input_) and its routing
-    for (auto& m : modules_) m->frameInput(dt);
-    // 2. pending starts
-    world_.runPendingStarts();
-    // 3. physics and contacts
-    for (auto& m : modules_) m->framePhysics(dt);
-    // 4. updates
-    world_.runUpdates();
-    // 5. sequences and delayed calls
-    scheduler_.resumeDue();
-    // 6. tweens
-    tweens_.advance(dt);
-    // 7. cameras and rendering
-    for (auto& m : modules_) m->frameRender(dt);
-    // 8. destructions, then a requested scene load
-    world_.processDestroys();
+    if (quit_ || busy_) return;
+    {
+        BusyScope busy(busy_);
+        frameIndex_ = framesRun_;
+        dt_ = dt;
+        time_ += dt;
+        Log::setFrame(frameIndex_);
+        world_.beginFrame();
+        scheduler_.setTime(time_);
+        tweens_.setFrame(frameIndex_ + 1);
+        // 1. input (already sampled by the loop owner into input_) and its routing
+        for (auto& m : modules_) m->frameInput(dt);
+        // 2. pending starts
+        world_.runPendingStarts();
+        // 3. physics and contacts
+        for (auto& m : modules_) m->framePhysics(dt);
+        // 4. updates
+        world_.runUpdates();
+        // 5. sequences and delayed calls
+        scheduler_.resumeDue();
+        // 6. tweens
+        tweens_.advance(dt);
+        // 7. cameras and rendering
+        for (auto& m : modules_) m->frameRender(dt);
+        // 8. destructions, then a requested scene load (which guards itself, as a load between frames does)
+        world_.processDestroys();
+    }
     performSceneLoad();
     ++framesRun_;
 }
 
 void Application::quit(const std::function<void()>& beforeDestroy) {
+    // Marked first: a hook that asks to quit again (or runs a frame) while quitting does nothing.
     if (quit_) return;
+    if (busy_) {
+        requestQuit();
+        return;
+    }
+    quit_ = true;
+    BusyScope busy(busy_);
     world_.runQuitHooks();
     settings_.save();
     if (beforeDestroy) beforeDestroy();
     for (auto& m : modules_) m->beforeSceneUnload();
     world_.destroyAll();
-    quit_ = true;
 }
 
 std::optional<std::string> Application::editField(Component& c, std::string_view field, const Json& value) {

@@ -69,7 +69,8 @@ public:
     int buildIndexOf(std::string_view name) const;
 
     // Loads a scene at once (start-up and tests). Returns an error message on failure; the current
-    // scene then stays as it was.
+    // scene then stays as it was. From a hook (during a frame or another load) it is refused: the
+    // engine is still walking the objects it would free; requestSceneLoad is the way.
     std::optional<std::string> loadSceneNow(int buildIndex);
     std::optional<std::string> loadSceneFileNow(const std::filesystem::path& file);
     // Scene loads asked for during a frame happen at its end. Unknown names and indices are logged
@@ -79,7 +80,7 @@ public:
     const std::string& activeSceneName() const { return activeName_; }
     int activeBuildIndex() const { return activeIndex_; }
 
-    // One frame of `dt` seconds.
+    // One frame of `dt` seconds (ignored when asked for from inside a frame).
     void frame(float dt);
     int64_t frameIndex() const { return frameIndex_; }
     int64_t framesRun() const { return framesRun_; }
@@ -90,7 +91,8 @@ public:
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
     // onQuit on every component, then the settings store is saved, then `beforeDestroy` runs (the
-    // report's dumps), then every object is destroyed.
+    // report's dumps), then every object is destroyed. Asked for from a hook (inside a frame or a
+    // load), it only requests the quit (the loop owner carries it out after the frame).
     void quit(const std::function<void()>& beforeDestroy = {});
     bool hasQuit() const { return quit_; }
 
@@ -124,6 +126,7 @@ private:
     float dt_ = 0;
     bool quitRequested_ = false;
     bool quit_ = false;
+    bool busy_ = false;  // a frame or a scene load is running hooks over the world
     int targetFrameRate_ = -1;
 };
 

@@ -26,10 +26,13 @@ bool Component::isActiveAndEnabled() const { return enableCalled_; }
 
 void Component::startSequence(Sequence sequence) {
     Scheduler* s = Scheduler::current();
-    if (!s || !owner_ || !owner_->activeInHierarchy()) {
-        // As a game engine does: an inactive object cannot run sequences; the sequence is dropped.
+    if (!s || !owner_ || !owner_->activeInHierarchy() || owner_->dying_) {
+        // As a game engine does: an inactive object cannot run sequences; the sequence is dropped. One
+        // whose destruction hooks are running would only have it cancelled unseen, so it is refused too.
         if (owner_ && !owner_->activeInHierarchy())
             Log::warning("Sequence not started: " + owner_->path() + " is inactive");
+        else if (owner_ && owner_->dying_)
+            Log::warning("Sequence not started: " + owner_->path() + " is being destroyed");
         return;
     }
     s->start(*this, std::move(sequence));
@@ -42,9 +45,10 @@ bool Component::startSequence(std::string_view name) {
         Log::warning("No sequence named \"" + std::string(name) + "\" on " + info.name);
         return false;
     }
-    if (!owner_ || !owner_->activeInHierarchy()) {
+    if (!owner_ || !owner_->activeInHierarchy() || owner_->dying_) {
         Log::warning("Sequence \"" + std::string(name) + "\" not started: " +
-                     (owner_ ? owner_->path() : std::string("a detached component")) + " is inactive");
+                     (owner_ ? owner_->path() : std::string("a detached component")) +
+                     (owner_ && owner_->dying_ ? " is being destroyed" : " is inactive"));
         return false;
     }
     startSequence(it->second(*this));

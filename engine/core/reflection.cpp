@@ -1,6 +1,8 @@
 #include "engine/core/reflection.h"
 
 #include <cctype>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/asset.h"
 #include "engine/core/component.h"
@@ -16,6 +18,13 @@ std::string objectPathOf(const Object* o) {
 
 std::string assetNameOf(const Asset* a) { return a ? a->assetName() : std::string(); }
 
+float loadFloat(const Json& j, const std::string& pointer) {
+    double d = j.get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+        throw FieldError(pointer, "expected a number, found " + j.dump() + " (out of range)");
+    return static_cast<float>(d);
+}
+
 void loadFloats(const Json& j, float* out, int n, int minN, const std::string& pointer, std::string_view expected) {
     if (!j.is_array() || static_cast<int>(j.size()) < minN || static_cast<int>(j.size()) > n)
         throw FieldError(pointer, "expected " + std::string(expected) + ", found " +
@@ -23,7 +32,7 @@ void loadFloats(const Json& j, float* out, int n, int minN, const std::string& p
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number())
             throw FieldError(pointer + "/" + std::to_string(i), "expected a number, found " + std::string(j[i].type_name()));
-        out[i] = j[i].get<float>();
+        out[i] = loadFloat(j[i], pointer + "/" + std::to_string(i));
     }
 }
 

@@ -110,13 +110,16 @@ struct FieldTraits<int32_t> {
     static void copy(int32_t& d, const int32_t& s, const RemapContext&) { d = s; }
 };
 
+// A JSON number as a float; one beyond the float range is an error (it would read as infinity).
+float loadFloat(const Json& j, const std::string& pointer);
+
 template <>
 struct FieldTraits<float> {
     static constexpr const char* expected = "a number";
     static Json dump(const float& v) { return v; }
     static void load(float& v, const Json& j, LoadContext&, const std::string& p) {
         if (!j.is_number()) fieldMismatch(p, expected, j);
-        v = j.get<float>();
+        v = loadFloat(j, p);
     }
     static void copy(float& d, const float& s, const RemapContext&) { d = s; }
 };

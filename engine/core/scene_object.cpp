@@ -7,9 +7,16 @@ namespace engine {
 SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
 
 SceneObject::~SceneObject() {
-    // Components go first (they may still look at their object), then the transform links.
+    // Components go first (they may still look at their object), then the transform links. The list is
+    // emptied before any component is freed, so a destructor that looks up its siblings finds none
+    // rather than a freed one.
+    std::vector<std::unique_ptr<Component>> components = std::move(components_);
     components_.clear();
-    for (Transform* c : transform_.children_) c->parent_ = nullptr;
+    while (!components.empty()) components.pop_back();
+    for (Transform* c : transform_.children_) {
+        c->parent_ = nullptr;
+        c->markDirty();
+    }
     transform_.children_.clear();
     transform_.detachFromParentList();
 }
@@ -22,6 +29,11 @@ void SceneObject::setActive(bool active) {
     activeSelf_ = active;
     SceneObject* p = parent();
     activeInHierarchy_ = activeSelf_ && (!p || p->activeInHierarchy_);
+}
+
+void SceneObject::parentChanged() {
+    // Staged and template trees get their flags when the world adopts them.
+    if (world_ && live_) world_->refreshActive(*this);
 }
 
 SceneObject* SceneObject::parent() const {

@@ -81,7 +81,11 @@ public:
 
 private:
     friend class World;
+    friend class Transform;
+    friend class Component;
     Component& attach(std::unique_ptr<Component> c);
+    // Called by the transform after a re-parent: a live object's active state follows its new parent.
+    void parentChanged();
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -89,6 +93,7 @@ private:
     bool activeInHierarchy_ = true;
     bool live_ = false;
     bool destroyRequested_ = false;
+    bool dying_ = false;  // its destruction hooks are running or have run; nothing brings it up again
     bool survivesLoad_ = false;
     uint64_t order_ = 0;
     World* world_ = nullptr;

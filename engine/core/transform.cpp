@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/scene_object.h"
+
 namespace engine {
 namespace {
 uint64_t nextStamp() {
@@ -15,26 +17,56 @@ Vector3 divide(Vector3 a, Vector3 b) {
 }  // namespace
 
 void Transform::markDirty() {
-    // A dirty transform's descendants are dirty too (a child is only cleaned through its parent), so the
-    // walk stops at the first one that already is.
-    worldDirty_ = true;
+    // The stamp is this transform's own; changeStamp() takes the newest along the parent chain, so a
+    // move reaches every descendant without visiting it. A dirty transform's descendants are dirty too
+    // (a child is only cleaned through its parent), so the walk stops at the first one that already is.
     changeStamp_ = nextStamp();
-    for (Transform* c : children_)
-        if (!c->worldDirty_) c->markDirty();
-        else c->changeStamp_ = changeStamp_;
+    auto dirty = [](auto&& self, Transform& t) -> void {
+        t.worldDirty_ = true;
+        for (Transform* c : t.children_)
+            if (!c->worldDirty_) self(self, *c);
+    };
+    dirty(dirty, *this);
+}
+
+uint64_t Transform::changeStamp() const {
+    uint64_t s = changeStamp_;
+    for (const Transform* t = parent_; t; t = t->parent_) s = std::max(s, t->changeStamp_);
+    return s;
+}
+
+Vector3 Transform::linear(Vector3 v) const {
+    if (worldSkewFree_) return worldRotation_ * scale(worldScale_, v);
+    return worldAxes_[0] * v.x + worldAxes_[1] * v.y + worldAxes_[2] * v.z;
 }
 
 void Transform::updateWorld() const {
     if (!worldDirty_) return;
     if (parent_) {
-        parent_->updateWorld();
-        worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * scale(parent_->worldScale_, localPosition_);
-        worldRotation_ = (parent_->worldRotation_ * localRotation_).normalized();
-        worldScale_ = scale(parent_->worldScale_, localScale_);
+        const Transform& p = *parent_;
+        p.updateWorld();
+        worldPosition_ = p.worldPosition_ + p.linear(localPosition_);
+        worldRotation_ = (p.worldRotation_ * localRotation_).normalized();
+        Vector3 ps = p.worldScale_;
+        worldSkewFree_ = p.worldSkewFree_ && ((ps.x == ps.y && ps.y == ps.z) || localRotation_ == Quaternion{});
+        if (worldSkewFree_) {
+            worldScale_ = scale(ps, localScale_);
+        } else {
+            // A rotated child of a non-uniform scale: its axes are sheared, so the map is kept as axes and
+            // the scale is read along the object's own (rotated) axes.
+            Quaternion toLocal = worldRotation_.inverse();
+            for (int i = 0; i < 3; ++i) {
+                Vector3 axis{};
+                axis[i] = localScale_[i];
+                worldAxes_[i] = p.linear(localRotation_ * axis);
+                worldScale_[i] = (toLocal * worldAxes_[i])[i];
+            }
+        }
     } else {
         worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
+        worldSkewFree_ = true;
     }
     worldDirty_ = false;
 }
@@ -78,8 +110,7 @@ Vector3 Transform::position() const {
 
 void Transform::setPosition(Vector3 p) {
     if (parent_) {
-        parent_->updateWorld();
-        localPosition_ = divide(parent_->worldRotation_.inverse() * (p - parent_->worldPosition_), parent_->worldScale_);
+        localPosition_ = parent_->inverseTransformPoint(p);
     } else {
         localPosition_ = p;
     }
@@ -116,12 +147,15 @@ Vector3 Transform::lossyScale() const {
 
 Vector3 Transform::transformPoint(Vector3 local) const {
     updateWorld();
-    return worldPosition_ + worldRotation_ * scale(worldScale_, local);
+    return worldPosition_ + linear(local);
 }
 
 Vector3 Transform::inverseTransformPoint(Vector3 world) const {
     updateWorld();
-    return divide(worldRotation_.inverse() * (world - worldPosition_), worldScale_);
+    if (worldSkewFree_) return divide(worldRotation_.inverse() * (world - worldPosition_), worldScale_);
+    // Undo the chain one level at a time (safe with zero scales, unlike inverting the sheared map).
+    Vector3 inParent = parent_->inverseTransformPoint(world);
+    return divide(localRotation_.inverse() * (inParent - localPosition_), localScale_);
 }
 
 bool Transform::isChildOf(const Transform& ancestor) const {
@@ -161,9 +195,8 @@ bool Transform::setParent(Transform* parent, bool keepWorldPosition) {
     if (parent_) parent_->children_.push_back(this);
     if (keepWorldPosition) {
         if (parent_) {
-            parent_->updateWorld();
-            localPosition_ = divide(parent_->worldRotation_.inverse() * (wp - parent_->worldPosition_), parent_->worldScale_);
-            localRotation_ = (parent_->worldRotation_.inverse() * wr).normalized();
+            localPosition_ = parent_->inverseTransformPoint(wp);
+            localRotation_ = (parent_->rotation().inverse() * wr).normalized();
             localEulerHint_.reset();
             localScale_ = divide(ws, parent_->worldScale_);
         } else {
@@ -174,6 +207,7 @@ bool Transform::setParent(Transform* parent, bool keepWorldPosition) {
         }
     }
     markDirty();
+    owner_.parentChanged();
     return true;
 }
 

@@ -38,7 +38,9 @@ public:
     void setRotation(Quaternion q);
     Vector3 eulerAngles() const;
     void setEulerAngles(Vector3 degrees);
-    // The product of the scales down the parent chain (what a collider's size is multiplied by).
+    // The world scale along this transform's own axes (what a collider's size is multiplied by): the
+    // product of the scales down the parent chain, as long as no rotated child sits under a
+    // non-uniform scale; there the chain skews and this is the nearest scale along the object's axes.
     Vector3 lossyScale() const;
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
@@ -62,13 +64,16 @@ public:
     // Copies the local pose (Euler angles as written included) of another transform.
     void copyLocalPose(const Transform& other);
 
-    // Bumped whenever the world pose of this transform may have changed (own or an ancestor's move).
-    uint64_t changeStamp() const { return changeStamp_; }
+    // Changes whenever the world pose of this transform may have changed (own or an ancestor's move or
+    // re-parenting); stamps only grow.
+    uint64_t changeStamp() const;
 
 private:
     friend class SceneObject;
     void markDirty();
     void updateWorld() const;
+    // The world-space image of a local vector (the linear part of the local-to-world map).
+    Vector3 linear(Vector3 v) const;
     void detachFromParentList();
 
     SceneObject& owner_;
@@ -84,7 +89,11 @@ private:
     mutable Vector3 worldPosition_{};
     mutable Quaternion worldRotation_{};
     mutable Vector3 worldScale_{1, 1, 1};
-    uint64_t changeStamp_ = 0;
+    // Rotation times scale describes the world map exactly (no rotated child under a non-uniform
+    // scale above it); otherwise worldAxes_ hold the images of the local axes.
+    mutable bool worldSkewFree_ = true;
+    mutable Vector3 worldAxes_[3]{};
+    uint64_t changeStamp_ = 0;  // of this transform's own local pose and parent link
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/log.h"
 #include "engine/timing/scheduler.h"
 
 namespace engine {
@@ -13,9 +14,12 @@ void World::clearWithoutHooks() {
     components_.clear();
     pendingStarts_.clear();
     destroyQueue_.clear();
-    // Children first, so that no transform is left pointing at a freed parent.
-    std::stable_sort(objects_.begin(), objects_.end(), [](auto& a, auto& b) { return a->order_ > b->order_; });
+    // The lists are emptied before anything is freed, so that a component destructor that looks at the
+    // world sees no freed object. Children first, so that no transform is left pointing at a freed parent.
+    std::vector<std::unique_ptr<SceneObject>> dead = std::move(objects_);
     objects_.clear();
+    std::stable_sort(dead.begin(), dead.end(), [](auto& a, auto& b) { return a->order_ > b->order_; });
+    dead.clear();
 }
 
 SceneObject& World::createObject(std::string name, SceneObject* parent) {
@@ -47,13 +51,17 @@ SceneObject* World::adopt(std::vector<std::unique_ptr<SceneObject>> objects) {
     }
     for (SceneObject* o : order) {
         if (!o->activeInHierarchy_ || o->destroyRequested_) continue;
-        for (size_t i = 0; i < o->components_.size(); ++i) bringUp(*o->components_[i]);
+        // A hook that deactivates the object leaves its later components for its next activation.
+        for (size_t i = 0; i < o->components_.size() && o->activeInHierarchy_; ++i) bringUp(*o->components_[i]);
     }
     return order.front();
 }
 
 void World::bringUp(Component& c) {
     SceneObject& o = *c.owner_;
+    // Once its destruction hooks have begun, nothing of an object is created or enabled again: a
+    // component must never hear onEnable after onDisable/onDestroy of its destruction.
+    if (o.dying_) return;
     if (!c.created_) {
         c.created_ = true;
         c.onCreate();
@@ -126,7 +134,8 @@ SceneObject& World::instantiate(const SceneObject& source, std::optional<Vector3
 }
 
 void World::collectActivating(SceneObject& o, std::vector<SceneObject*>& out) {
-    if (!o.activeSelf_) return;
+    // An object whose destruction is pending or under way is not brought up again.
+    if (!o.activeSelf_ || o.destroyRequested_ || o.dying_) return;
     o.activeInHierarchy_ = true;
     out.push_back(&o);
     for (size_t i = 0; i < o.childCount(); ++i) collectActivating(*o.child(i), out);
@@ -140,30 +149,33 @@ void World::collectActive(SceneObject& o, std::vector<SceneObject*>& out) {
 
 void World::setActive(SceneObject& o, bool active) {
     if (o.activeSelf_ == active) return;
+    o.activeSelf_ = active;
+    refreshActive(o);
+}
+
+void World::refreshActive(SceneObject& o) {
     SceneObject* p = o.parent();
-    bool parentActive = !p || p->activeInHierarchy_;
+    bool active = o.activeSelf_ && (!p || p->activeInHierarchy_);
+    if (active == o.activeInHierarchy_) return;
+    std::vector<SceneObject*> nodes;
     if (active) {
-        o.activeSelf_ = true;
-        if (!parentActive || o.destroyRequested_) return;
-        std::vector<SceneObject*> nodes;
         collectActivating(o, nodes);
         for (SceneObject* n : nodes) {
             if (!n->activeInHierarchy_) continue;  // a hook deactivated it again
             for (size_t i = 0; i < n->components_.size() && n->activeInHierarchy_; ++i) bringUp(*n->components_[i]);
         }
     } else {
-        std::vector<SceneObject*> nodes;
         collectActive(o, nodes);
-        o.activeSelf_ = false;
         for (SceneObject* n : nodes) n->activeInHierarchy_ = false;
         for (SceneObject* n : nodes) {
-            for (size_t i = 0; i < n->components_.size(); ++i) {
+            // A hook that activated it again has brought its components up; the rest stay as they are.
+            for (size_t i = 0; i < n->components_.size() && !n->activeInHierarchy_; ++i) {
                 Component& c = *n->components_[i];
                 if (c.enableCalled_) {
                     c.enableCalled_ = false;
                     c.onDisable();
                 }
-                c.stopAllSequences();
+                if (!n->activeInHierarchy_) c.stopAllSequences();
             }
         }
     }
@@ -193,9 +205,17 @@ void World::dontDestroyOnLoad(SceneObject& o) {
     root->survivesLoad_ = true;
 }
 
+void World::beginFrame() { startsBeforeFrame_ = pendingStarts_.size(); }
+
 void World::runPendingStarts() {
     std::vector<Handle> pending;
     pending.swap(pendingStarts_);
+    if (startsBeforeFrame_ < pending.size()) {
+        // Queued during this frame: they start on the next one.
+        pendingStarts_.assign(pending.begin() + static_cast<std::ptrdiff_t>(startsBeforeFrame_), pending.end());
+        pending.resize(startsBeforeFrame_);
+    }
+    startsBeforeFrame_ = SIZE_MAX;
     for (Handle h : pending) {
         auto* c = static_cast<Component*>(Object::resolve(h));
         if (!c) continue;
@@ -218,36 +238,52 @@ void World::runUpdates() {
 }
 
 void World::destroyTreeNow(SceneObject& root) {
-    std::vector<SceneObject*> nodes;
-    // Children before their parents.
-    auto collect = [&](auto&& self, SceneObject& o) -> void {
-        for (size_t i = 0; i < o.childCount(); ++i) self(self, *o.child(i));
-        nodes.push_back(&o);
-    };
-    collect(collect, root);
-    for (SceneObject* n : nodes) {
-        n->destroyRequested_ = true;
-        for (size_t i = 0; i < n->components_.size(); ++i) {
-            Component& c = *n->components_[i];
-            if (c.enableCalled_) {
-                c.enableCalled_ = false;
-                c.onDisable();
+    std::vector<SceneObject*> doomed;
+    // Hooks may put objects into the tree (instantiate under it, re-parent into it): whatever is in it
+    // once the hooks have run goes too, with hooks of its own.
+    for (;;) {
+        std::vector<SceneObject*> nodes;
+        // Children before their parents.
+        auto collect = [&](auto&& self, SceneObject& o) -> void {
+            for (size_t i = 0; i < o.childCount(); ++i) self(self, *o.child(i));
+            if (!o.dying_) nodes.push_back(&o);
+        };
+        collect(collect, root);
+        if (nodes.empty()) break;
+        for (SceneObject* n : nodes) n->destroyRequested_ = n->dying_ = true;
+        for (SceneObject* n : nodes) {
+            for (size_t i = 0; i < n->components_.size(); ++i) {
+                Component& c = *n->components_[i];
+                if (c.enableCalled_) {
+                    c.enableCalled_ = false;
+                    c.onDisable();
+                }
+            }
+            for (size_t i = 0; i < n->components_.size(); ++i) {
+                Component& c = *n->components_[i];
+                c.stopAllSequences();
+                if (c.created_) c.onDestroy();
             }
         }
-        for (size_t i = 0; i < n->components_.size(); ++i) {
-            Component& c = *n->components_[i];
-            c.stopAllSequences();
-            if (c.created_) c.onDestroy();
-        }
+        doomed.insert(doomed.end(), nodes.begin(), nodes.end());
     }
     root.transform().setParent(nullptr, true);
-    for (SceneObject* n : nodes) n->live_ = false;
+    for (SceneObject* n : doomed) n->live_ = false;
     needsCompact_ = true;
 }
 
 void World::compact() {
     if (!needsCompact_) return;
     needsCompact_ = false;
+    // A live object that a hook put under an object already destroyed would be left with a freed
+    // parent: it becomes a root (keeping its world pose) before anything is freed.
+    std::vector<SceneObject*> orphans;
+    for (auto& o : objects_)
+        if (!o->live_)
+            for (size_t i = 0; i < o->childCount(); ++i)
+                if (o->child(i)->live_) orphans.push_back(o->child(i));
+    for (SceneObject* c : orphans)
+        if (c->live_ && c->parent() && !c->parent()->live_) c->transform().setParent(nullptr, true);
     ++structureVersion_;
     components_.erase(std::remove_if(components_.begin(), components_.end(),
                                      [](Component* c) { return !c->owner_->live_; }),
@@ -271,13 +307,25 @@ void World::processDestroys() {
     compact();
 }
 
-void World::destroyAllExceptSurvivors() {
-    std::vector<SceneObject*> roots;
-    for (auto& o : objects_)
-        if (o->live_ && !o->parent() && !o->survivesLoad_) roots.push_back(o.get());
-    for (SceneObject* r : roots)
-        if (r->live_) destroyTreeNow(*r);
-    processDestroys();
+void World::destroyAllExceptSurvivors() { destroyRoots(true); }
+
+void World::destroyRoots(bool keepSurvivors) {
+    // Destruction hooks may create objects (an effect spawned in onDestroy): those belong to the scene
+    // being unloaded too, so passes repeat until no such root is left.
+    constexpr int kMaxPasses = 64;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        std::vector<SceneObject*> roots;
+        for (auto& o : objects_) {
+            if (!keepSurvivors) o->survivesLoad_ = false;
+            if (o->live_ && !o->parent() && !o->survivesLoad_) roots.push_back(o.get());
+        }
+        if (roots.empty()) return;
+        for (SceneObject* r : roots)
+            if (r->live_) destroyTreeNow(*r);
+        processDestroys();
+    }
+    Log::warning("Objects kept creating objects while being destroyed; " + std::to_string(objects_.size()) +
+                 " objects are left");
 }
 
 void World::runQuitHooks() {
@@ -286,10 +334,7 @@ void World::runQuitHooks() {
         if (components_[i]->created_ && components_[i]->owner_->live_) components_[i]->onQuit();
 }
 
-void World::destroyAll() {
-    for (auto& o : objects_) o->survivesLoad_ = false;
-    destroyAllExceptSurvivors();
-}
+void World::destroyAll() { destroyRoots(false); }
 
 SceneObject* World::findWithTag(std::string_view tag) const {
     for (auto& o : objects_)

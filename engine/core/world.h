@@ -1,6 +1,7 @@
 #pragma once
 // The world: every live scene object and component, and the lifecycle rules that create, enable,
 // start, update and destroy them (docs/engine.md has the rules in one place).
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -44,7 +45,9 @@ public:
         return out;
     }
 
-    // Frame steps.
+    // Frame steps. beginFrame marks the starts queued before the frame: only those run in this frame's
+    // start step, so that a component created during the frame (in input routing, say) starts on a later one.
+    void beginFrame();
     void runPendingStarts();
     void runUpdates();
     void processDestroys();
@@ -65,16 +68,22 @@ public:
     Component& attach(SceneObject& object, std::unique_ptr<Component> component);
 
 private:
+    friend class SceneObject;
     void bringUp(Component& c);
     void queueStart(Component& c);
+    // Brings activeInHierarchy of `o` and its subtree in line with its own flag and its parent's,
+    // running the hooks of whatever became active or inactive (setActive, re-parenting).
+    void refreshActive(SceneObject& o);
     void collectActivating(SceneObject& o, std::vector<SceneObject*>& out);
     void collectActive(SceneObject& o, std::vector<SceneObject*>& out);
     void destroyTreeNow(SceneObject& root);
+    void destroyRoots(bool keepSurvivors);
     void compact();
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;
     std::vector<Handle> pendingStarts_;
+    size_t startsBeforeFrame_ = SIZE_MAX;
     std::vector<Handle> destroyQueue_;
     uint64_t nextOrder_ = 1;
     bool needsCompact_ = false;

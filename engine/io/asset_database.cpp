@@ -89,13 +89,20 @@ std::shared_ptr<Asset> AssetDatabase::asset(std::string_view kind, const std::st
         error = "no asset named \"" + name + "\" (expected a " + std::string(kind) + ")";
         return nullptr;
     }
+    // Assets that refer to each other in a circle would load each other forever.
+    if (loadingAssets_.count(name)) {
+        error = "the asset \"" + name + "\" refers to itself (directly or through other assets)";
+        return nullptr;
+    }
     Json doc;
     if (auto err = readJsonFile(file->second, doc)) {
         error = *err;
         return nullptr;
     }
+    loadingAssets_.insert(name);
     SceneLoader loader(*this);
     auto a = loader.loadAsset(doc, name, file->second.string(), error);
+    loadingAssets_.erase(name);
     if (!a) return nullptr;
     assets_[name] = a;
     return a;

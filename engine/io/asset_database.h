@@ -50,6 +50,7 @@ private:
     std::map<std::string, std::filesystem::path> otherFiles_;
     std::map<std::string, std::vector<std::unique_ptr<SceneObject>>> templates_;
     std::set<std::string> loadingTemplates_;
+    std::set<std::string> loadingAssets_;
     std::map<std::string, std::shared_ptr<Asset>> assets_;
     std::map<std::string, std::function<std::shared_ptr<Asset>(const std::string&, std::string&)>> loaders_;
     std::set<std::string> tags_;

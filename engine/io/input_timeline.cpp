@@ -1,9 +1,19 @@
 #include "engine/io/input_timeline.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
+#include "engine/io/scene_loader.h"
+
 namespace engine {
+namespace {
+// A coordinate that fits a float (a number beyond the float range would read as infinity).
+bool isCoordinate(const nlohmann::json& v) {
+    return v.is_number() && std::fabs(v.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+}  // namespace
 
 const std::vector<InputEvent>& InputTimeline::eventsAt(int64_t frame) const {
     static const std::vector<InputEvent> none;
@@ -17,10 +27,11 @@ std::optional<std::string> InputTimeline::parse(const nlohmann::json& j, InputTi
     out = InputTimeline{};
     if (!j.is_object()) return "expected an object with \"screen\" and \"events\"";
     for (auto& [k, v] : j.items())
-        if (k != "screen" && k != "events") return "/" + k + ": unknown key (expected \"screen\" or \"events\")";
+        if (k != "screen" && k != "events")
+            return "/" + jsonPointerToken(k) + ": unknown key (expected \"screen\" or \"events\")";
     if (j.contains("screen")) {
         const auto& s = j["screen"];
-        if (!s.is_array() || s.size() != 2 || !s[0].is_number() || !s[1].is_number() || s[0].get<double>() <= 0 ||
+        if (!s.is_array() || s.size() != 2 || !isCoordinate(s[0]) || !isCoordinate(s[1]) || s[0].get<double>() <= 0 ||
             s[1].get<double>() <= 0)
             return "/screen: expected [width, height] with positive numbers";
         out.screen_ = Vector2{s[0].get<float>(), s[1].get<float>()};
@@ -37,20 +48,20 @@ std::optional<std::string> InputTimeline::parse(const nlohmann::json& j, InputTi
         int64_t frame = e["frame"].get<int64_t>();
         if (e.contains("pointer")) {
             for (auto& [k, v] : e.items())
-                if (k != "frame" && k != "pointer" && k != "x" && k != "y") return at + "/" + k + ": unknown key";
+                if (k != "frame" && k != "pointer" && k != "x" && k != "y") return at + "/" + jsonPointerToken(k) + ": unknown key";
             const auto& p = e["pointer"];
             InputEvent ev;
             if (p == "down") ev.kind = InputEvent::Kind::PointerDown;
             else if (p == "move") ev.kind = InputEvent::Kind::PointerMove;
             else if (p == "up") ev.kind = InputEvent::Kind::PointerUp;
             else return at + "/pointer: expected \"down\", \"move\" or \"up\"";
-            if (!e.contains("x") || !e["x"].is_number()) return at + "/x: expected a number";
-            if (!e.contains("y") || !e["y"].is_number()) return at + "/y: expected a number";
+            if (!e.contains("x") || !isCoordinate(e["x"])) return at + "/x: expected a number";
+            if (!e.contains("y") || !isCoordinate(e["y"])) return at + "/y: expected a number";
             ev.position = {e["x"].get<float>(), e["y"].get<float>()};
             out.add(frame, std::move(ev));
         } else if (e.contains("key")) {
             for (auto& [k, v] : e.items())
-                if (k != "frame" && k != "key") return at + "/" + k + ": unknown key";
+                if (k != "frame" && k != "key") return at + "/" + jsonPointerToken(k) + ": unknown key";
             if (!e["key"].is_string() || e["key"].get<std::string>().empty()) return at + "/key: expected a key name";
             out.add(frame, InputEvent{InputEvent::Kind::Key, {}, e["key"].get<std::string>()});
         } else {

@@ -1,6 +1,7 @@
 #include "engine/io/scene_loader.h"
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -11,30 +12,88 @@
 
 namespace engine {
 
+namespace {
+
+// Watches the parse for a key given twice in one object (the parser would keep the last silently),
+// and remembers the JSON pointer of the first such key.
+class DuplicateKeyFinder {
+public:
+    bool operator()(int, Json::parse_event_t event, Json& parsed) {
+        using E = Json::parse_event_t;
+        switch (event) {
+            case E::object_start: frames_.push_back({true}); break;
+            case E::array_start: frames_.push_back({false}); break;
+            case E::key: {
+                Frame& f = frames_.back();
+                f.key = parsed.get<std::string>();
+                if (!f.keys.insert(f.key).second && duplicate_.empty()) duplicate_ = pointer();
+                break;
+            }
+            case E::object_end:
+            case E::array_end:
+                frames_.pop_back();
+                elementDone();
+                break;
+            case E::value: elementDone(); break;
+        }
+        return true;
+    }
+    // The place of the first duplicate key, or "" when there is none.
+    const std::string& duplicate() const { return duplicate_; }
+
+private:
+    struct Frame {
+        bool object;
+        std::set<std::string> keys{};
+        std::string key{};
+        size_t index = 0;
+    };
+    void elementDone() {
+        if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
+    }
+    std::string pointer() const {
+        std::string p;
+        for (const Frame& f : frames_) p += "/" + (f.object ? jsonPointerToken(f.key) : std::to_string(f.index));
+        return p;
+    }
+    std::vector<Frame> frames_;
+    std::string duplicate_;
+};
+
+}  // namespace
+
 std::optional<std::string> readJsonFile(const std::filesystem::path& file, Json& out) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return file.string() + ": cannot be read";
     std::stringstream ss;
     ss << in.rdbuf();
+    DuplicateKeyFinder duplicates;
     try {
-        out = Json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
+        out = Json::parse(ss.str(), std::ref(duplicates), true, /*ignore_comments=*/true);
+    } catch (const Json::exception& e) {
+        // Syntax errors and also numbers too large for a double (out_of_range, not parse_error).
         return file.string() + ": not valid JSON (" + e.what() + ")";
     }
+    if (!duplicates.duplicate().empty())
+        return file.string() + ": " + duplicates.duplicate() + ": the key is given twice in the same object";
     return std::nullopt;
 }
 
-namespace {
-
-std::string escapePointerToken(const std::string& s) {
+std::string jsonPointerToken(std::string_view key) {
     std::string out;
-    for (char c : s) {
+    for (char c : key) {
         if (c == '~') out += "~0";
         else if (c == '/') out += "~1";
         else out += c;
     }
     return out;
 }
+
+namespace {
+
+// Deeper trees are refused rather than risking the stack (loading, activation and destruction all
+// walk the tree recursively); real scenes stay far below this.
+constexpr int kMaxDepth = 256;
 
 std::string quoteList(const std::vector<std::string>& names) {
     std::string s;
@@ -115,13 +174,15 @@ class Builder {
 public:
     Builder(AssetDatabase& assets, std::vector<std::unique_ptr<SceneObject>>& out) : assets_(assets), ctx_(assets, true), out_(out) {}
 
-    void object(const Json& node, const std::string& at, SceneObject* parent) {
+    void object(const Json& node, const std::string& at, SceneObject* parent, int depth = 1) {
         if (!node.is_object()) throw FieldError(at, "expected an object node, found " + std::string(node.type_name()));
+        if (depth > kMaxDepth)
+            throw FieldError(at, "objects are nested more than " + std::to_string(kMaxDepth) + " levels deep");
         static const std::set<std::string> keys = {"id", "name", "tag", "active", "position", "rotation", "scale",
                                                    "components", "children", "template"};
         for (auto& [k, v] : node.items())
             if (!keys.count(k))
-                throw FieldError(at + "/" + escapePointerToken(k), "unknown key \"" + k +
+                throw FieldError(at + "/" + jsonPointerToken(k), "unknown key \"" + k +
                                  "\" (expected id, name, tag, active, position, rotation, scale, components, children or template)");
         SceneObject* o;
         if (node.contains("template")) {
@@ -181,7 +242,8 @@ public:
         if (node.contains("children")) {
             const Json& children = node["children"];
             if (!children.is_array()) fieldMismatch(at + "/children", "an array", children);
-            for (size_t i = 0; i < children.size(); ++i) object(children[i], at + "/children/" + std::to_string(i), o);
+            for (size_t i = 0; i < children.size(); ++i)
+                object(children[i], at + "/children/" + std::to_string(i), o, depth + 1);
         }
     }
 
@@ -217,7 +279,7 @@ public:
             for (auto& [k, v] : p.json->items()) {
                 if (k == "type" || k == "enabled") continue;
                 const FieldInfo* f = info.field(k);
-                std::string at = p.pointer + "/" + escapePointerToken(k);
+                std::string at = p.pointer + "/" + jsonPointerToken(k);
                 if (!f) {
                     std::vector<std::string> names;
                     for (auto& fi : info.fields) names.push_back(fi.name);
@@ -253,7 +315,7 @@ StagedScene SceneLoader::loadScene(const Json& doc, const std::string& label) {
     try {
         if (!doc.is_object()) throw FieldError("", "expected a scene object {\"objects\": [...]}");
         for (auto& [k, v] : doc.items())
-            if (k != "objects") throw FieldError("/" + escapePointerToken(k), "unknown key \"" + k + "\" (expected \"objects\")");
+            if (k != "objects") throw FieldError("/" + jsonPointerToken(k), "unknown key \"" + k + "\" (expected \"objects\")");
         if (!doc.contains("objects") || !doc["objects"].is_array())
             throw FieldError("/objects", "expected an array of objects");
         Builder b(assets_, result.objects);
@@ -294,7 +356,7 @@ std::shared_ptr<Asset> SceneLoader::loadAsset(const Json& doc, const std::string
         for (auto& [k, v] : doc.items()) {
             if (k == "type") continue;
             const FieldInfo* f = info->field(k);
-            std::string at = "/" + escapePointerToken(k);
+            std::string at = "/" + jsonPointerToken(k);
             if (!f) {
                 std::vector<std::string> names;
                 for (auto& fi : info->fields) names.push_back(fi.name);

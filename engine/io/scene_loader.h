@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/reflection.h"
@@ -23,6 +24,8 @@ struct StagedScene {
 
 // Reads a JSON file with comments allowed; returns the error text on failure.
 std::optional<std::string> readJsonFile(const std::filesystem::path& file, Json& out);
+// A key as a JSON pointer token ("~" and "/" escaped), for error places.
+std::string jsonPointerToken(std::string_view key);
 
 class SceneLoader {
 public:

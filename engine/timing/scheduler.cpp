@@ -8,8 +8,6 @@
 namespace engine {
 namespace {
 Scheduler* g_current = nullptr;
-// Frame times are sums of float steps; a wait of 0.25 s at 1/60 s must not slip a frame on rounding.
-constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
 Scheduler::Scheduler() { records_.push_back({}); }

@@ -18,6 +18,10 @@ public:
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
 
+    // Frame times are sums of float steps: a wait (or tween) of 0.25 s at 1/60 s must not slip a frame
+    // on rounding, so times this close count as reached.
+    static constexpr double kTimeEpsilon = 1e-6;
+
     // The scheduler of the running application (waits and components reach it through this).
     static Scheduler* current();
     static void setCurrent(Scheduler* s);

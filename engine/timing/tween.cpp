@@ -5,6 +5,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/math/mathf.h"
+#include "engine/timing/scheduler.h"
 
 namespace engine {
 
@@ -17,7 +18,7 @@ struct TweenState {
     int64_t createdFrame = 0;
     float duration = 0;
     float delay = 0;
-    float elapsed = 0;
+    double elapsed = 0;  // summed like the scheduler's clock, so that tweens and waits end on the same frame
     Ease ease = Ease::OutQuad;
     int loops = 1;
     bool started = false;
@@ -118,6 +119,8 @@ Tween TweenManager::add(std::shared_ptr<TweenState> s) {
 }
 
 void TweenManager::advance(float dt) {
+    advancing_ = true;
+    constexpr double eps = Scheduler::kTimeEpsilon;
     size_t n = tweens_.size();
     for (size_t i = 0; i < n; ++i) {
         std::shared_ptr<TweenState> t = tweens_[i];  // steps may add tweens and grow the vector
@@ -128,14 +131,15 @@ void TweenManager::advance(float dt) {
             continue;
         }
         t->elapsed += dt;
-        if (t->elapsed < t->delay) continue;
+        if (t->elapsed + eps < t->delay) continue;
         if (!t->started) {
             t->started = true;
             capture(*t, *target);
         }
-        float local = t->elapsed - t->delay;
-        float total = t->duration * static_cast<float>(t->loops);
-        bool done = local >= total;
+        double sinceStart = std::max(0.0, t->elapsed - t->delay);
+        double total = static_cast<double>(t->duration) * t->loops;
+        bool done = sinceStart + eps >= total;
+        float local = static_cast<float>(sinceStart);
         float e;
         if (done || t->duration <= 0) {
             bool endsBack = t->loops % 2 == 0;
@@ -153,6 +157,7 @@ void TweenManager::advance(float dt) {
             if (t->completeStep && Object::resolve(t->owner)) t->completeStep();
         }
     }
+    advancing_ = false;
     std::erase_if(tweens_, [](const std::shared_ptr<TweenState>& t) { return t->dead; });
 }
 
@@ -166,7 +171,11 @@ void TweenManager::pauseAll() {
     for (auto& t : tweens_) t->paused = true;
 }
 
-void TweenManager::killAll() { tweens_.clear(); }
+void TweenManager::killAll() {
+    for (auto& t : tweens_) t->dead = true;
+    // During advance() the list is being walked; it drops the dead ones when it is done.
+    if (!advancing_) tweens_.clear();
+}
 
 Tween& Tween::delay(float seconds) {
     if (auto s = state_.lock()) s->delay = std::max(0.0f, seconds);

@@ -54,6 +54,7 @@ public:
     bool isTweening(const SceneObject& target) const;
     // Pauses every tween that exists now; tweens made later play.
     void pauseAll();
+    // Kills every tween without its steps (also from inside a tween's step).
     void killAll();
     size_t count() const { return tweens_.size(); }
 
@@ -62,6 +63,7 @@ public:
 private:
     std::vector<std::shared_ptr<TweenState>> tweens_;
     int64_t frame_ = 0;
+    bool advancing_ = false;
 };
 
 namespace tween {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_object.h"
+#include "engine/math/matrix4.h"
 
 namespace {
 
@@ -57,6 +58,66 @@ TEST(TransformTest, WorldPoseFollowsParentsAndSetParentKeepsOrMoves) {
     EXPECT_FALSE(root.transform().setParent(&child.transform(), true)) << "no cycles";
     child.transform().setPosition({5, 5, 5});
     expectNear(child.transform().position(), {5, 5, 5});
+}
+
+// Positions under a rotated child of a non-uniformly scaled parent: the chain shears, so rotation
+// times the product of scales is not the map. The reference is the product of the TRS matrices.
+TEST(TransformTest, ConversionsAreExactUnderRotatedChildrenOfNonUniformScales) {
+    SceneObject g("G"), p("P"), c("C"), loose("Loose");
+    g.transform().setLocalEulerAngles({0, 30, 0});
+    g.transform().setLocalScale({2, 1, 1});
+    p.transform().setParent(&g.transform(), false);
+    p.transform().setLocalPosition({1, 2, 3});
+    p.transform().setLocalEulerAngles({0, 90, 0});
+    p.transform().setLocalScale({1, 3, 1});
+    c.transform().setParent(&p.transform(), false);
+    c.transform().setLocalPosition({1, 0.5f, 2});
+    c.transform().setLocalEulerAngles({10, 20, 30});
+    c.transform().setLocalScale({1, 1, 2});
+    auto trs = [](const engine::Transform& t) {
+        return engine::Matrix4::trs(t.localPosition(), t.localRotation(), t.localScale());
+    };
+    engine::Matrix4 m = trs(g.transform()) * trs(p.transform()) * trs(c.transform());
+    expectNear(c.transform().position(), m.multiplyPoint({0, 0, 0}));
+    for (Vector3 v : {Vector3{1, 0, 0}, Vector3{0, 0, 1}, Vector3{-2, 3, 0.5f}}) {
+        expectNear(c.transform().transformPoint(v), m.multiplyPoint(v));
+        expectNear(c.transform().inverseTransformPoint(m.multiplyPoint(v)), v);
+    }
+    c.transform().setPosition({4, -1, 7});
+    expectNear(c.transform().position(), {4, -1, 7});
+
+    // Re-parenting with keepWorldPosition keeps the world position through the sheared chain.
+    loose.transform().setLocalPosition({-3, 1, 5});
+    ASSERT_TRUE(loose.transform().setParent(&c.transform(), true));
+    expectNear(loose.transform().position(), {-3, 1, 5});
+    ASSERT_TRUE(loose.transform().setParent(nullptr, true));
+    expectNear(loose.transform().position(), {-3, 1, 5});
+
+    // P's own x axis lies along G's z (scale 1) and its z axis along G's x (scale 2).
+    expectNear(p.transform().lossyScale(), {1, 3, 2});
+    // Uniform or unrotated chains keep the exact product.
+    SceneObject u("U"), k("K");
+    u.transform().setLocalScale({2, 2, 2});
+    k.transform().setParent(&u.transform(), false);
+    k.transform().setLocalEulerAngles({0, 37, 0});
+    k.transform().setLocalScale({1, 3, 0.5f});
+    EXPECT_EQ(k.transform().lossyScale(), (Vector3{2, 6, 1}));
+}
+
+TEST(TransformTest, ChangeStampReachesEveryDescendant) {
+    SceneObject r("R"), c("C"), g("G");
+    c.transform().setParent(&r.transform(), false);
+    g.transform().setParent(&c.transform(), false);
+    // Nobody has read the world pose yet: every transform is still dirty when the root moves.
+    uint64_t before = g.transform().changeStamp();
+    r.transform().setLocalPosition({0, 5, 0});
+    EXPECT_NE(g.transform().changeStamp(), before);
+    before = g.transform().changeStamp();
+    c.transform().setParent(nullptr, false);
+    EXPECT_NE(g.transform().changeStamp(), before) << "a re-parent above is a change too";
+    before = g.transform().changeStamp();
+    (void)g.transform().position();
+    EXPECT_EQ(g.transform().changeStamp(), before) << "reading does not change it";
 }
 
 TEST(RefTest, ReadsEmptyOnceItsTargetIsGoneEvenWhenTheSlotIsReused) {

@@ -28,6 +28,14 @@ public:
     static void reflect(engine::Reflector<Palette>& r) { r.field("items", &Palette::items); }
 };
 
+// Assets may refer to assets; two that refer to each other must not load each other forever.
+class Link : public engine::Asset {
+    INDIGO_ASSET(Link)
+public:
+    std::shared_ptr<Link> next;
+    static void reflect(engine::Reflector<Link>& r) { r.field("next", &Link::next); }
+};
+
 class Holder : public engine::Component {
     INDIGO_COMPONENT(Holder)
 public:
@@ -40,10 +48,12 @@ public:
     std::vector<engine::Ref<engine::SceneObject>> list;
     std::shared_ptr<Palette> palette;
     engine::Ref<engine::SceneObject> prefab;
+    std::shared_ptr<Link> link;
     static void reflect(engine::Reflector<Holder>& r) {
         r.field("count", &Holder::count).field("speed", &Holder::speed).field("mood", &Holder::mood);
         r.field("offset", &Holder::offset).field("target", &Holder::target).field("peer", &Holder::peer);
         r.field("list", &Holder::list).field("palette", &Holder::palette).field("prefab", &Holder::prefab);
+        r.field("link", &Holder::link);
     }
 };
 
@@ -53,6 +63,9 @@ protected:
         AppFixture::SetUp();
         engine::TypeRegistry::instance().add<Holder>();
         engine::TypeRegistry::instance().add<Palette>();
+        engine::TypeRegistry::instance().add<Link>();
+        testsupport::writeFile(assetsDir / "config/ring-a.json", R"({"type": "Link", "next": "ring-b"})");
+        testsupport::writeFile(assetsDir / "config/ring-b.json", R"({"type": "Link", "next": "ring-a"})");
         testsupport::writeFile(assetsDir / "tags.json", R"(["Pants", "Obstacle"])");
         testsupport::writeFile(assetsDir / "config/warm.json", R"({"type": "Palette", "items": [[1, 0, 0], "#00ff0080"]})");
         testsupport::writeFile(assetsDir / "config/broken.json", R"({"type": "Palette", "items": [[1, 0]]})");
@@ -106,6 +119,16 @@ struct BadCase {
 
 class MalformedSceneTest : public SceneLoaderTest, public ::testing::WithParamInterface<BadCase> {};
 
+// Children nested `depth` levels deep.
+const char* nestedScene(int depth) {
+    static std::string text;
+    text = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) text += R"({"children": [)";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    text += "]}";
+    return text.c_str();
+}
+
 TEST_P(MalformedSceneTest, IsRejectedWithItsPlaceAndLeavesNothing) {
     size_t before = engine::Object::liveCount();
     auto staged = load(GetParam().text);
@@ -150,7 +173,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/components/0/palette: no asset named \"cold\""},
         BadCase{"broken asset", R"({"objects": [{"components": [{"type": "Holder", "palette": "broken"}]}]})",
                 "broken.json: /items/0: expected an array of 3 or 4 numbers"},
-        BadCase{"child not an object", R"({"objects": [{"children": [3]}]})", "/objects/0/children/0: expected an object node"}));
+        BadCase{"child not an object", R"({"objects": [{"children": [3]}]})", "/objects/0/children/0: expected an object node"},
+        BadCase{"number beyond a double", R"({"objects": [{"position": [1e400, 0, 0]}]})", "not valid JSON"},
+        BadCase{"number beyond a float", R"({"objects": [{"components": [{"type": "Holder", "speed": 1e39}]}]})",
+                "/objects/0/components/0/speed: expected a number, found 1e+39 (out of range)"},
+        BadCase{"vector element beyond a float", R"({"objects": [{"scale": [1, -4e38, 1]}]})", "/objects/0/scale/1: expected a number"},
+        BadCase{"nested too deep", nestedScene(300), "objects are nested more than 256 levels deep"},
+        BadCase{"assets referring to each other", R"({"objects": [{"components": [{"type": "Holder", "link": "ring-a"}]}]})",
+                "the asset \"ring-a\" refers to itself"},
+        BadCase{"key given twice", R"({"objects": [{"name": "A"}, {"children": [{"name": "B", "name": "C"}]}]})",
+                "/objects/1/children/0/name: the key is given twice"},
+        BadCase{"key needing escapes", R"({"objects": [{"a/b~c": 1}]})", "/objects/0/a~1b~0c: unknown key"}));
 
 TEST_F(SceneLoaderTest, FailedSceneLoadKeepsTheCurrentScene) {
     testsupport::writeFile(assetsDir / "scenes/good.json", R"({"objects": [{"name": "Good"}]})");
@@ -173,6 +206,10 @@ TEST_F(SceneLoaderTest, SceneListRejectsPathsOutsideTheAssets) {
     auto err = app->loadSceneList(assetsDir / "list.json");
     ASSERT_TRUE(err);
     EXPECT_NE(err->find("/scenes/0/file: expected a path inside the assets directory"), std::string::npos);
+    testsupport::writeFile(assetsDir / "list.json", R"({"scenes": [{"name": "X", "file": "x.json", "fi/le": 1}]})");
+    err = app->loadSceneList(assetsDir / "list.json");
+    ASSERT_TRUE(err);
+    EXPECT_NE(err->find("/scenes/0/fi~1le: unknown key"), std::string::npos) << *err;
 }
 
 TEST_F(SceneLoaderTest, EditFieldLoadsByReflectionAndCallsOnEdit) {

@@ -166,6 +166,85 @@ TEST_F(TimingTest, TweenTimingMatchesWaitsAndDelayTakesStartLater) {
     EXPECT_FLOAT_EQ(target.transform().localPosition().y, -2.5f);
 }
 
+TEST_F(TimingTest, TweensEndOnTheFrameAWaitOfTheSameLengthResumes) {
+    // Float frame steps do not add up exactly (sixty steps of 1/60 s fall short of 1 s); tweens and
+    // waits must round the same way.
+    SceneObject& target = world().createObject("Target");
+    struct Case {
+        float delay, duration;
+    };
+    for (Case c : {Case{0, 0.25f}, Case{0, 0.5f}, Case{0, 1.0f}, Case{0, 0.7f}, Case{0.5f, 0.5f}, Case{1.0f, 0}, Case{0, 2.0f}}) {
+        SCOPED_TRACE(testing::Message() << "delay " << c.delay << ", duration " << c.duration);
+        w->log.clear();
+        int64_t tweenDone = -1;
+        w->startSequence(w->Steps(c.delay + c.duration, 0));
+        engine::tween::value(*w, target, 0, 1, c.duration, [](float) {}).delay(c.delay).onComplete([&] {
+            tweenDone = engine::Time::frameCount();
+        });
+        frames(150, 1.0f / 60.0f);
+        ASSERT_GE(w->log.size(), 2u);
+        EXPECT_EQ(tweenDone, w->log[1].second);
+    }
+}
+
+TEST_F(TimingTest, KillAllFromATweenStepStopsEveryTweenWithoutTheirSteps) {
+    SceneObject& target = world().createObject("Target");
+    int laterSteps = 0;
+    engine::tween::value(*w, target, 0, 1, 0.1f, [](float) {}).onComplete([&] { app->tweens().killAll(); });
+    for (int i = 0; i < 3; ++i)
+        engine::tween::moveAxis(*w, target, engine::Axis::X, 5, 0.5f).onUpdate([&] { ++laterSteps; }).onComplete([&] {
+            ++laterSteps;
+        });
+    frames(10);
+    EXPECT_EQ(laterSteps, 0) << "killed in the step of the first tween, before their own first step";
+    EXPECT_FALSE(engine::tween::isTweening(target));
+    EXPECT_EQ(app->tweens().count(), 0u);
+}
+
+// Coroutines for the next test; parameters live in the coroutine frame (a capturing lambda's would not).
+Sequence noteAndWait(std::vector<std::string>& seen, std::string name) {
+    seen.push_back(name);
+    co_await engine::wait(0.1f);
+    seen.push_back(name + " resumed");
+}
+Sequence stopEverySequenceOf(std::vector<std::string>& seen, Waiter& owner) {
+    seen.push_back("inner");
+    owner.stopAllSequences();
+    co_await engine::wait(0.1f);
+    seen.push_back("inner after stop");
+}
+Sequence startTheStopper(std::vector<std::string>& seen, Waiter& owner) {
+    seen.push_back("outer");
+    co_await engine::wait(0.1f);
+    owner.startSequence(stopEverySequenceOf(seen, owner));
+    seen.push_back("outer runs on to its next wait");
+    co_await engine::wait(0.1f);
+    seen.push_back("outer after stop");
+}
+Sequence deactivateAndRestart(std::vector<std::string>& seen, Waiter& victim) {
+    co_await engine::wait(0.1f);
+    victim.sceneObject().setActive(false);
+    victim.sceneObject().setActive(true);
+    victim.startSequence(noteAndWait(seen, "restarted"));
+}
+
+TEST_F(TimingTest, SequencesStoppingAndDeactivatingEachOtherInOneStep) {
+    // Owner w: one sequence starts another that stops all of w's (the first is mid-resume, a third
+    // waits). Owner B's sequence, resumed first in the same step, deactivates C, then reactivates and
+    // restarts it; C's old wait is due in that step and must not resume, whatever record it reused.
+    auto& killer = world().createObject("B").addComponent<Waiter>();
+    auto& victim = world().createObject("C").addComponent<Waiter>();
+    std::vector<std::string> seen;
+    killer.startSequence(deactivateAndRestart(seen, victim));
+    victim.startSequence(noteAndWait(seen, "victim"));
+    w->startSequence(startTheStopper(seen, *w));
+    w->startSequence(noteAndWait(seen, "sibling"));
+    frames(5);
+    EXPECT_EQ(seen, (std::vector<std::string>{"victim", "outer", "sibling", "restarted", "inner",
+                                              "outer runs on to its next wait", "restarted resumed"}));
+    EXPECT_EQ(app->scheduler().liveSequenceCount(), 0u);
+}
+
 TEST_F(TimingTest, PauseAllPausesOnlyExistingTweens) {
     SceneObject& a = world().createObject("A");
     SceneObject& b = world().createObject("B");

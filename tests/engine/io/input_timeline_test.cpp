@@ -1,0 +1,30 @@
+// Input timelines are files a person may write by hand: a bad one is refused with its place.
+#include <gtest/gtest.h>
+
+#include "engine/io/input_timeline.h"
+
+namespace {
+
+TEST(InputTimelineTest, RefusesBadTimelinesNamingThePlace) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    for (Case c : {Case{R"({"events": [{"frame": 0, "pointer": "down", "x": 1e39, "y": 0}]})", "/events/0/x: expected a number"},
+                   Case{R"({"screen": [1e39, 100]})", "/screen: expected [width, height]"},
+                   Case{R"({"events": [{"frame": 1, "key": "N", "k/ey": 1}]})", "/events/0/k~1ey: unknown key"},
+                   Case{R"({"scre~en": [1, 1]})", "/scre~0en: unknown key"},
+                   Case{R"({"events": [{"frame": -1, "key": "N"}]})", "/events/0/frame: expected a frame number"}}) {
+        engine::InputTimeline t;
+        auto err = engine::InputTimeline::parse(nlohmann::json::parse(c.text), t);
+        ASSERT_TRUE(err) << c.text;
+        EXPECT_EQ(err->rfind(c.error, 0), 0u) << *err;
+    }
+    engine::InputTimeline t;
+    ASSERT_FALSE(engine::InputTimeline::parse(
+        nlohmann::json::parse(R"({"screen": [300, 400], "events": [{"frame": 2, "pointer": "down", "x": 10, "y": 20}]})"), t));
+    ASSERT_EQ(t.eventsAt(2).size(), 1u);
+    EXPECT_EQ(t.eventsAt(2)[0].position, (engine::Vector2{10, 20}));
+}
+
+}  // namespace
