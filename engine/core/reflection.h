@@ -250,18 +250,27 @@ struct FieldTraits<std::vector<T>> {
     static constexpr const char* expected = "an array";
     static Json dump(const std::vector<T>& v) {
         Json a = Json::array();
-        for (auto& e : v) a.push_back(FieldTraits<T>::dump(e));
+        for (const T& e : v) a.push_back(FieldTraits<T>::dump(e));
         return a;
     }
     static void load(std::vector<T>& v, const Json& j, LoadContext& ctx, const std::string& p) {
         if (!j.is_array()) fieldMismatch(p, expected, j);
         std::vector<T> out(j.size());
-        for (size_t i = 0; i < j.size(); ++i) FieldTraits<T>::load(out[i], j[i], ctx, p + "/" + std::to_string(i));
+        for (size_t i = 0; i < j.size(); ++i) {
+            // Through a plain T: std::vector<bool> hands out proxies, not references.
+            T value{};
+            FieldTraits<T>::load(value, j[i], ctx, p + "/" + std::to_string(i));
+            out[i] = std::move(value);
+        }
         v = std::move(out);
     }
     static void copy(std::vector<T>& d, const std::vector<T>& s, const RemapContext& ctx) {
         d.resize(s.size());
-        for (size_t i = 0; i < s.size(); ++i) FieldTraits<T>::copy(d[i], s[i], ctx);
+        for (size_t i = 0; i < s.size(); ++i) {
+            T value{};
+            FieldTraits<T>::copy(value, s[i], ctx);
+            d[i] = std::move(value);
+        }
     }
 };
 

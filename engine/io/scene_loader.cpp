@@ -1,5 +1,6 @@
 #include "engine/io/scene_loader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -164,6 +165,26 @@ private:
     bool allowObjectRefs_;
 };
 
+// Loads the fields of one component or asset from its JSON object: unknown keys are refused first,
+// then the fields given are loaded in declaration order (not in the file's key order), so fields that
+// depend on each other load the same way whatever order the file writes them in.
+void loadDeclaredFields(Object& target, const TypeInfo& info, const Json& node, const std::string& pointer,
+                        LoadContext& ctx, std::initializer_list<std::string_view> reserved) {
+    for (auto& [k, v] : node.items()) {
+        if (std::find(reserved.begin(), reserved.end(), k) != reserved.end()) continue;
+        if (!info.field(k)) {
+            std::vector<std::string> names;
+            for (auto& fi : info.fields) names.push_back(fi.name);
+            throw FieldError(pointer + "/" + jsonPointerToken(k),
+                             "unknown field \"" + k + "\" of " + info.name + " (fields: " + quoteList(names) + ")");
+        }
+    }
+    for (const FieldInfo& f : info.fields) {
+        auto it = node.find(f.name);
+        if (it != node.end()) f.ops->load(target, *it, ctx, pointer + "/" + jsonPointerToken(f.name));
+    }
+}
+
 struct PendingFields {
     Component* component;
     const Json* json;
@@ -274,20 +295,8 @@ public:
     }
 
     void fields() {
-        for (auto& p : pending_) {
-            const TypeInfo& info = p.component->typeInfo();
-            for (auto& [k, v] : p.json->items()) {
-                if (k == "type" || k == "enabled") continue;
-                const FieldInfo* f = info.field(k);
-                std::string at = p.pointer + "/" + jsonPointerToken(k);
-                if (!f) {
-                    std::vector<std::string> names;
-                    for (auto& fi : info.fields) names.push_back(fi.name);
-                    throw FieldError(at, "unknown field \"" + k + "\" of " + info.name + " (fields: " + quoteList(names) + ")");
-                }
-                f->ops->load(*p.component, v, ctx_, at);
-            }
-        }
+        for (auto& p : pending_)
+            loadDeclaredFields(*p.component, p.component->typeInfo(), *p.json, p.pointer, ctx_, {"type", "enabled"});
     }
 
 private:
@@ -353,17 +362,7 @@ std::shared_ptr<Asset> SceneLoader::loadAsset(const Json& doc, const std::string
         std::shared_ptr<Asset> asset = info->createAsset();
         asset->setAssetName(name);
         DocumentContext ctx(assets_, false);
-        for (auto& [k, v] : doc.items()) {
-            if (k == "type") continue;
-            const FieldInfo* f = info->field(k);
-            std::string at = "/" + jsonPointerToken(k);
-            if (!f) {
-                std::vector<std::string> names;
-                for (auto& fi : info->fields) names.push_back(fi.name);
-                throw FieldError(at, "unknown field \"" + k + "\" of " + type + " (fields: " + quoteList(names) + ")");
-            }
-            f->ops->load(*asset, v, ctx, at);
-        }
+        loadDeclaredFields(*asset, *info, doc, "", ctx, {"type"});
         return asset;
     } catch (const FieldError& e) {
         error = label + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " + e.what();

@@ -21,6 +21,34 @@ struct engine::EnumNames<Mood> {
 
 namespace {
 
+// A field type that notes the order in which fields are loaded.
+struct LoadProbe {
+    int value = 0;
+};
+std::vector<std::string> g_loadOrder;
+
+}  // namespace
+
+template <>
+struct engine::FieldTraits<LoadProbe> {
+    static constexpr const char* expected = "an integer";
+    static Json dump(const LoadProbe& v) { return v.value; }
+    static void load(LoadProbe& v, const Json& j, LoadContext&, const std::string& p) {
+        g_loadOrder.push_back(p);
+        v.value = j.get<int>();
+    }
+    static void copy(LoadProbe& d, const LoadProbe& s, const RemapContext&) { d = s; }
+};
+
+namespace {
+
+class Ordered : public engine::Component {
+    INDIGO_COMPONENT(Ordered)
+public:
+    LoadProbe zulu, alpha;
+    static void reflect(engine::Reflector<Ordered>& r) { r.field("zulu", &Ordered::zulu).field("alpha", &Ordered::alpha); }
+};
+
 class Palette : public engine::Asset {
     INDIGO_ASSET(Palette)
 public:
@@ -62,6 +90,7 @@ protected:
     void SetUp() override {
         AppFixture::SetUp();
         engine::TypeRegistry::instance().add<Holder>();
+        engine::TypeRegistry::instance().add<Ordered>();
         engine::TypeRegistry::instance().add<Palette>();
         engine::TypeRegistry::instance().add<Link>();
         testsupport::writeFile(assetsDir / "config/ring-a.json", R"({"type": "Link", "next": "ring-b"})");
@@ -109,6 +138,13 @@ TEST_F(SceneLoaderTest, LoadsFieldsReferencesAssetsAndTemplateOverrides) {
     EXPECT_EQ(pant->count, 7) << "template value kept";
     EXPECT_EQ(pant->speed, 9) << "override applied";
     EXPECT_EQ(pant->target.get(), staged.objects[4].get()) << "template-internal reference points into the copy";
+}
+
+TEST_F(SceneLoaderTest, FieldsLoadInDeclarationOrderWhateverTheFileOrder) {
+    g_loadOrder.clear();
+    auto staged = load(R"({"objects": [{"components": [{"type": "Ordered", "alpha": 1, "zulu": 2}]}]})");
+    ASSERT_TRUE(staged.ok()) << *staged.error;
+    EXPECT_EQ(g_loadOrder, (std::vector<std::string>{"/objects/0/components/0/zulu", "/objects/0/components/0/alpha"}));
 }
 
 struct BadCase {
