@@ -97,6 +97,23 @@ TEST_F(LevelFlowRunTest, ATapStartsTheLevelAndTheWinLayerFollowsCompletion) {
     EXPECT_EQ(report["log"].size(), 2u) << report["log"].dump(1);
 }
 
+TEST_F(LevelFlowRunTest, UntilCompleteStopsFiveSecondsAfterTheCompletion) {
+    auto run = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args{"--headless", "--until-complete", "--data-dir", (dir / "data-u").string(),
+                                      "--input", (dir / "tap-n.json").string(), "--report", (dir / "u.json").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto r = runGame(args, dir);
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        return readJson(dir / "u.json");
+    };
+    // Completed during frame 60 (time 61/60 s); 5 s later is 361/60 s, the end of frame 360.
+    json report = run({});
+    EXPECT_EQ(report["frames"], 361);
+    EXPECT_EQ(report["haptics"].size(), 1u) << "the win layer's pulse came within the 5 s";
+    json bounded = run({"--frames", "100"});
+    EXPECT_EQ(bounded["frames"], 100) << "--frames still bounds the run";
+}
+
 TEST_F(LevelFlowRunTest, SameSeedAndInputGiveIdenticalReports) {
     json a = play("data-a", "press-n.json", "a.json");
     json b = play("data-b", "press-n.json", "b.json");
