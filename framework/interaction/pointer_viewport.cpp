@@ -10,6 +10,11 @@ namespace Reusable {
 std::optional<float> pointerViewportOffset(engine::Ref<engine::Camera>& cam, bool& warned,
                                            std::string_view who) {
     engine::Camera* camera = cam.get();
+    if (!camera && !cam.handle().isNull()) {
+        engine::Log::warning(std::string(who) +
+                             ": its camera was destroyed; the main camera is used instead");
+        cam.reset();
+    }
     if (!camera) {
         camera = engine::Camera::main();
         if (camera) cam = camera;

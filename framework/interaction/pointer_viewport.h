@@ -9,8 +9,9 @@
 
 namespace Reusable {
 
-// An empty `cam` (never set, or its camera destroyed) takes the scene's main camera. With no camera
-// at all the result is empty and `who` logs one warning for the life of `warned`.
+// An unset `cam` takes the scene's main camera; so does one whose camera was destroyed, with a
+// warning naming `who`. With no camera at all the result is empty and `who` logs one warning for the
+// life of `warned`.
 std::optional<float> pointerViewportOffset(engine::Ref<engine::Camera>& cam, bool& warned,
                                            std::string_view who);
 

@@ -23,8 +23,10 @@ int32_t LevelLoader::GetActiveSceneCount() const {
 std::optional<size_t> LevelLoader::sceneIndexForLevel(int32_t level, const std::vector<bool>& statuses) {
     const auto k = static_cast<int64_t>(std::count(statuses.begin(), statuses.end(), true));
     if (k == 0) return std::nullopt;
-    // Levels start at 1; the positive remainder keeps a stray level below 1 inside the list as well.
-    const int64_t r = ((static_cast<int64_t>(level) % k) + k) % k;
+    // The remainder truncates toward zero like every integer division of the game: a stray level below
+    // 1 gives r <= 0, and there are no entries before the first.
+    const int64_t r = static_cast<int64_t>(level) % k;
+    if (r <= 0) return 0;
     return static_cast<size_t>(std::count(statuses.begin(), statuses.begin() + r, true));
 }
 

@@ -31,7 +31,8 @@ public:
     void LoadSaveFile();
 
     // The index into sceneNames for `level`: with K the number of true statuses and r = level mod K,
-    // the number of true statuses among the first r entries. Empty when no status is true.
+    // the number of true statuses among the first r entries (r truncated toward zero, so a level below
+    // 1 gives 0). Empty when no status is true.
     static std::optional<size_t> sceneIndexForLevel(int32_t level, const std::vector<bool>& statuses);
 
     static void reflect(engine::Reflector<LevelLoader>& r) {

@@ -56,7 +56,11 @@ void SaveSystem::onDisable() {
 
 int32_t SaveSystem::counterOf(LevelType t) const {
     auto i = static_cast<size_t>(toInt(t));
-    return i < currentLevelsForEachGameType.size() ? currentLevelsForEachGameType[i] : 1;
+    if (i < currentLevelsForEachGameType.size()) return currentLevelsForEachGameType[i];
+    // The list is rebuilt with every type at creation; only an edit made later can shorten it.
+    engine::Log::warning("SaveSystem: currentLevelsForEachGameType has no entry for level type " +
+                         std::to_string(i) + "; using 1");
+    return 1;
 }
 
 void SaveSystem::OnLevelCompleted(LevelType levelType) {

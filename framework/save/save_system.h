@@ -34,7 +34,7 @@ public:
 
     // The number of the level being played in this scene.
     int32_t levelBeingPlayed() const { return levelCountIncreased ? currentLevel - 1 : currentLevel; }
-    // The in-memory counter of `t`, or 1 when the list has no entry for it.
+    // The in-memory counter of `t`, or 1 (with a warning) when the list has no entry for it.
     int32_t counterOf(LevelType t) const;
 
     static void reflect(engine::Reflector<SaveSystem>& r) {

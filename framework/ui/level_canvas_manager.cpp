@@ -17,11 +17,17 @@ constexpr const char* kHideAllCanvas = "HideAllCanvas";
 constexpr const char* kDisplayVictoryCanvas = "DisplayVictoryCanvas";
 constexpr const char* kDisplayDefeatCanvas = "DisplayDefeatCanvas";
 
-// Missing layers were reported at creation; here they are skipped.
+// Unassigned layers were reported at creation; here they are skipped. A layer destroyed since is
+// skipped with a warning.
+void warnIfDestroyed(const engine::Ref<engine::SceneObject>& object) {
+    if (!object && !object.handle().isNull())
+        engine::Log::warning("LevelCanvasManager: a layer or particle object was destroyed; it is skipped");
+}
 void setActive(engine::SceneObject* object, bool active) {
     if (object) object->setActive(active);
 }
 void setActive(const engine::Ref<engine::SceneObject>& object, bool active) {
+    warnIfDestroyed(object);
     setActive(object.get(), active);
 }
 
@@ -80,6 +86,15 @@ void LevelCanvasManager::warnAboutMissingLayers() const {
         if (!*ref) engine::Log::warning(who + name + " is not assigned; that layer is never switched");
     if (levelWinCanvasList.empty())
         engine::Log::warning(who + "levelWinCanvasList is empty; no win layer is shown or hidden");
+    const std::pair<const char*, const std::vector<engine::Ref<engine::SceneObject>>*> lists[] = {
+        {"levelWinCanvasList", &levelWinCanvasList},
+        {"particleInstantiateTransforms", &particleInstantiateTransforms},
+    };
+    for (auto& [name, list] : lists)
+        for (size_t i = 0; i < list->size(); ++i)
+            if (!(*list)[i])
+                engine::Log::warning(who + name + "[" + std::to_string(i) +
+                                     "] is not assigned; that entry is skipped");
 }
 
 void LevelCanvasManager::DisplayStartCanvas() {
@@ -90,7 +105,10 @@ void LevelCanvasManager::DisplayStartCanvas() {
 engine::SceneObject* LevelCanvasManager::GetRandomWinCanvas() {
     if (levelWinCanvasList.empty()) return nullptr;
     const auto count = static_cast<int32_t>(levelWinCanvasList.size());
-    return levelWinCanvasList[static_cast<size_t>(engine::Random::range(0, count))].get();
+    const engine::Ref<engine::SceneObject>& picked =
+        levelWinCanvasList[static_cast<size_t>(engine::Random::range(0, count))];
+    warnIfDestroyed(picked);
+    return picked.get();
 }
 
 void LevelCanvasManager::HideAllCanvas() {

@@ -17,8 +17,9 @@
 // - RestartLevel and LoadNextLevel are operations for the buttons of the win and fail layers.
 //
 // Handlers are attached at creation and detached when the component is destroyed; the scene's
-// GameFlowActions must be created before it. Unassigned layers are warned about once, at creation,
-// and then skipped; an empty levelWinCanvasList shows and hides no win layer.
+// GameFlowActions must be created before it. Unassigned layers and list entries are warned about
+// once, at creation, and then skipped; a layer destroyed later is skipped with a warning each time it
+// would be switched; an empty levelWinCanvasList shows and hides no win layer.
 #include <string>
 #include <vector>
 

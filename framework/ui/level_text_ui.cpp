@@ -1,6 +1,8 @@
 #include "framework/ui/level_text_ui.h"
 
 #include <charconv>
+#include <limits>
+#include <string>
 
 #include "engine/core/log.h"
 #include "framework/save/save_system.h"
@@ -14,14 +16,26 @@ void LevelTextUI::appendNumber(int64_t n) {
     stringBuilder.append(digits, end);
 }
 
-void LevelTextUI::setOn(const std::vector<engine::Ref<engine::Text>>& labels) const {
-    for (const engine::Ref<engine::Text>& label : labels)
-        if (engine::Text* text = label.get()) text->setText(stringBuilder);
+void LevelTextUI::setOn(const std::vector<engine::Ref<engine::Text>>& labels, const char* field) const {
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (engine::Text* text = labels[i].get()) {
+            text->setText(stringBuilder);
+            continue;
+        }
+        engine::Log::warning(std::string("LevelTextUI: ") + field + "[" + std::to_string(i) +
+                             "] is not assigned; that label is skipped");
+    }
 }
 
 void LevelTextUI::onCreate() {
     if (SaveSystem* save = SaveSystem::Instance.get()) {
         currentLevel = save->levelBeingPlayed();
+        // A label first created after completion (one on a win layer, say) would otherwise show the
+        // advanced number, not the level that was won.
+        if (save->levelCountIncreased)
+            engine::Log::warning("LevelTextUI: created after completion advanced the saved level to " +
+                                 std::to_string(save->currentLevel) + "; showing the level played, " +
+                                 std::to_string(currentLevel));
     } else {
         currentLevel = 1;
         engine::Log::warning(
@@ -30,24 +44,28 @@ void LevelTextUI::onCreate() {
     }
     // The next number is taken in 64 bits: level + 1 must not overflow at the largest level.
     const int64_t next = static_cast<int64_t>(currentLevel) + 1;
+    if (next > std::numeric_limits<int32_t>::max())
+        engine::Log::warning("LevelTextUI: level " + std::to_string(currentLevel) +
+                             " is the largest level number; the next level is shown as " +
+                             std::to_string(next));
 
     stringBuilder.clear();
     stringBuilder.append(textPrefix);
     appendNumber(currentLevel);
-    setOn(currentLevelTexts);
+    setOn(currentLevelTexts, "currentLevelTexts");
 
     stringBuilder.clear();
     stringBuilder.append(textPrefix);
     appendNumber(next);
-    setOn(nextLevelTexts);
+    setOn(nextLevelTexts, "nextLevelTexts");
 
     stringBuilder.clear();
     appendNumber(currentLevel);
-    setOn(currentLevelNumberOnlyTexts);
+    setOn(currentLevelNumberOnlyTexts, "currentLevelNumberOnlyTexts");
 
     stringBuilder.clear();
     appendNumber(next);
-    setOn(nextLevelNumberOnlyTexts);
+    setOn(nextLevelNumberOnlyTexts, "nextLevelNumberOnlyTexts");
 }
 
 }  // namespace Reusable

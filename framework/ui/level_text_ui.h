@@ -4,12 +4,15 @@
 //   nextLevelTexts             textPrefix + level + 1  ("Level 8")
 //   currentLevelNumberOnlyTexts  level                 ("7")
 //   nextLevelNumberOnlyTexts     level + 1             ("8")
-// The level is the save system's level being played (SaveSystem::levelBeingPlayed), so a label on a
-// win layer that is first activated after completion advanced the counter still shows the level that
-// was won. Without a live save system (it must be created before this component) the level is 1,
-// with a warning. The texts are not rewritten later in the scene.
+// The level is the save system's currentLevel, read at creation; the texts are not rewritten later
+// in the scene. Where that would show the wrong level, a warning says what is shown instead:
+//   - created after completion advanced the counter (a label on a win layer first activated then):
+//     the level being played (SaveSystem::levelBeingPlayed), so the label shows the level that was won;
+//   - no live save system (it must be created before this component): level 1;
+//   - the largest 32-bit level: the next number is shown one past it, not wrapped.
 //
-// All four texts are built in one reusable builder, cleared between texts; unassigned labels are skipped.
+// All four texts are built in one reusable builder, cleared between texts; an unassigned label is
+// skipped with a warning.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,7 +46,7 @@ public:
 
 private:
     void appendNumber(int64_t n);
-    void setOn(const std::vector<engine::Ref<engine::Text>>& labels) const;
+    void setOn(const std::vector<engine::Ref<engine::Text>>& labels, const char* field) const;
 
     std::string stringBuilder;  // reused for every text
 };

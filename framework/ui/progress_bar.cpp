@@ -11,21 +11,17 @@ namespace {
 constexpr const char* kFillNextLevelBar = "FillNextLevelBar";
 }
 
+float ProgressBar::stepFor(int32_t goalCount) {
+    return goalCount >= 1 ? 1.0f / static_cast<float>(goalCount) : 0.0f;
+}
+
 void ProgressBar::computePercentIncreasePerItem() {
-    if (goalCount >= 1) {
-        percentIncreasePerItem = 1.0f / static_cast<float>(goalCount);
-        return;
-    }
-    percentIncreasePerItem = 0;
-    if (!warnedGoalCount_) {
+    percentIncreasePerItem = stepFor(goalCount);
+    if (goalCount < 1 && !warnedGoalCount_) {
         warnedGoalCount_ = true;
         engine::Log::warning("ProgressBar: goalCount is " + std::to_string(goalCount) +
                              "; it must be at least 1, so IncrementProgress does not move the bar");
     }
-}
-
-void ProgressBar::onCreate() {
-    computePercentIncreasePerItem();
 }
 
 void ProgressBar::onStart() {
@@ -64,7 +60,18 @@ void ProgressBar::SetProgress(float newProgress) {
 }
 
 void ProgressBar::IncrementProgress(int32_t incrementAmount) {
-    targetProgress += percentIncreasePerItem * static_cast<float>(incrementAmount);
+    float perItem = percentIncreasePerItem;
+    if (!started()) {
+        // percentIncreasePerItem is still 0 before the first frame; counting with it would lose the
+        // progress that level content reports at its own creation.
+        perItem = stepFor(goalCount);
+        if (!warnedEarlyIncrement_) {
+            warnedEarlyIncrement_ = true;
+            engine::Log::warning(
+                "ProgressBar: IncrementProgress before the bar's first frame; counted with 1 / goalCount");
+        }
+    }
+    targetProgress += perItem * static_cast<float>(incrementAmount);
 }
 
 void ProgressBar::FillNextLevelBar(LevelType) {

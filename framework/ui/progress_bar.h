@@ -3,10 +3,11 @@
 // second, never down, and an image standing for the next level that takes barForegroundColor when the
 // level is completed.
 //
-// - percentIncreasePerItem = 1 / goalCount, computed at creation and again before the first frame (so
-//   that level content counting progress at its own creation is not lost). A goalCount below 1 cannot
-//   be split into steps: percentIncreasePerItem is 0 (IncrementProgress then moves nothing) and a
-//   warning is logged; SetProgress still works.
+// - percentIncreasePerItem = 1 / goalCount, computed before the first frame (0 until then). A goalCount
+//   below 1 cannot be split into steps: percentIncreasePerItem stays 0 (IncrementProgress then moves
+//   nothing) and a warning is logged; SetProgress still works.
+// - IncrementProgress before the first frame would add 0 x amount and lose what level content counts
+//   at its own creation: it is counted with 1 / goalCount instead, with a warning (once).
 // - Before the first frame the slider is set to 0 and FillNextLevelBar is attached to
 //   onLevelCompleted (detached when the component is destroyed).
 // - Every frame, while the slider is below the target, fillSpeed x frame time is added: the last step
@@ -50,7 +51,6 @@ public:
     float targetProgress = 0;
     bool particleAssigned = false;
 
-    void onCreate() override;
     void onStart() override;
     void onUpdate() override;
     void onDestroy() override;
@@ -84,9 +84,12 @@ public:
     }
 
 private:
+    // 1 / goalCount, or 0 for a goalCount below 1.
+    static float stepFor(int32_t goalCount);
     void computePercentIncreasePerItem();
 
     bool warnedGoalCount_ = false;
+    bool warnedEarlyIncrement_ = false;
     bool warnedNoSlider_ = false;
 };
 

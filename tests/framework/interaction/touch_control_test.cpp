@@ -209,13 +209,18 @@ TEST_F(TouchControlTest, TheControllersCameraIsUsedAndTheMainCameraWhenUnset) {
     struct Case {
         const char* fields;
         const char* camera;  // the object of the camera taken
+        bool destroyIt;      // the camera taken is destroyed before the touch
         float startingOffset;
     };
     const Case cases[] = {
-        {"", "MainCamera", 0.25f}, {R"(, "cam": "#small")", "SmallCamera", 1.0f},  // 810 of 540 pixels
+        {"", "MainCamera", false, 0.25f},
+        {R"(, "cam": "#small")", "SmallCamera", false, 1.0f},  // 810 of 540 pixels
+        {R"(, "cam": "#small")", "SmallCamera", true, 0.25f},  // then through the main camera
     };
+    const std::string destroyedWarning =
+        "TouchControlRunnerDrag: its camera was destroyed; the main camera is used instead";
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.camera);
+        SCOPED_TRACE(std::string(c.camera) + (c.destroyIt ? " destroyed" : ""));
         TearDown();
         SetUp();
         testsupport::writeFile(assetsDir / "render/half.json",
@@ -224,8 +229,10 @@ TEST_F(TouchControlTest, TheControllersCameraIsUsedAndTheMainCameraWhenUnset) {
         step();
         ASSERT_TRUE(drag().cam);
         EXPECT_EQ(drag().cam->sceneObject().name(), c.camera);
+        if (c.destroyIt) engine::destroy(object(c.camera));
         playUntil(timeline(R"({"events": [{"frame": 20, "pointer": "down", "x": 810, "y": 900}]})"), 21);
         EXPECT_FLOAT_EQ(drag().startingOffset, c.startingOffset);
+        EXPECT_EQ(warnings(destroyedWarning), c.destroyIt ? 1 : 0);
     }
 }
 

@@ -39,8 +39,9 @@ TEST(LevelLoaderRotation, LevelNumbersWalkTheActiveScenes) {
         // Nothing active: no scene.
         {{false, false}, 1, std::nullopt},
         {{}, 1, std::nullopt},
-        // A level below 1 still lands inside the list.
-        {{true, true, true}, -1, 2},
+        // A level below 1: the remainder truncates toward zero, and no entry stands before the first.
+        {{true, true, true}, -1, 0},
+        {{true, true, true}, -5, 0},
         {{true, true, true}, 0, 0},
     };
     for (const Case& c : cases) {

@@ -127,6 +127,14 @@ TEST_F(SaveSystemTest, ResetAtQuitDeletesTheProgressOnlyWhenAsked) {
     }
 }
 
+TEST_F(SaveSystemTest, ACounterListShortenedByAnEditReadsTheMissingTypesAsOne) {
+    loadScene(kLevelScene);
+    ASSERT_FALSE(app->editField(save(), "currentLevelsForEachGameType", Json::array({5})));
+    flow().LevelCompleted(LevelType::LevelType_2);
+    EXPECT_EQ(app->settings().savedJson(), (Json{{"CURRENT_LEVEL", 2}, {"GAME_TYPE_1", 2}}));
+    EXPECT_EQ(warnings("SaveSystem: currentLevelsForEachGameType has no entry for level type 1; using 1"), 1);
+}
+
 TEST_F(SaveSystemTest, CountersAtTheLargestValueDoNotOverflow) {
     writeSettings(R"({"CURRENT_LEVEL": 2147483647, "GAME_TYPE_0": 2147483647})");
     loadScene(kLevelScene);

@@ -23,6 +23,7 @@ struct SceneSpec {
     std::string managerFields = "";  // extra fields of the LevelCanvasManager, each followed by ", "
     bool loader = false;
     bool failActive = false;  // the fail layer active in the file
+    bool winsActive = false;  // every win layer active in the file
 };
 
 std::string layer(const std::string& id, bool active) {
@@ -43,7 +44,7 @@ std::string button(const std::string& name, int anchoredX, const std::string& op
 std::string levelScene(const SceneSpec& s) {
     std::string wins, winRefs;
     for (int i = 0; i < s.winLayers; ++i) {
-        wins += layer("Win" + std::to_string(i), false) + ",\n";
+        wins += layer("Win" + std::to_string(i), s.winsActive) + ",\n";
         winRefs += std::string(i ? ", " : "") + "\"#Win" + std::to_string(i) + "\"";
     }
     const std::string manager =
@@ -221,6 +222,32 @@ TEST_F(LevelCanvasManagerTest, WinLayersArePickedAtRandomForEveryShowAndHide) {
     EXPECT_TRUE(active("InGame"));
 }
 
+TEST_F(LevelCanvasManagerTest, EveryPickDrawsItsOwnRandomIndex) {
+    loadUiScene(levelScene({.winLayers = 3, .winsActive = true}));
+    EXPECT_EQ(activeWinLayers(3), 2) << "creation hides one win layer of its own picking";
+
+    // A seed whose first two draws differ: the win shows one layer, the hide that follows picks anew.
+    int32_t shown = 0, hidden = 0;
+    uint64_t seed = 1;
+    for (;; ++seed) {
+        engine::Random::seed(seed);
+        shown = engine::Random::range(0, 3);
+        hidden = engine::Random::range(0, 3);
+        if (shown != hidden) break;
+    }
+    for (int i = 0; i < 3; ++i) object("Win" + std::to_string(i)).setActive(false);
+    engine::Random::seed(seed);
+    step();
+    complete();
+    step(120);
+    ASSERT_EQ(activeWinLayers(3), 1);
+    EXPECT_TRUE(active("Win" + std::to_string(shown)));
+    flow().LevelStarted();
+    EXPECT_TRUE(active("Win" + std::to_string(shown)))
+        << "the hide drew layer " << hidden << ", not the shown one";
+    EXPECT_EQ(activeWinLayers(3), 1);
+}
+
 TEST_F(LevelCanvasManagerTest, FailSequenceShowsTheFailLayerAfterTheEndScreenDelay) {
     loadUiScene(levelScene({.winLayers = 2}));
     step();
@@ -257,6 +284,33 @@ TEST_F(LevelCanvasManagerTest, MissingLayersAreWarnedAboutAndSkipped) {
     EXPECT_EQ(pulses(HapticKind::Success), 1);
     EXPECT_EQ(pulses(HapticKind::Failure), 1);
     EXPECT_FALSE(active("InGame"));
+}
+
+TEST_F(LevelCanvasManagerTest, UnassignedEntriesAndDestroyedLayersAreWarnedAboutAndSkipped) {
+    loadUiScene(R"({"objects": [
+        {"name": "Flow", "components": [{"type": "GameFlowActions"}]},
+        {"name": "Canvases", "components": [{"type": "LevelCanvasManager", "inGameCanvas": "#InGame",
+            "levelStartCanvas": "#Start", "levelFailedCanvas": "#Fail", "levelWinCanvasList": [null],
+            "particleInstantiateTransforms": ["#P0", null]}]},
+        {"id": "InGame", "name": "InGame", "components": [{"type": "Canvas"}]},
+        {"id": "Start", "name": "Start", "components": [{"type": "Canvas"}]},
+        {"id": "Fail", "name": "Fail", "components": [{"type": "Canvas"}]},
+        {"id": "P0", "name": "P0", "active": false}]})");
+    EXPECT_EQ(warnings("LevelCanvasManager: levelWinCanvasList[0] is not assigned; that entry is skipped"),
+              1);
+    EXPECT_EQ(
+        warnings(
+            "LevelCanvasManager: particleInstantiateTransforms[1] is not assigned; that entry is skipped"),
+        1);
+    engine::destroy(object("Start"));
+    step();
+    flow().LevelCompleted(LevelType::LevelType_1);
+    step(120);
+    EXPECT_TRUE(active("P0")) << "the assigned particle object is still shown";
+    EXPECT_FALSE(active("InGame"));
+    EXPECT_EQ(pulses(HapticKind::Success), 1);
+    EXPECT_EQ(warnings("LevelCanvasManager: a layer or particle object was destroyed; it is skipped"), 1)
+        << "the start layer, switched once by the win sequence";
 }
 
 TEST_F(LevelCanvasManagerTest, RestartButtonReloadsTheSameSceneWithTheSavedLevel) {

@@ -51,12 +51,18 @@ TEST_F(ProgressBarTest, FillsTowardsTheTargetAtFillSpeedAndStopsAtTheFirstFrameA
         TearDown();
         SetUp();
         loadUiScene(scene(kBar));
+        EXPECT_EQ(bar().percentIncreasePerItem, 0) << "computed before the first frame, not at creation";
         if (!beforeFirstFrame) {
             step();
             EXPECT_EQ(value(), 0) << "the slider starts at 0 whatever the file says";
+            EXPECT_FLOAT_EQ(bar().percentIncreasePerItem, 0.25f);
         }
         for (int i = 0; i < 3; ++i) bar().IncrementProgress(1);
-        EXPECT_FLOAT_EQ(bar().targetProgress, 0.75f);
+        EXPECT_FLOAT_EQ(bar().targetProgress, 0.75f) << "progress counted before the first frame is kept";
+        EXPECT_EQ(
+            warnings(
+                "ProgressBar: IncrementProgress before the bar's first frame; counted with 1 / goalCount"),
+            beforeFirstFrame ? 1 : 0);
 
         // 0.75 at 0.625 per second: about 1.2 s, that is 72 frames at 60 per second.
         const int frames = framesToReach(0.75f);
