@@ -1,9 +1,12 @@
 // One physics step of the whole module on scene objects: a column of moving kinematic trigger pants
 // among static trigger volumes laid along a track, as a level has them. Measures what the game pays
 // per frame for physics (transform sync, trigger index, contact delivery), not the index alone.
+// BM_PhysicsModuleStepAfterLevels plays the same level after earlier levels' colliders were made and
+// destroyed: a long session must cost the same per step as a fresh one.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -14,16 +17,7 @@
 
 namespace {
 
-void BM_PhysicsModuleStep(benchmark::State& state) {
-    const int movers = static_cast<int>(state.range(0));
-    const int statics = static_cast<int>(state.range(1));
-    engine::Log::setEcho(false);
-    engine::AppConfig config;
-    config.assetsDir = std::filesystem::temp_directory_path() / "indigo-bench-none";
-    config.dataDir = std::filesystem::temp_directory_path() / "indigo-bench-data";
-    engine::Application app(config);
-    auto& physics = app.addModule(std::make_unique<engine::PhysicsModule>());
-    auto& world = app.world();
+void addStatics(engine::World& world, int statics) {
     // Statics: loose pants, obstacles and pools along a 3,000-unit track.
     for (int i = 0; i < statics; ++i) {
         auto& o = world.createObject("Static");
@@ -33,6 +27,27 @@ void BM_PhysicsModuleStep(benchmark::State& state) {
         c.isTrigger = true;
         c.size = (i % 50 == 0) ? engine::Vector3{7, 0.2f, 3} : engine::Vector3{1, 1, 1};
     }
+}
+
+void runLevel(benchmark::State& state, int earlierLevels) {
+    const int movers = static_cast<int>(state.range(0));
+    const int statics = static_cast<int>(state.range(1));
+    engine::Log::setEcho(false);
+    engine::AppConfig config;
+    config.assetsDir = std::filesystem::temp_directory_path() / "indigo-bench-none";
+    config.dataDir = std::filesystem::temp_directory_path() / "indigo-bench-data";
+    engine::Application app(config);
+    auto& physics = app.addModule(std::make_unique<engine::PhysicsModule>());
+    auto& world = app.world();
+    for (int level = 0; level < earlierLevels; ++level) {
+        addStatics(world, statics);
+        physics.framePhysics(1.0f / 60.0f);
+        std::vector<engine::SceneObject*> roots;
+        for (auto& o : world.objects()) roots.push_back(o.get());
+        for (engine::SceneObject* o : roots) world.destroy(*o);
+        world.processDestroys();
+    }
+    addStatics(world, statics);
     auto& root = world.createObject("Player");
     for (int i = 0; i < movers; ++i) {
         auto& p = world.createObject("Pant", &root);
@@ -56,7 +71,11 @@ void BM_PhysicsModuleStep(benchmark::State& state) {
     state.counters["colliders"] = static_cast<double>(physics.colliderCount());
 }
 
+void BM_PhysicsModuleStep(benchmark::State& state) { runLevel(state, 0); }
+void BM_PhysicsModuleStepAfterLevels(benchmark::State& state) { runLevel(state, 20); }
+
 BENCHMARK(BM_PhysicsModuleStep)->Args({200, 800})->Args({1000, 4000})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsModuleStepAfterLevels)->Args({1000, 4000})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

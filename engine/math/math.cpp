@@ -22,6 +22,8 @@ std::string toString(Vector3 v) {
 
 Quaternion Quaternion::angleAxis(float degrees, Vector3 axis) {
     Vector3 n = axis.normalized();
+    // No axis, no turn: (0, 0, 0, cos) would not be a unit quaternion and would shrink what it turns.
+    if (n.sqrLength() == 0) return identity();
     float half = degrees * kDeg2Rad * 0.5f;
     float s = std::sin(half);
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};

@@ -32,9 +32,12 @@ float fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 }  // namespace
 
 float perlin(float x) {
+    // Not finite: no noise. (Past 2^24 every float is a lattice point, where the noise is 0 too.)
+    if (!std::isfinite(x)) return 0;
     float cell = std::floor(x);
     float f = x - cell;
-    auto i = static_cast<uint8_t>(static_cast<int64_t>(cell) & 255);
+    // The lattice index modulo 256, taken in floats: a float this large does not fit an integer.
+    auto i = static_cast<uint8_t>(static_cast<int>(std::fmod(cell, 256.0f)) & 255);
     float n0 = gradient(kPermutation[i], f);
     float n1 = gradient(kPermutation[static_cast<uint8_t>(i + 1)], f - 1);
     float s = fade(f);

@@ -10,6 +10,7 @@ struct Quaternion {
     constexpr Quaternion() = default;
     constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
     static constexpr Quaternion identity() { return {}; }
+    // A turn about `axis` (any length); a zero axis gives the identity.
     static Quaternion angleAxis(float degrees, Vector3 axis);
     static Quaternion fromEuler(Vector3 degrees);
     // Euler angles in degrees, each in [0, 360).

@@ -144,9 +144,21 @@ struct FirstHitOutside : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult&, bool) override { return 1; }
 };
 
+// Bullet's group and mask test, and no pairs between colliders of one owner.
+struct OwnerFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return false;
+        const auto* ba = static_cast<const Body*>(static_cast<const btCollisionObject*>(a->m_clientObject)->getUserPointer());
+        const auto* bb = static_cast<const Body*>(static_cast<const btCollisionObject*>(b->m_clientObject)->getUserPointer());
+        return !(ba && bb && ba->s.owner != 0 && ba->s.owner == bb->s.owner);
+    }
+};
+
 }  // namespace
 
 struct BulletWorld::Impl {
+    OwnerFilter ownerFilter;  // first: the world's pair cache points at it until the end
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -164,6 +176,7 @@ struct BulletWorld::Impl {
 
     Impl() {
         world.setGravity(bt(kGravity));
+        world.getPairCache()->setOverlapFilterCallback(&ownerFilter);
         // Only active objects need new bounds each step; setPose updates the others itself.
         world.setForceUpdateAllAabbs(false);
         queryBroadphase.m_deferedcollide = true;  // moving a proxy does not look for its pairs

@@ -5,8 +5,8 @@
 // pairs with nothing; static and kinematic ones in a second Bullet world that is only ray-tested.
 //
 // - Static colliders (no body), kinematic bodies and dynamic bodies. Non-trigger colliders of
-//   dynamic bodies collide with every non-trigger collider; static and kinematic colliders do not
-//   collide with each other (neither could move the other).
+//   dynamic bodies collide with every non-trigger collider of another owner; static and kinematic
+//   colliders do not collide with each other (neither could move the other).
 // - Gravity is kGravity for bodies with useGravity.
 // - Setters take effect at the next step(); setPose is seen by ray casts at once.
 // - drag slows a body like this: each step its velocity is divided by (1 + drag * dt).
@@ -56,6 +56,9 @@ struct BodySettings {
     bool isKinematic = false;
     bool useGravity = true;
     bool isTrigger = false;
+    // Colliders with the same non-zero owner never collide with each other: the colliders of one
+    // rigid body must not push it apart.
+    std::uint32_t owner = 0;
 };
 
 struct RaycastHit {

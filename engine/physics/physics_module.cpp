@@ -80,7 +80,7 @@ float PhysicsModule::radiusOf(const Collider& c) {
 
 PhysicsModule::PhysicsModule() = default;
 PhysicsModule::~PhysicsModule() {
-    for (auto& e : entries_)
+    for (auto& e : pool_)
         if (Collider* c = e.collider.get()) c->registered_ = false;
 }
 
@@ -93,43 +93,70 @@ void PhysicsModule::add(Collider& c) {
     if (c.registered_) return;
     if (c.physicsId_ == 0) c.physicsId_ = nextId_++;
     c.registered_ = true;
-    if (entries_.size() <= c.physicsId_) entries_.resize(c.physicsId_ + 1);
-    Entry& e = entries_[c.physicsId_];
+    const uint32_t id = c.physicsId_;
+    if (slotOfId_.size() <= id) slotOfId_.resize(id + 1, 0);
+    uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(pool_.size());
+        pool_.emplace_back();
+    }
+    Entry& e = pool_[slot];
     e = Entry{};
-    e.registered = true;
     e.collider = Ref<Collider>(&c);
+    slotOfId_[id] = slot + 1;
+    // New colliders have the highest id; one that comes back keeps its old place in the order.
+    if (order_.empty() || order_.back() < id) {
+        order_.push_back(id);
+    } else {
+        auto it = std::lower_bound(order_.begin(), order_.end(), id);
+        if (it != order_.end() && *it == id)
+            --staleInOrder_;
+        else
+            order_.insert(it, id);
+    }
     ++live_;
 }
 
 void PhysicsModule::remove(Collider& c) {
     if (!c.registered_) return;
     c.registered_ = false;
-    uint32_t id = c.physicsId_;
+    const uint32_t id = c.physicsId_;
     Entry* e = entry(id);
     if (!e) return;
-    if (e->inWorld) {
-        index_.remove(id);
-        bullet_.remove(id);
-    }
+    if (e->inIndex) index_.remove(id);
+    if (e->inBullet) bullet_.remove(id);
     *e = Entry{};
+    freeSlots_.push_back(slotOfId_[id] - 1);
+    slotOfId_[id] = 0;
+    ++staleInOrder_;
     --live_;
 }
 
-void PhysicsModule::syncEntry(uint32_t id, Entry& e) {
+void PhysicsModule::markPoseDirty(uint32_t id, Entry& e) {
+    if (e.poseDirty) return;
+    e.poseDirty = true;
+    dirtyPoses_.push_back(id);
+}
+
+Rigidbody* PhysicsModule::syncEntry(uint32_t id, Entry& e) {
     Collider* c = e.collider.get();
-    if (!c) return;
+    if (!c) return nullptr;
     Transform& t = c->transform();
     uint64_t structure = Application::current().world().structureVersion();
     bool moved = t.changeStamp() != e.stamp;
+    bool built = e.inIndex && e.inBullet;
     Rigidbody* rb = e.body.get();
-    if (moved || structure != e.structure || !e.inWorld) {
+    if (moved || structure != e.structure || !built) {
         rb = c->attachedRigidbody();
         e.structure = structure;
     } else if (c->isTrigger == e.isTrigger && c->center == e.center && sizeOf(*c) == e.size &&
                radiusOf(*c) == e.radius &&
                (!rb || (rb->isKinematic == e.isKinematic && rb->useGravity == e.useGravity && rb->mass == e.mass &&
                         rb->drag == e.drag))) {
-        return;  // nothing changed: the common case for the static volumes along the track
+        return rb;  // nothing changed: the common case for the static volumes along the track
     }
     bool hasBody = rb != nullptr;
     bool dynamic = rb && !rb->isKinematic;
@@ -137,18 +164,17 @@ void PhysicsModule::syncEntry(uint32_t id, Entry& e) {
     float radius = radiusOf(*c);
     bool shapeChanged = size != e.size || radius != e.radius || c->center != e.center;
 
-    bool bodyChanged = e.inWorld && (hasBody != e.hasBody || (hasBody && e.body.get() != rb));
-    if (!e.inWorld || bodyChanged || shapeChanged) {
+    bool bodyChanged = built && (hasBody != e.hasBody || (hasBody && e.body.get() != rb));
+    if (!built || bodyChanged || shapeChanged) {
         // New collider, a body gained or lost, or a new size: Bullet builds the body anew. The index
         // keeps the volume (removing it would drop its contacts without an end and begin them again).
         auto w = worldShapeOf(*c);
         TriggerFlags flags{c->isTrigger, hasBody, hasBody || e.moving};
-        if (e.inWorld) {
-            bullet_.remove(id);
+        if (e.inIndex) {
             index_.update(id, w.trigger);
             index_.setFlags(id, flags);
         } else {
-            index_.add(id, w.trigger, flags);
+            e.inIndex = index_.add(id, w.trigger, flags);
         }
         BodySettings settings;
         settings.shape = w.collider;
@@ -161,8 +187,9 @@ void PhysicsModule::syncEntry(uint32_t id, Entry& e) {
             settings.useGravity = rb->useGravity;
         }
         settings.isTrigger = c->isTrigger;
-        bullet_.addBody(id, settings);
-        e.inWorld = true;
+        settings.owner = rb ? rb->handle().index : 0;
+        if (e.inBullet) bullet_.remove(id);
+        e.inBullet = bullet_.addBody(id, settings);
         e.hasBody = hasBody;
         e.body = Ref<Rigidbody>(rb);
         e.isTrigger = c->isTrigger;
@@ -174,8 +201,9 @@ void PhysicsModule::syncEntry(uint32_t id, Entry& e) {
         e.radius = radius;
         e.center = c->center;
         e.stamp = t.changeStamp();
-        e.dynamic = dynamic;
-        return;
+        // Not in Bullet (its shape or pose is not finite): it is not simulated until it gets in.
+        e.dynamic = dynamic && e.inBullet;
+        return rb;
     }
     if (c->isTrigger != e.isTrigger) {
         e.isTrigger = c->isTrigger;
@@ -196,24 +224,21 @@ void PhysicsModule::syncEntry(uint32_t id, Entry& e) {
             e.mass = rb->mass;
             e.drag = rb->drag;
             e.size = {-1, -1, -1};
-            syncEntry(id, e);
-            return;
+            return syncEntry(id, e);
         }
         e.dynamic = dynamic;
     }
     if (moved) {
         e.stamp = t.changeStamp();
         index_.update(id, worldShapeOf(*c).trigger);
-        if (!e.poseDirty) {
-            e.poseDirty = true;
-            dirtyPoses_.push_back(id);
-        }
+        markPoseDirty(id, e);
         if (!hasBody && !e.moving) {
             // A static volume that moves is kept with the movers from now on.
             e.moving = true;
             index_.setMoving(id, true);
         }
     }
+    return rb;
 }
 
 void PhysicsModule::flushPoses() {
@@ -227,40 +252,80 @@ void PhysicsModule::flushPoses() {
 }
 
 void PhysicsModule::sync() {
-    anyDynamic_ = false;
-    for (uint32_t id = 1; id < entries_.size(); ++id) {
-        Entry& e = entries_[id];
-        if (!e.registered) continue;
-        syncEntry(id, e);
-        anyDynamic_ = anyDynamic_ || e.dynamic;
+    if (staleInOrder_ > 64 && staleInOrder_ * 2 > order_.size()) {
+        std::erase_if(order_, [this](uint32_t id) { return entry(id) == nullptr; });
+        staleInOrder_ = 0;
     }
+    anyDynamic_ = false;
+    ++passes_;
+    impulses_.clear();
+    for (uint32_t id : order_) {
+        Entry* e = entry(id);
+        if (!e) continue;
+        Rigidbody* rb = syncEntry(id, *e);
+        if (!rb) continue;
+        if (!rb->pendingImpulses_.empty()) impulses_.push_back(id);
+        if (!e->dynamic) continue;
+        anyDynamic_ = true;
+        if (rb->driverPass_ != passes_ || (rb->driverIsTrigger_ && !e->isTrigger)) {
+            rb->driverPass_ = passes_;
+            rb->driver_ = id;
+            rb->driverIsTrigger_ = e->isTrigger;
+        }
+    }
+}
+
+void PhysicsModule::writeBack(uint32_t id, Entry& e, bool carried) {
+    Collider* c = e.collider.get();
+    if (!c) return;
+    Transform& t = c->transform();
+    if (carried) {
+        // Moved with its body by the driver: Bullet hears of that at the next step.
+        markPoseDirty(id, e);
+    } else if (auto pose = bullet_.getPose(id)) {
+        Rigidbody* rb = e.body.get();
+        if (!rb || &rb->sceneObject() == &c->sceneObject()) {
+            t.setPosition(pose->position);
+            t.setRotation(pose->rotation);
+        } else {
+            // The collider sits below its body's object: that object moves, carrying the collider's
+            // object the way it sits now.
+            Transform& bt = rb->transform();
+            Quaternion toBody = bt.rotation().inverse();
+            Quaternion relative = toBody * t.rotation();
+            Vector3 offset = toBody * (t.position() - bt.position());
+            Quaternion rotation = (pose->rotation * relative.inverse()).normalized();
+            bt.setRotation(rotation);
+            bt.setPosition(pose->position - rotation * offset);
+        }
+    }
+    e.stamp = t.changeStamp();
+    index_.update(id, worldShapeOf(*c).trigger);
 }
 
 void PhysicsModule::framePhysics(float dt) {
     sync();
-    for (uint32_t id = 1; id < entries_.size(); ++id) {
-        Entry& e = entries_[id];
-        if (!e.registered) continue;
-        Rigidbody* rb = e.body.get();
-        if (!rb || rb->pendingImpulses_.empty()) continue;
-        for (Vector3 impulse : rb->pendingImpulses_) bullet_.applyImpulse(id, impulse);
+    for (uint32_t id : impulses_) {
+        Entry* e = entry(id);
+        Rigidbody* rb = e ? e->body.get() : nullptr;
+        if (!rb || rb->pendingImpulses_.empty()) continue;  // taken by another collider of the body
+        // A dynamic body takes its impulses on its driver collider, the one that moves it.
+        uint32_t target = rb->driverPass_ == passes_ ? rb->driver_ : id;
+        for (Vector3 impulse : rb->pendingImpulses_) bullet_.applyImpulse(target, impulse);
         rb->pendingImpulses_.clear();
     }
     if (anyDynamic_) {
         flushPoses();
         bullet_.step(dt);
-        for (uint32_t id = 1; id < entries_.size(); ++id) {
-            Entry& e = entries_[id];
-            Collider* c = e.registered ? e.collider.get() : nullptr;
-            if (!e.dynamic || !c) continue;
-            auto pose = bullet_.getPose(id);
-            if (!pose) continue;
-            Transform& t = c->transform();
-            t.setPosition(pose->position);
-            t.setRotation(pose->rotation);
-            e.stamp = t.changeStamp();
-            index_.update(id, worldShapeOf(*c).trigger);
-        }
+        auto isDriver = [this](uint32_t id, const Entry& e) {
+            const Rigidbody* rb = e.body.get();
+            return !rb || rb->driverPass_ != passes_ || rb->driver_ == id;
+        };
+        // Drivers first, so that the colliders they carry are read at their new place.
+        for (uint32_t id : order_)
+            if (Entry* e = entry(id); e && e->dynamic && isDriver(id, *e)) writeBack(id, *e, false);
+        for (uint32_t id : order_)
+            if (Entry* e = entry(id); e && e->dynamic && !isDriver(id, *e)) writeBack(id, *e, true);
     }
     events_.clear();
     index_.step(events_);

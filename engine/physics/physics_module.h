@@ -47,12 +47,14 @@ public:
 
 private:
     struct Entry {
-        bool registered = false;
         bool poseDirty = false;  // Bullet has not been told of the latest move yet
         Ref<Collider> collider;
         uint64_t stamp = 0;
         uint64_t structure = 0;  // world structure version the cached body lookup belongs to
-        bool inWorld = false;
+        // In the trigger index / in Bullet. A collider first met with a shape that is not finite (a
+        // NaN position, say) is in neither; it is tried again at every step until it gets in.
+        bool inIndex = false;
+        bool inBullet = false;
         bool moving = false;
         bool hasBody = false;
         bool dynamic = false;
@@ -64,22 +66,40 @@ private:
         float radius = 0;
         Ref<Rigidbody> body;
     };
-    void syncEntry(uint32_t id, Entry& e);
+    // Brings one entry up to date; returns its rigid body (nullptr for a static collider).
+    Rigidbody* syncEntry(uint32_t id, Entry& e);
     // Bullet learns of moves only when it needs them (a ray cast or a simulation step): most frames
     // ask nothing of it, and a column of moving pants would otherwise cost a tree update each.
     void flushPoses();
-    Entry* entry(uint32_t id) { return id < entries_.size() && entries_[id].registered ? &entries_[id] : nullptr; }
+    void markPoseDirty(uint32_t id, Entry& e);
+    // Writes a dynamic body's simulated pose back to the scene (from its driver collider), or keeps
+    // another collider of the body in step with it.
+    void writeBack(uint32_t id, Entry& e, bool carried);
+    Entry* entry(uint32_t id) {
+        uint32_t slot = id < slotOfId_.size() ? slotOfId_[id] : 0;
+        return slot ? &pool_[slot - 1] : nullptr;
+    }
     static Vector3 sizeOf(const Collider& c);
     static float radiusOf(const Collider& c);
     void deliver(const ContactEvent& ev);
 
     TriggerIndex index_;
     BulletWorld bullet_;
-    std::vector<Entry> entries_;  // by physics id, which is registration order
+    // Entries of registered colliders. Storage is reused, so that a game that keeps making and
+    // destroying colliders (level after level) pays per step only for the ones alive now.
+    std::vector<Entry> pool_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<uint32_t> slotOfId_;  // physics id -> pool slot + 1 (0: not registered)
+    // Ids of the registered colliders in ascending order (registration order), the order every step
+    // walks them in; ids removed since are skipped and dropped once they are many.
+    std::vector<uint32_t> order_;
+    size_t staleInOrder_ = 0;
     std::vector<uint32_t> dirtyPoses_;
+    std::vector<uint32_t> impulses_;  // entries whose body has impulses waiting (found by sync)
     size_t live_ = 0;
     std::vector<ContactEvent> events_;
     uint32_t nextId_ = 1;
+    uint64_t passes_ = 0;  // sync passes run (marks the bodies whose driver a pass has chosen)
     bool anyDynamic_ = false;
 };
 

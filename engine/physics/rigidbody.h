@@ -1,7 +1,11 @@
 #pragma once
 // A rigid body: kinematic bodies are moved by their transform; dynamic ones by Bullet (gravity,
-// impulses, resting on non-trigger colliders) and written back to their transform each step.
+// impulses, resting on non-trigger colliders) and written back to their transform each step. The
+// body's own object is what moves, also when its collider sits on a descendant (the collider's object
+// is carried along as a child is). A body with several colliders is simulated on its first
+// non-trigger collider (else its first one); the others are carried along and never push it.
 // Flags changed at run time take effect at the next physics step; so do impulses.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -30,6 +34,11 @@ public:
 private:
     friend class PhysicsModule;
     std::vector<Vector3> pendingImpulses_;
+    // The collider whose simulated pose moves the body (its first non-trigger collider, else its
+    // first one), chosen afresh in every physics pass.
+    uint64_t driverPass_ = 0;
+    uint32_t driver_ = 0;
+    bool driverIsTrigger_ = false;
 };
 
 }  // namespace engine

@@ -21,9 +21,27 @@ void unregister(Camera* c) {
     v.erase(std::remove(v.begin(), v.end(), c), v.end());
 }
 
+// Degenerate settings (a zero or straight-angle field of view, a zero orthographic size) would
+// collapse the view to a point or turn it inside out: they are used at the nearest workable value.
+constexpr float kMinFieldOfView = 1e-3f, kMaxFieldOfView = 179;
+constexpr float kMinOrthographicSize = 1e-6f;
+constexpr float kMinDepthRange = 1e-4f;
+
+float usableFieldOfView(float fov) {
+    if (!(fov > kMinFieldOfView)) return kMinFieldOfView;  // NaN included
+    return std::min(fov, kMaxFieldOfView);
+}
+
+float usableOrthographicSize(float size) {
+    // A negative size is a picture turned upside down, which is kept.
+    if (std::fabs(size) >= kMinOrthographicSize) return size;
+    return std::signbit(size) ? -kMinOrthographicSize : kMinOrthographicSize;
+}
+
 // Half the view height at `distance`: fixed for an orthographic camera, growing with it otherwise.
 float halfHeightAt(const Camera& c, float distance) {
-    return c.orthographic ? c.orthographicSize : distance * std::tan(c.fieldOfView * kDeg2Rad * 0.5f);
+    return c.orthographic ? usableOrthographicSize(c.orthographicSize)
+                          : distance * std::tan(usableFieldOfView(c.fieldOfView) * kDeg2Rad * 0.5f);
 }
 
 }  // namespace
@@ -111,9 +129,16 @@ Matrix4 Camera::viewMatrix() const {
 }
 
 Matrix4 Camera::projectionMatrix() const {
-    if (!orthographic) return Matrix4::perspective(fieldOfView, aspect(), nearClip, farClip);
-    float h = orthographicSize, w = orthographicSize * aspect();
-    return Matrix4::orthographic(-w, w, -h, h, nearClip, farClip);
+    float n = nearClip, f = farClip;
+    if (!orthographic) {
+        // A perspective camera needs its near plane in front of it.
+        if (!(n >= kMinDepthRange)) n = kMinDepthRange;
+        if (!(f - n >= kMinDepthRange * n)) f = n * (1 + kMinDepthRange) + kMinDepthRange;
+        return Matrix4::perspective(usableFieldOfView(fieldOfView), aspect(), n, f);
+    }
+    if (!(std::fabs(f - n) >= kMinDepthRange)) f = n + kMinDepthRange;
+    float h = usableOrthographicSize(orthographicSize), w = h * aspect();
+    return Matrix4::orthographic(-w, w, -h, h, n, f);
 }
 
 }  // namespace engine

@@ -6,6 +6,11 @@
 // (Input::screenSize()) unless a target texture is set, then it is the texture. Viewport points run
 // from (0, 0) at the bottom left to (1, 1) at the top right. The z of a screen or viewport point is
 // the distance from the camera along its forward axis, in world units.
+//
+// Degenerate settings are used at their nearest workable value, so that conversions and matrices stay
+// finite and invertible: fieldOfView within [0.001, 179] degrees, an orthographicSize at least 1e-6
+// in size (a negative one turns the picture upside down), a far plane beyond the near one, and for a
+// perspective camera a near plane at least 1e-4 in front of it.
 #include <array>
 #include <memory>
 #include <vector>

@@ -72,18 +72,20 @@ SceneObject* UiInputModule::elementAt(Vector2 px) const {
 void UiInputModule::pointerDown(Vector2 px) {
     SceneObject* element = elementAt(px);
     pressed_ = Ref<SceneObject>(element);
+    upReceiver_ = Ref<SceneObject>(receiverOf(element, PointerEventKind::Up));
+    clickReceiver_ = Ref<SceneObject>(receiverOf(element, PointerEventKind::Click));
     if (SceneObject* r = receiverOf(element, PointerEventKind::Down)) run(*r, PointerEventKind::Down);
 }
 
 void UiInputModule::pointerUp(Vector2 px) {
-    SceneObject* element = pressed_.get();
+    Ref<SceneObject> up = upReceiver_, click = clickReceiver_;
     pressed_.reset();
-    if (!element || !element->activeInHierarchy()) return;
+    upReceiver_.reset();
+    clickReceiver_.reset();
     // Both ends of the click are found before the up runs; the up may change what is under the pointer.
-    Ref<SceneObject> clickReceiver(receiverOf(element, PointerEventKind::Click));
-    bool click = clickReceiver && clickReceiver.get() == receiverOf(elementAt(px), PointerEventKind::Click);
-    if (SceneObject* r = receiverOf(element, PointerEventKind::Up)) run(*r, PointerEventKind::Up);
-    if (click && clickReceiver) run(*clickReceiver, PointerEventKind::Click);
+    bool clicked = click && click->activeInHierarchy() && click.get() == receiverOf(elementAt(px), PointerEventKind::Click);
+    if (SceneObject* r = up.get()) run(*r, PointerEventKind::Up);
+    if (clicked && click) run(*click, PointerEventKind::Click);
 }
 
 void UiInputModule::frameInput(float) {

@@ -10,8 +10,10 @@
 //   - click: after the up, when the pointer is still over an element with the same click receiver.
 // Each event runs the bindings of its kind on the element, or, if it has none, on its nearest
 // ancestor in the canvas that has some (the receiver): a button's icon presses the button. The
-// receiver's enabled UI components run their bindings in component order; a Button that is not
-// interactable runs none. The receiver must still be active when the up or the click comes.
+// receivers of the up and the click are found when the press begins, so that the release reaches
+// the button even if its icon is destroyed or hidden during the press. The receiver's enabled UI
+// components run their bindings in component order; a Button that is not interactable runs none.
+// The receiver must still be active when the up or the click comes.
 //
 // Layout (layoutUi) runs before routing and again in step 7, before drawing.
 #include "engine/core/module.h"
@@ -30,7 +32,11 @@ public:
 
     void frameInput(float dt) override;
     void frameRender(float dt) override;
-    void beforeSceneUnload() override { pressed_.reset(); }
+    void beforeSceneUnload() override {
+        pressed_.reset();
+        upReceiver_.reset();
+        clickReceiver_.reset();
+    }
 
     // The topmost touch-accepting element under a pixel point, or nullptr.
     SceneObject* elementAt(Vector2 px) const;
@@ -43,6 +49,7 @@ private:
 
     Application& app_;
     Ref<SceneObject> pressed_;
+    Ref<SceneObject> upReceiver_, clickReceiver_;  // of the current press
 };
 
 }  // namespace engine

@@ -58,17 +58,22 @@ Handle UiRect::parentHandle() const {
     return p ? p->handle() : Handle{};
 }
 
-Vector2 UiRect::anchorPoint() const {
+UiLocalRect UiRect::parentRect() const {
     SceneObject* p = sceneObject().parent();
-    UiLocalRect pr = p ? uiRectOf(*p) : UiLocalRect{};
+    return p ? uiRectOf(*p) : UiLocalRect{};
+}
+
+Vector2 UiRect::anchorPoint(const UiLocalRect& pr) const {
     Vector2 a = anchorMin_.value + mul(anchorMax_.value - anchorMin_.value, pivot_.value);
     return pr.min + mul(pr.size(), a);
 }
 
 UiLocalRect UiRect::rect() const {
     if (onRootCanvas(sceneObject())) return uiRectOf(sceneObject());
-    SceneObject* p = sceneObject().parent();
-    UiLocalRect pr = p ? uiRectOf(*p) : UiLocalRect{};
+    return rect(parentRect());
+}
+
+UiLocalRect UiRect::rect(const UiLocalRect& pr) const {
     Vector2 size = mul(pr.size(), anchorMax_.value - anchorMin_.value) + sizeDelta_.value;
     Vector2 min = mul(size, pivot_.value) * -1.0f;
     return {min, min + size};
@@ -115,8 +120,12 @@ void UiRect::setAnchoredPosition(Vector2 v) {
 
 void UiRect::layout() {
     if (onRootCanvas(sceneObject())) return;
+    layout(parentRect());
+}
+
+void UiRect::layout(const UiLocalRect& parentRect) {
     Placement& s = placement_;
-    Vector2 anchor = anchorPoint();
+    Vector2 anchor = anchorPoint(parentRect);
     Handle parent = parentHandle();
     if (!s.placed) {
         if (!movedSinceCopied()) setLocalXY(anchor + s.anchored);
@@ -151,14 +160,40 @@ void UiRect::setPivot(Vector2 v) {
     keepingAnchoredPosition([&] { pivot_.value = v; });
 }
 
+namespace {
+
+// Lays out the UiRects of `o` within `parentRect` (the rectangle its parent gives its children), then
+// its active children within the rectangle `o` gives them: what uiRectOf computes, found on the way down.
+void layoutTree(SceneObject& o, const UiLocalRect& parentRect) {
+    static const TypeInfo& rectType = typeInfoOf<UiRect>();
+    UiLocalRect own = parentRect;
+    bool hasRect = false;
+    for (auto& comp : o.components()) {
+        if (&comp->typeInfo() != &rectType) continue;
+        auto& r = static_cast<UiRect&>(*comp);
+        r.layout(parentRect);
+        if (!hasRect) own = r.rect(parentRect);
+        hasRect = true;
+    }
+    for (size_t i = 0; i < o.childCount(); ++i) {
+        SceneObject& child = *o.child(i);
+        if (child.activeInHierarchy()) layoutTree(child, own);
+    }
+}
+
+}  // namespace
+
 void layoutUi() {
     Vector2 screen = uiScreenSize();
     for (Canvas* c : Canvas::rootCanvasesInDrawOrder()) {
         c->fitToScreen(screen);
-        forEachInDrawOrder(*c, [](SceneObject& o) {
-            for (auto& comp : o.components())
-                if (auto* r = dynamic_cast<UiRect*>(comp.get())) r->layout();
-        });
+        // The root canvas sets its own rectangle; a UiRect beside it is left out.
+        SceneObject& root = c->sceneObject();
+        UiLocalRect own = c->rect(screen);
+        for (size_t i = 0; i < root.childCount(); ++i) {
+            SceneObject& child = *root.child(i);
+            if (child.activeInHierarchy()) layoutTree(child, own);
+        }
     }
 }
 

@@ -44,11 +44,16 @@ public:
 
     // The element's rectangle in its local units (pivot at the origin).
     UiLocalRect rect() const;
+    // The same within a parent rectangle already known (uiRectOf of the parent).
+    UiLocalRect rect(const UiLocalRect& parentRect) const;
     // The four corners in world space (pixels under a screen-space canvas): bottom left, top left,
     // top right, bottom right.
     std::array<Vector3, 4> worldCorners() const;
     // Places an element not yet placed, or follows a change of the parent's rectangle (see above).
     void layout();
+    // The same within a parent rectangle already known: layoutUi passes rectangles down the tree
+    // instead of each element asking its ancestors again.
+    void layout(const UiLocalRect& parentRect);
 
     void onEnable() override { layout(); }
 
@@ -74,7 +79,9 @@ public:
     };
 
 private:
-    Vector2 anchorPoint() const;
+    UiLocalRect parentRect() const;
+    Vector2 anchorPoint(const UiLocalRect& parentRect) const;
+    Vector2 anchorPoint() const { return anchorPoint(parentRect()); }
     Handle parentHandle() const;
     bool movedSinceCopied() const;
     void setLocalXY(Vector2 xy);
@@ -89,8 +96,8 @@ private:
 };
 
 // Lays out every active canvas: fits screen-space canvases to the screen, then runs layout() of
-// every UiRect on their active objects, parents first. The input module runs it before routing the
-// pointer and before drawing.
+// every UiRect on their active objects, parents first, in one walk down each tree. The input module
+// runs it before routing the pointer and before drawing.
 void layoutUi();
 
 }  // namespace engine

@@ -61,7 +61,12 @@ void CameraBrain::step(VirtualCamera* live, float dt) {
         if (live) hadLive_ = true;
         live_ = Ref<VirtualCamera>(live);
     }
-    if (!live) return;
+    if (!live) {
+        // The camera a blend was heading for is gone and nothing else is live: the blend is over
+        // (a camera that turns up later is blended to from wherever the camera stands then).
+        blending_ = false;
+        return;
+    }
 
     Vector3 position = live->finalPosition();
     Quaternion rotation = live->finalRotation();

@@ -5,11 +5,26 @@
 
 namespace engine {
 
+void CameraBrainModule::refresh() {
+    const World& world = app_.world();
+    version_ = world.structureVersion();
+    cameras_.clear();
+    brains_.clear();
+    for (Component* c : world.components()) {
+        if (auto* v = dynamic_cast<VirtualCamera*>(c)) cameras_.emplace_back(v);
+        else if (auto* b = dynamic_cast<CameraBrain*>(c)) brains_.emplace_back(b);
+    }
+}
+
 void CameraBrainModule::frameRender(float dt) {
-    World& world = app_.world();
-    VirtualCamera* live = CameraBrain::pickLive(world.findObjectsOfType<VirtualCamera>());
-    for (CameraBrain* brain : world.findObjectsOfType<CameraBrain>())
-        if (brain->isActiveAndEnabled()) brain->step(live, dt);
+    if (app_.world().structureVersion() != version_) refresh();
+    // Creation order, as the world lists them; pickLive and the loop below skip the inactive ones.
+    live_.clear();
+    for (const Ref<VirtualCamera>& c : cameras_)
+        if (VirtualCamera* v = c.get()) live_.push_back(v);
+    VirtualCamera* live = CameraBrain::pickLive(live_);
+    for (const Ref<CameraBrain>& b : brains_)
+        if (CameraBrain* brain = b.get(); brain && brain->isActiveAndEnabled()) brain->step(live, dt);
 }
 
 }  // namespace engine

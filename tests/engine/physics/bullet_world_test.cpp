@@ -60,6 +60,25 @@ TEST_F(BulletWorldTest, ColliderCentreOffsetCarriesThePose) {
     EXPECT_NEAR(world.centerOfMass(2).value().y, 0.5f, 0.02f);
 }
 
+TEST_F(BulletWorldTest, CollidersOfOneOwnerNeverPushEachOther) {
+    // Two overlapping boxes without gravity: of one owner they stay put, of two they fly apart.
+    for (std::uint32_t secondOwner : {7u, 8u}) {
+        BulletWorld w;
+        BodySettings a = dynamicBox({0, 0, 0}, 0.5f), b = dynamicBox({0.5f, 0, 0}, 0.5f);
+        a.useGravity = b.useGravity = false;
+        a.owner = 7;
+        b.owner = secondOwner;
+        ASSERT_TRUE(w.addBody(1, a));
+        ASSERT_TRUE(w.addBody(2, b));
+        for (int i = 0; i < 25; ++i) w.step(kDt);
+        float gap = w.getPose(2).value().position.x - w.getPose(1).value().position.x;
+        if (secondOwner == 7)
+            EXPECT_NEAR(gap, 0.5f, 1e-5f) << "one owner";
+        else
+            EXPECT_GT(gap, 0.6f) << "two owners";
+    }
+}
+
 TEST_F(BulletWorldTest, TriggersPairWithNothingButRaysSeeThem) {
     ASSERT_TRUE(world.addBody(1, staticBox({0, -0.5f, 0}, {10, 0.5f, 10}, /*trigger=*/true)));
     ASSERT_TRUE(world.addBody(2, dynamicBox({0, 3, 0}, 0.5f)));

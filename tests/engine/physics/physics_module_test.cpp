@@ -210,3 +210,141 @@ TEST_F(PhysicsModuleTest, ExplosionImpulseFallsOffWithDistanceAndStopsAtTheRadiu
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsModuleTest, ColliderMetWithANonFinitePoseJoinsOnceItIsFinite) {
+    // A NaN position (a division by zero in game code, say) must not lock a collider out for good.
+    box("Zone", {0, 0, 0}, {3, 3, 3}, true, false);
+    SceneObject& late = box("Late", {NAN, 0, 0}, {1, 1, 1}, true, true);
+    frames(2);
+    EXPECT_EQ(take(), V{});
+    engine::Hit hit;
+    EXPECT_FALSE(engine::Physics::raycast({2, 0, -10}, Vector3::forward(), 20, hit));
+    late.transform().setPosition({1.8f, 0, 0});
+    frames(1);
+    EXPECT_EQ(take(), (V{"Zone+Late", "Late+Zone"}));
+    ASSERT_TRUE(engine::Physics::raycast({2, 0, -10}, Vector3::forward(), 20, hit));
+    EXPECT_EQ(hit.collider->sceneObject().name(), "Late") << "Bullet has it too";
+
+    // A dynamic body that starts at NaN is simulated once it is somewhere.
+    SceneObject& drop = box("Drop", {NAN, 0, 0}, {1, 1, 1}, false, true);
+    drop.getComponent<Rigidbody>()->isKinematic = false;
+    drop.getComponent<Rigidbody>()->useGravity = true;
+    frames(1, 1.0f / 60.0f);
+    drop.transform().setPosition({40, 10, 0});
+    frames(30, 1.0f / 60.0f);
+    EXPECT_LT(drop.transform().position().y, 9.0f) << "it falls";
+}
+
+TEST_F(PhysicsModuleTest, DynamicBodyMovesItsOwnObjectWhenItsColliderIsOnAChild) {
+    SceneObject& body = world().createObject("Body");
+    body.transform().setPosition({0, 5, 0});
+    body.transform().setEulerAngles({0, 90, 0});
+    body.addComponent<Rigidbody>();
+    SceneObject& shell = world().createObject("Shell", &body);
+    shell.transform().setLocalPosition({1, 0, 0});
+    shell.addComponent<BoxCollider>();
+    const Vector3 offset = shell.transform().position() - body.transform().position();
+    frames(30, 1.0f / 60.0f);
+    EXPECT_LT(body.transform().position().y, 4.0f) << "the body's object falls";
+    EXPECT_EQ(shell.transform().localPosition(), (Vector3{1, 0, 0})) << "the collider's object is carried, not torn off";
+    Vector3 now = shell.transform().position() - body.transform().position();
+    EXPECT_NEAR(now.x, offset.x, 1e-4f);
+    EXPECT_NEAR(now.y, offset.y, 1e-4f);
+    EXPECT_NEAR(now.z, offset.z, 1e-4f);
+}
+
+TEST_F(PhysicsModuleTest, BodyWithSeveralCollidersMovesAsOne) {
+    // A body with a collider of its own and one on a child that overlaps it: the two never push
+    // each other, the body rests on the solid one, and an explosion moves the whole body.
+    struct Case {
+        const char* what;
+        bool rootIsTrigger;
+        bool blast;
+    };
+    const Case cases[] = {
+        {"two solid colliders", false, false},
+        {"a trigger on the body, a solid child", true, false},
+        {"the same, blasted along z", true, true},
+    };
+    for (const Case& c : cases) {
+        app.reset();
+        start();
+        app->addModule(std::make_unique<engine::PhysicsModule>());
+        box("Floor", {0, -0.5f, 0}, {20, 1, 20}, false, false);
+        SceneObject& body = world().createObject("Body");
+        body.transform().setPosition({0, 3, 0});
+        auto& rb = body.addComponent<Rigidbody>();
+        body.addComponent<BoxCollider>().isTrigger = c.rootIsTrigger;
+        SceneObject& child = world().createObject("Child", &body);
+        child.transform().setLocalPosition({0.5f, 0, 0});
+        child.addComponent<BoxCollider>();
+        if (c.blast) rb.addExplosionForce(10, {0, 3, -2}, 5, 0);
+        frames(120, 1.0f / 60.0f);
+        Vector3 p = body.transform().position();
+        EXPECT_NEAR(p.y, 0.5f, 0.05f) << c.what << ": resting on the floor";
+        EXPECT_NEAR(p.x, 0, 0.05f) << c.what << ": not pushed sideways by its own collider";
+        if (c.blast)
+            EXPECT_GT(p.z, 2.0f) << c.what;
+        else
+            EXPECT_NEAR(p.z, 0, 0.05f) << c.what;
+        EXPECT_EQ(child.transform().localPosition(), (Vector3{0.5f, 0, 0})) << c.what;
+        frames(20, 1.0f / 60.0f);
+        EXPECT_NEAR(body.transform().position().x, p.x, 0.01f) << c.what << ": and it stays at rest";
+    }
+}
+
+TEST_F(PhysicsModuleTest, ColliderFollowsTheBodyItIsCarriedByAcrossReparentingAndDestruction) {
+    // A static gate picked up by a kinematic carrier starts meeting other static volumes; put down
+    // (its carrier destroyed the same frame), it is static again and its contacts end.
+    box("Zone", {0, 0, 0}, {3, 3, 3}, true, false);
+    SceneObject& gate = box("Gate", {0, 0, 0.5f}, {1, 1, 1}, true, false);
+    frames(1);
+    EXPECT_EQ(take(), V{}) << "two static volumes";
+    SceneObject& carrier = world().createObject("Carrier");
+    carrier.addComponent<Rigidbody>().isKinematic = true;
+    gate.transform().setParent(&carrier.transform(), true);
+    frames(1);
+    EXPECT_EQ(take(), (V{"Zone+Gate", "Gate+Zone"}));
+    SceneObject& other = world().createObject("Other");
+    other.addComponent<Rigidbody>().isKinematic = true;
+    gate.transform().setParent(&other.transform(), true);  // from one body to another
+    frames(1);
+    EXPECT_EQ(take(), V{}) << "still carried: the contact goes on";
+    gate.transform().setParent(nullptr, true);
+    engine::destroy(other);
+    engine::destroy(carrier);
+    frames(2);
+    EXPECT_EQ(take(), (V{"Zone-Gate", "Gate-Zone"}));
+    frames(2);
+    EXPECT_EQ(take(), V{});
+}
+
+TEST_F(PhysicsModuleTest, RegistrationOrderHoldsWhileCollidersComeAndGoInBulk) {
+    // The pairs of a collider that comes back keep its old place; many colliders made and
+    // destroyed in between (level after level) change nothing of that.
+    SceneObject& first = box("First", {0, 0, 0}, {1, 1, 1}, true, true);
+    SceneObject& zone = box("Zone", {0, 0, 0}, {3, 3, 3}, true, false);
+    frames(1);
+    EXPECT_EQ(take(), (V{"First+Zone", "Zone+First"}));
+    first.getComponent<BoxCollider>()->setEnabled(false);
+    for (int level = 0; level < 3; ++level) {
+        std::vector<SceneObject*> made;
+        for (int i = 0; i < 100; ++i) made.push_back(&box("Loose", {0, 0, 50.0f + static_cast<float>(i)}, {1, 1, 1}, true, false));
+        frames(1);
+        for (SceneObject* o : made) engine::destroy(*o);
+        frames(1);
+    }
+    EXPECT_EQ(app->module<engine::PhysicsModule>()->colliderCount(), 1u);
+    SceneObject& later = box("Later", {0, 0, 0}, {1, 1, 1}, true, true);
+    first.getComponent<BoxCollider>()->setEnabled(true);
+    frames(1);
+    EXPECT_EQ(take(), (V{"First+Zone", "Zone+First", "First+Later", "Later+First", "Zone+Later", "Later+Zone"}));
+    zone.setActive(false);
+    later.transform().setPosition({0, 0, 10});
+    frames(1);
+    EXPECT_EQ(take(), (V{"First-Later", "Later-First"}));
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 // Cameras: pixel/viewport/world conversions, the matrices handed to the renderer, the main camera.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/engine_types.h"
@@ -81,6 +83,54 @@ TEST_F(CameraTest, ConversionsRoundTripAndAgreeWithTheMatrices) {
     expectNear(persp.worldToScreenPoint(ahead), {540, 960, 7}, 1e-2f, "point straight ahead");
     EXPECT_LT(persp.worldToScreenPoint(persp.transform().position() - persp.transform().forward()).z, 0)
         << "a point behind the camera has a negative depth";
+}
+
+TEST_F(CameraTest, DegenerateSettingsKeepConversionsAndMatricesFinite) {
+    load(R"({"objects": [{"name": "C", "components": [{"type": "Camera"}]}]})");
+    Camera& cam = camera("C");
+    struct Case {
+        const char* what;
+        bool orthographic;
+        float fov, size, nearClip, farClip;
+    };
+    const Case cases[] = {
+        {"field of view 0", false, 0, 5, 0.3f, 1000},
+        {"negative field of view", false, -30, 5, 0.3f, 1000},
+        {"field of view 180", false, 180, 5, 0.3f, 1000},
+        {"field of view 400", false, 400, 5, 0.3f, 1000},
+        {"near plane at the camera", false, 60, 5, 0, 1000},
+        {"near and far equal", false, 60, 5, 5, 5},
+        {"far before near", false, 60, 5, 10, 1},
+        {"orthographic size 0", true, 60, 0, 0.3f, 1000},
+        {"orthographic, near and far equal", true, 60, 5, 2, 2},
+    };
+    auto finite = [](Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    for (engine::Vector2 screenSize : {engine::Vector2{1080, 1920}, engine::Vector2{0, 0}}) {
+        app->input().setScreenSize(screenSize);
+        for (const Case& c : cases) {
+            std::string what = std::string(c.what) + (screenSize.x == 0 ? " on a 0x0 screen" : "");
+            cam.orthographic = c.orthographic;
+            cam.fieldOfView = c.fov;
+            cam.orthographicSize = c.size;
+            cam.nearClip = c.nearClip;
+            cam.farClip = c.farClip;
+            engine::Matrix4 clip = cam.projectionMatrix() * cam.viewMatrix();
+            for (float v : clip.m) ASSERT_TRUE(std::isfinite(v)) << what;
+            engine::Vector2 px = cam.pixelSize();
+            // Two screen points a few pixels apart stay apart in the world and come back where they were.
+            Vector3 a{px.x * 0.25f, px.y * 0.75f, 10}, b{px.x * 0.25f + 3, px.y * 0.75f, 10};
+            Vector3 wa = cam.screenToWorldPoint(a), wb = cam.screenToWorldPoint(b);
+            ASSERT_TRUE(finite(wa) && finite(wb)) << what;
+            EXPECT_NE(wa, wb) << what << ": the view collapsed to a line";
+            expectNear(cam.worldToScreenPoint(wa), a, 1e-2f, what);
+            expectNear(cam.worldToScreenPoint(wb), b, 1e-2f, what);
+            Vector3 ndc = clip.multiplyPoint(wa);
+            Vector3 viewport = cam.worldToViewportPoint(wa);
+            EXPECT_NEAR(ndc.x, 2 * viewport.x - 1, 1e-3f) << what;
+            EXPECT_NEAR(ndc.y, 2 * viewport.y - 1, 1e-3f) << what;
+            EXPECT_TRUE(finite(cam.worldToScreenPoint({1, 1, 10}))) << what;
+        }
+    }
 }
 
 TEST_F(CameraTest, TargetTextureSetsTheScreenSize) {

@@ -132,6 +132,42 @@ TEST_F(UiInputTest, EventsBubbleToTheNearestElementWithBindingsAndButtonsCanRefu
     EXPECT_EQ(takeCalls(), V{}) << "a button that is not interactable still takes the pointer";
 }
 
+TEST_F(UiInputTest, ReleaseReachesTheButtonWhoseIconWentAwayDuringThePress) {
+    const std::string scene = R"({"objects": [
+        {"id": "shop", "name": "Shop", "components": [{"type": "Pad", "label": "buy"}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Buy", "components": [{"type": "UiRect", "sizeDelta": [300, 100]}, {"type": "Image"},
+                {"type": "Button", "onPointerDown": [)" + padBinding("shop", "TouchDown") + R"(],
+                 "onPointerUp": [)" + padBinding("shop", "TouchUp") + R"(], "onClick": [)" + padBinding("shop", "Clicked") + R"(]}],
+             "children": [{"name": "Icon", "components": [{"type": "UiRect", "sizeDelta": [50, 50]}, {"type": "Image"}]}]}
+        ]}]})";
+    struct Case {
+        const char* what;
+        void (*duringPress)(engine::SceneObject& icon);
+        float releaseX;
+        V expected;
+    };
+    const Case cases[] = {
+        {"icon destroyed", [](engine::SceneObject& icon) { engine::destroy(icon); }, 540,
+         V{"buy.down", "buy.up", "buy.click"}},
+        {"icon hidden", [](engine::SceneObject& icon) { icon.setActive(false); }, 540, V{"buy.down", "buy.up", "buy.click"}},
+        {"icon destroyed, released off the button", [](engine::SceneObject& icon) { engine::destroy(icon); }, 900,
+         V{"buy.down", "buy.up"}},
+        {"button hidden", [](engine::SceneObject& icon) { icon.parent()->setActive(false); }, 540, V{"buy.down"}},
+    };
+    for (const Case& c : cases) {
+        auto err = loadScene(scene);
+        ASSERT_FALSE(err) << *err;
+        ASSERT_EQ(nameAt(540, 960), "Icon");
+        frameWith({down(540, 960)});
+        c.duringPress(object("Canvas/Buy/Icon"));
+        frameWith({});
+        frameWith({up(c.releaseX, 960)});
+        EXPECT_EQ(takeCalls(), c.expected) << c.what;
+        EXPECT_EQ(ui->pressed(), nullptr) << c.what;
+    }
+}
+
 TEST_F(UiInputTest, BindingsCallOperationsOfOtherObjectsInOrderAndNothingOnceTheyAreGone) {
     // The game's touch surface: press and release go to the run controller and the drag controller.
     auto err = loadScene(R"({"objects": [

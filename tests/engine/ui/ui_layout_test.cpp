@@ -82,6 +82,33 @@ TEST_F(UiLayoutTest, AnchoredElementsArePlacedInPixelsAndFollowTheScreen) {
     expectNear(corner.transform().position(), {530, 1190, 0}, "an edit places it again");
 }
 
+TEST_F(UiLayoutTest, NestedElementsFollowTheScreenThroughPlainObjectsAndInnerCanvases) {
+    // Panel (stretched, 50 in from every edge) > Group (no UiRect: passes the panel's rectangle on)
+    // > Inner (a canvas below the canvas, stretched 10 in) > Leaf (top right, 10 in).
+    auto err = loadScene(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Panel", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-100, -100]}],
+         "children": [{"name": "Group", "children": [
+            {"name": "Inner", "components": [{"type": "Canvas", "sortingOrder": 5},
+                {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-20, -20]}],
+             "children": [{"name": "Leaf", "components": [{"type": "UiRect", "anchorMin": [1, 1], "anchorMax": [1, 1],
+                "pivot": [1, 1], "anchoredPosition": [-10, -10], "sizeDelta": [100, 100]}, {"type": "Image"}]}]}]}]}]}]})");
+    ASSERT_FALSE(err) << *err;
+    engine::SceneObject& leaf = object("Canvas/Panel/Group/Inner/Leaf");
+    expectNear(leaf.transform().position(), {1010, 1850, 0}, "1080 x 1920");
+    EXPECT_EQ(nameAt(1000, 1840), "Leaf");
+    app->input().setScreenSize({1080, 2400});
+    frameWith({});
+    expectNear(leaf.transform().position(), {1010, 2330, 0}, "a taller screen");
+    auto corners = rectOf("Canvas/Panel/Group/Inner").worldCorners();
+    expectNear(corners[0], {60, 60, 0}, "the inner canvas's bottom left");
+    expectNear(corners[2], {1020, 2340, 0}, "its top right");
+    object("Canvas/Panel/Group").setActive(false);
+    app->input().setScreenSize({1080, 1920});
+    frameWith({});
+    object("Canvas/Panel/Group").setActive(true);
+    expectNear(leaf.transform().position(), {1010, 1850, 0}, "laid out again when it comes back");
+}
+
 TEST_F(UiLayoutTest, FlyingSpriteMovesInPixelsByItsTransform) {
     // A world-space money bundle whose child is a UI sprite, flown to a label of the screen canvas.
     writeTemplate("money-sprite", R"({"name": "Money", "components": [{"type": "Canvas", "renderMode": "WorldSpace"}],

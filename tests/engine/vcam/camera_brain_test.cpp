@@ -100,6 +100,50 @@ TEST_F(CameraBrainTest, InterruptedBlendContinuesFromWhereTheCameraIs) {
     EXPECT_EQ(cam().position(), (Vector3{0, 3, -5}));
 }
 
+TEST_F(CameraBrainTest, CamerasDestroyedMidBlendLeaveNoStaleBlend) {
+    load(kTwoCameras);
+    frames(1);
+    // The outgoing camera is destroyed halfway: the blend goes on from its last pose.
+    vcam("Final").priority = 15;
+    frames(1);
+    engine::destroy(object("Run"));
+    frames(1);  // destroyed at the end of this frame
+    Vector3 before = cam().position();
+    frames(1);
+    EXPECT_TRUE(brain().blending());
+    EXPECT_LT(engine::distance(cam().position(), before), 0.5f * engine::distance(before, {10, 8, -2})) << "no jump";
+    frames(2);
+    EXPECT_FALSE(brain().blending());
+    EXPECT_EQ(cam().position(), (Vector3{10, 8, -2}));
+
+    // The incoming camera of a new blend is destroyed halfway, with no other camera left: the
+    // camera stays where it is and no blend is reported.
+    engine::SceneObject& next = world().createObject("Next");
+    next.transform().setPosition({-10, 0, 0});
+    next.addComponent<VirtualCamera>().priority = 20;  // found without a reload
+    frames(2);
+    EXPECT_EQ(brain().liveCamera(), &vcam("Next"));
+    ASSERT_TRUE(brain().blending());
+    object("Final").setActive(false);
+    engine::destroy(next);
+    frames(1);
+    Vector3 stopped = cam().position();
+    frames(2);
+    EXPECT_EQ(brain().liveCamera(), nullptr);
+    EXPECT_FALSE(brain().blending());
+    EXPECT_EQ(cam().position(), stopped);
+    EXPECT_GT(stopped.x, -10.0f);
+    EXPECT_LT(stopped.x, 10.0f);
+
+    // A camera that turns up later is blended to from there.
+    object("Final").setActive(true);
+    frames(1);
+    EXPECT_TRUE(brain().blending());
+    EXPECT_LT(engine::distance(cam().position(), stopped), engine::distance(stopped, {10, 8, -2}));
+    frames(5);
+    EXPECT_EQ(cam().position(), (Vector3{10, 8, -2}));
+}
+
 TEST_F(CameraBrainTest, EqualPrioritiesGoToTheCameraEnabledLast) {
     load(R"({"objects": [
         {"name": "Main", "components": [{"type": "CameraBrain", "blendTime": 0}]},
@@ -185,6 +229,8 @@ TEST(PerlinNoise, SmoothBoundedAndZeroOnTheLattice) {
     EXPECT_LT(maxStep, 0.01f) << "no jumps between neighbouring samples";
     for (float x : {-257.0f, -1.0f, 0.0f, 1.0f, 2.0f, 255.0f, 256.0f, 1000.0f}) EXPECT_EQ(engine::perlin(x), 0.0f) << x;
     EXPECT_EQ(engine::perlin(0.5f), engine::perlin(256.5f)) << "period 256";
+    // A shake whose time or frequency has run away stays still instead of going NaN.
+    for (float x : {NAN, INFINITY, -INFINITY, 1e30f, -3e38f}) EXPECT_EQ(engine::perlin(x), 0.0f) << x;
 }
 
 }  // namespace
