@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -50,6 +51,12 @@ protected:
         c.dataDir = dataDir;
         app = std::make_unique<engine::Application>(c);
         return *app;
+    }
+    // Writes a scene file into the test's assets and makes it the running scene (the application must
+    // have been started). Returns the load error, if any.
+    std::optional<std::string> loadSceneText(const std::string& json) {
+        writeFile(assetsDir / "scenes/s.json", json);
+        return app->loadSceneFileNow(assetsDir / "scenes/s.json");
     }
     void frames(int n, float dt = 0.1f) {
         for (int i = 0; i < n; ++i) {

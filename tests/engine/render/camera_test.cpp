@@ -27,9 +27,8 @@ protected:
         engine::registerEngineTypes();
     }
     void load(const std::string& json) {
-        testsupport::writeFile(assetsDir / "scenes/s.json", json);
         start();
-        auto err = app->loadSceneFileNow(assetsDir / "scenes/s.json");
+        auto err = loadSceneText(json);
         ASSERT_FALSE(err) << *err;
     }
     Camera& camera(const std::string& path) {

@@ -31,9 +31,8 @@ protected:
         testsupport::writeFile(assetsDir / "materials/White.json", R"({"type": "Material", "shader": "Unlit"})");
     }
     void load(const std::string& json) {
-        testsupport::writeFile(assetsDir / "scenes/s.json", json);
         start();
-        auto err = app->loadSceneFileNow(assetsDir / "scenes/s.json");
+        auto err = loadSceneText(json);
         ASSERT_FALSE(err) << *err;
     }
     Renderer& renderer(const std::string& path) {

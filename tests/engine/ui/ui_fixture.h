@@ -49,8 +49,7 @@ protected:
             ui = &app->addModule(std::make_unique<engine::UiInputModule>(*app));
         }
         app->input().setScreenSize(screen);
-        testsupport::writeFile(assetsDir / "scenes/s.json", json);
-        return app->loadSceneFileNow(assetsDir / "scenes/s.json");
+        return loadSceneText(json);
     }
     void frameWith(std::vector<engine::InputEvent> events) {
         app->input().beginFrame(events);

@@ -26,10 +26,9 @@ protected:
         engine::registerEngineTypes();
     }
     void load(const std::string& json) {
-        testsupport::writeFile(assetsDir / "scenes/s.json", json);
         start();
         app->addModule(std::make_unique<engine::CameraBrainModule>(*app));
-        auto err = app->loadSceneFileNow(assetsDir / "scenes/s.json");
+        auto err = loadSceneText(json);
         ASSERT_FALSE(err) << *err;
     }
     engine::SceneObject& object(const std::string& path) {
