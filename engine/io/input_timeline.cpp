@@ -1,9 +1,7 @@
 #include "engine/io/input_timeline.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "engine/io/scene_loader.h"
 
@@ -72,12 +70,9 @@ std::optional<std::string> InputTimeline::parse(const nlohmann::json& j, InputTi
 }
 
 std::optional<std::string> InputTimeline::load(const std::filesystem::path& file, InputTimeline& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return file.string() + ": cannot be read";
-    std::stringstream ss;
-    ss << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false, true);
-    if (j.is_discarded()) return file.string() + ": not valid JSON";
+    // The same reading as every other JSON file of the game: comments allowed, duplicate keys refused.
+    Json j;
+    if (auto err = readJsonFile(file, j)) return err;
     if (auto err = parse(j, out)) return file.string() + ": " + *err;
     return std::nullopt;
 }

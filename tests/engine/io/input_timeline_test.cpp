@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/io/input_timeline.h"
+#include "support/app_fixture.h"
 
 namespace {
 
@@ -25,6 +26,29 @@ TEST(InputTimelineTest, RefusesBadTimelinesNamingThePlace) {
         nlohmann::json::parse(R"({"screen": [300, 400], "events": [{"frame": 2, "pointer": "down", "x": 10, "y": 20}]})"), t));
     ASSERT_EQ(t.eventsAt(2).size(), 1u);
     EXPECT_EQ(t.eventsAt(2)[0].position, (engine::Vector2{10, 20}));
+}
+
+TEST(InputTimelineTest, FilesAreReadLikeEveryOtherGameFile) {
+    auto dir = testsupport::makeTempDir("timeline");
+    struct Case {
+        const char* text;
+        const char* error;  // empty: loads
+    };
+    for (Case c : {Case{"// a comment\n{\"events\": [{\"frame\": 1, \"key\": \"N\"}]}", ""},
+                   Case{R"({"events": [], "events": []})", "/events: the key is given twice"},
+                   Case{R"({"events": [)", "not valid JSON"}}) {
+        testsupport::writeFile(dir / "t.json", c.text);
+        engine::InputTimeline t;
+        auto err = engine::InputTimeline::load(dir / "t.json", t);
+        if (*c.error == 0) {
+            EXPECT_FALSE(err) << *err;
+            EXPECT_EQ(t.eventsAt(1).size(), 1u);
+        } else {
+            ASSERT_TRUE(err) << c.text;
+            EXPECT_NE(err->find(c.error), std::string::npos) << *err;
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
