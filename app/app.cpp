@@ -6,7 +6,9 @@
 #include <optional>
 #include <random>
 
+#include "app/frame_loop.h"
 #include "app/game_types.h"
+#include "app/run_report.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -128,25 +130,6 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& args, Op
     return std::nullopt;
 }
 
-engine::Json vec3(engine::Vector3 v) { return engine::Json::array({v.x, v.y, v.z}); }
-
-engine::Json dumpType(engine::Application& app, const std::string& type) {
-    engine::Json list = engine::Json::array();
-    for (engine::Component* c : app.world().components()) {
-        if (c->typeInfo().name != type || !c->sceneObject().isLive()) continue;
-        const engine::SceneObject& o = c->sceneObject();
-        list.push_back({{"path", o.path()},
-                        {"tag", o.tag()},
-                        {"active", o.activeSelf()},
-                        {"activeInHierarchy", o.activeInHierarchy()},
-                        {"enabled", c->enabled()},
-                        {"localPosition", vec3(o.transform().localPosition())},
-                        {"position", vec3(o.transform().position())},
-                        {"fields", c->typeInfo().dumpFields(*c)}});
-    }
-    return list;
-}
-
 bool writeJson(const std::filesystem::path& file, const engine::Json& j) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) return false;
@@ -214,29 +197,12 @@ int run(const std::vector<std::string>& args) {
     if (err) return fail(*err);
 
     // The frame loop. A run ends as closing the window would: the application quits, then the report is written.
-    const int64_t untilCompleteCap = 60 * 60 * 60;
-    std::optional<double> completedAt;
     engine::InputTimeline recorded;
     recorded.setScreen(application.input().screenSize());
-    while (true) {
-        int64_t f = application.framesRun();
-        if (o.frames && f >= *o.frames) break;
-        if (!o.frames && f >= untilCompleteCap) break;
-        if (application.quitRequested()) break;
-        if (o.untilComplete) {
-            if (!completedAt)
-                for (auto& e : analytics.events())
-                    if (e.event == engine::AnalyticsEvent::Completed) completedAt = application.time();
-            if (completedAt && application.time() >= *completedAt + 5.0 - 1e-6) break;
-        }
-        const auto& events = timeline.eventsAt(f);
-        for (auto& e : events) recorded.add(f, e);
-        application.input().beginFrame(events);
-        application.frame(o.dt);
-    }
+    runFixedStep(application, timeline, &recorded, analytics, {o.dt, o.frames, o.untilComplete});
     engine::Json dump = engine::Json::object();
     application.quit([&] {
-        for (auto& t : o.dumps) dump[t] = dumpType(application, t);
+        for (auto& t : o.dumps) dump[t] = dumpType(application.world(), t);
     });
 
     if (o.record && !writeJson(*o.record, recorded.toJson())) return fail("cannot write " + o.record->string());

@@ -2,7 +2,8 @@
 // A simple particle emitter: while enabled and active it emits `rate` particles a second from its
 // object, each flying along the object's up axis at `speed` for `lifetime` seconds, drawn as a
 // camera-facing square of `size` world units, tinted with `color` times the material's main colour.
-// Headless nothing is emitted; the window's renderer simulates and draws the particles.
+// Headless nothing is emitted; the window's renderer simulates and draws the particles. So playing
+// is being enabled on an active object: disable the renderer or deactivate its object to stop it.
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -22,6 +23,9 @@ public:
         r.field("lifetime", &ParticleRenderer::lifetime).field("size", &ParticleRenderer::size);
         r.field("speed", &ParticleRenderer::speed);
     }
+
+    // Whether it emits now (enabled and active in the hierarchy).
+    bool isPlaying() const { return isActiveAndEnabled(); }
 };
 
 }  // namespace engine

@@ -19,10 +19,11 @@ protected:
 };
 
 TEST_F(HeadlessRunTest, RunsASceneFileAndWritesTheReport) {
-    testsupport::writeFile(dir / "scene.json", R"({"objects": [{"name": "Root", "children": [{"name": "Leaf"}]}]})");
+    testsupport::writeFile(dir / "scene.json", R"({"objects": [{"name": "Root", "scale": [2, 2, 2],
+        "children": [{"name": "Leaf", "components": [{"type": "Animator"}]}]}]})");
     testsupport::writeFile(dir / "data/settings.json", R"({"seeded": 41})");
     auto r = runGame({"--headless", "--frames", "10", "--scene-file", (dir / "scene.json").string(), "--data-dir",
-                      (dir / "data").string(), "--report", (dir / "report.json").string()},
+                      (dir / "data").string(), "--report", (dir / "report.json").string(), "--dump", "Animator"},
                      dir);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     auto report = readJson(dir / "report.json");
@@ -31,7 +32,12 @@ TEST_F(HeadlessRunTest, RunsASceneFileAndWritesTheReport) {
     EXPECT_EQ(report["buildIndex"], -1);
     EXPECT_EQ(report["settings"], (nlohmann::json{{"seeded", 41}})) << "the store as saved at quit";
     for (const char* key : {"analytics", "haptics", "log"}) EXPECT_TRUE(report[key].is_array()) << key;
-    EXPECT_TRUE(report["dump"].is_object());
+    ASSERT_EQ(report["dump"]["Animator"].size(), 1u);
+    const auto& leaf = report["dump"]["Animator"][0];
+    EXPECT_EQ(leaf["path"], "Root/Leaf");
+    EXPECT_EQ(leaf["lossyScale"], (nlohmann::json{2, 2, 2}));
+    EXPECT_EQ(leaf["state"], "default");
+    EXPECT_EQ(leaf["triggers"], nlohmann::json::array());
 }
 
 TEST_F(HeadlessRunTest, SameSeedAndInputGiveTheSameReportAndRecordReplays) {

@@ -1,0 +1,38 @@
+#include "app/frame_loop.h"
+
+#include "engine/core/application.h"
+#include "engine/io/input_timeline.h"
+#include "engine/platform/analytics.h"
+
+namespace app {
+
+int64_t runFixedStep(engine::Application& app, const engine::InputTimeline& input, engine::InputTimeline* recorded,
+                     const engine::AnalyticsService& analytics, const FixedStepLimits& limits,
+                     const std::function<void()>& afterFrame) {
+    constexpr int64_t kUntilCompleteCap = 60 * 60 * 60;
+    constexpr double kAfterCompletion = 5.0;
+    const int64_t first = app.framesRun();
+    std::optional<double> completedAt;
+    size_t eventsSeen = 0;
+    while (true) {
+        const int64_t f = app.framesRun();
+        if (limits.frames && f >= *limits.frames) break;
+        if (!limits.frames && f >= kUntilCompleteCap) break;
+        if (app.quitRequested()) break;
+        if (limits.untilComplete) {
+            const auto& events = analytics.events();
+            for (; !completedAt && eventsSeen < events.size(); ++eventsSeen)
+                if (events[eventsSeen].event == engine::AnalyticsEvent::Completed) completedAt = app.time();
+            if (completedAt && app.time() >= *completedAt + kAfterCompletion - 1e-6) break;
+        }
+        const auto& events = input.eventsAt(f);
+        if (recorded)
+            for (const auto& e : events) recorded->add(f, e);
+        app.input().beginFrame(events);
+        app.frame(limits.dt);
+        if (afterFrame) afterFrame();
+    }
+    return app.framesRun() - first;
+}
+
+}  // namespace app

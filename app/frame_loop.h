@@ -1,0 +1,33 @@
+#pragma once
+// The fixed-step frame loop of a run without a window: every frame takes exactly `dt` seconds of game
+// time, whatever the wall clock, so the same seed and input give the same run frame for frame. An
+// offscreen run (frames drawn into an image, not a window) uses this same loop and draws in
+// `afterFrame`, so it steps exactly as a headless run does, only as fast as it can draw.
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace engine {
+class Application;
+class AnalyticsService;
+class InputTimeline;
+}  // namespace engine
+
+namespace app {
+
+struct FixedStepLimits {
+    float dt = 1.0f / 60.0f;
+    std::optional<int64_t> frames;  // stop after this many frames
+    // Stop 5 simulated seconds after the first level-completed event (at most an hour of frames when
+    // `frames` is not set).
+    bool untilComplete = false;
+};
+
+// Runs frames until a limit is reached or the game asks to quit. Each frame's events of `input` are fed
+// in and appended to `recorded` (when given). `analytics` is where completion is seen. Returns the
+// number of frames run.
+int64_t runFixedStep(engine::Application& app, const engine::InputTimeline& input, engine::InputTimeline* recorded,
+                     const engine::AnalyticsService& analytics, const FixedStepLimits& limits,
+                     const std::function<void()>& afterFrame = {});
+
+}  // namespace app

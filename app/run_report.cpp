@@ -1,0 +1,67 @@
+#include "app/run_report.h"
+
+#include "engine/anim/animator.h"
+#include "engine/core/component.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/render/material.h"
+#include "engine/render/particle_renderer.h"
+#include "engine/render/renderer.h"
+
+namespace app {
+namespace {
+
+engine::Json vec3(engine::Vector3 v) { return engine::Json::array({v.x, v.y, v.z}); }
+
+// Every colour property by name, the main colour as "_BaseColor".
+engine::Json colorsOf(const engine::Material& m) {
+    engine::Json colors = engine::FieldTraits<engine::ColorProperties>::dump(m.colors);
+    colors[std::string(engine::Material::kBaseColor)] = engine::FieldTraits<engine::Color>::dump(m.color);
+    return colors;
+}
+
+void addRenderer(const engine::Renderer& r, engine::Json& entry) {
+    // What the renderer draws: its own copy ("Jean (Instance)") once it has one, else the shared asset.
+    const engine::Material* m = r.sharedMaterial.get();
+    entry["material"] = m ? engine::Json(m->assetName()) : engine::Json(nullptr);
+    entry["colors"] = m ? colorsOf(*m) : engine::Json::object();
+    if (auto* p = dynamic_cast<const engine::ParticleRenderer*>(&r)) entry["playing"] = p->isPlaying();
+}
+
+void addAnimator(const engine::Animator& a, engine::Json& entry) {
+    entry["state"] = a.state();
+    engine::Json triggers = engine::Json::array();
+    for (const engine::AnimatorTrigger& t : a.triggers()) triggers.push_back({{"frame", t.frame}, {"name", t.name}});
+    entry["triggers"] = std::move(triggers);
+}
+
+}  // namespace
+
+engine::Json dumpComponent(const engine::Component& c) {
+    const engine::SceneObject& o = c.sceneObject();
+    const engine::Transform& t = o.transform();
+    engine::Json entry = {{"path", o.path()},
+                          {"tag", o.tag()},
+                          {"active", o.activeSelf()},
+                          {"activeInHierarchy", o.activeInHierarchy()},
+                          {"enabled", c.enabled()},
+                          {"localPosition", vec3(t.localPosition())},
+                          {"localEulerAngles", vec3(t.localEulerAngles())},
+                          {"localScale", vec3(t.localScale())},
+                          {"position", vec3(t.position())},
+                          {"eulerAngles", vec3(t.eulerAngles())},
+                          {"lossyScale", vec3(t.lossyScale())},
+                          {"fields", c.typeInfo().dumpFields(c)}};
+    if (auto* r = dynamic_cast<const engine::Renderer*>(&c)) addRenderer(*r, entry);
+    if (auto* a = dynamic_cast<const engine::Animator*>(&c)) addAnimator(*a, entry);
+    return entry;
+}
+
+engine::Json dumpType(const engine::World& world, std::string_view type) {
+    engine::Json list = engine::Json::array();
+    for (const engine::Component* c : world.components())
+        if (c->typeInfo().name == type && c->sceneObject().isLive()) list.push_back(dumpComponent(*c));
+    return list;
+}
+
+}  // namespace app
