@@ -41,6 +41,9 @@ Plays Indigo Run from the first scene of the scene list.
   --dump TYPE            add every live component of TYPE to the report (repeatable)
   --assets DIR           the assets directory (default: the game's own)
   --help                 show this help
+
+  --bench-column N [--frames F] [--seed S]   time the engine on a column of N pants (set-up excluded)
+  --bench-statics N [--frames F]             time a track of N static triggers, nothing moving
 )";
 
 struct Options {

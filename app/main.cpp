@@ -2,8 +2,10 @@
 #include <vector>
 
 #include "app/app.h"
+#include "bench/column/column_bench.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (int code = 0; bench::runBenchmarkIfAsked(args, code)) return code;
     return app::run(args);
 }
