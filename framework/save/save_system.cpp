@@ -64,8 +64,10 @@ int32_t SaveSystem::counterOf(LevelType t) const {
 }
 
 void SaveSystem::OnLevelCompleted(LevelType levelType) {
-    levelCountIncreased = true;
+    // Only a counter that moved counts as increased: readers take one off to find the level played.
+    const int32_t before = currentLevel;
     currentLevel = advanced(currentLevel, "currentLevel");
+    if (currentLevel != before) levelCountIncreased = true;
     // The in-memory counter keeps its value: a second completion in this scene writes the same value.
     engine::SettingsStore& store = engine::settings();
     store.setInt(PlayerPrefConstants::gameTypeKey(levelType),

@@ -29,13 +29,9 @@ void LevelTextUI::setOn(const std::vector<engine::Ref<engine::Text>>& labels, co
 
 void LevelTextUI::onCreate() {
     if (SaveSystem* save = SaveSystem::Instance.get()) {
-        currentLevel = save->levelBeingPlayed();
-        // A label first created after completion (one on a win layer, say) would otherwise show the
-        // advanced number, not the level that was won.
-        if (save->levelCountIncreased)
-            engine::Log::warning("LevelTextUI: created after completion advanced the saved level to " +
-                                 std::to_string(save->currentLevel) + "; showing the level played, " +
-                                 std::to_string(currentLevel));
+        // The number as it stands: a label first made after completion (on a win layer, say) shows the
+        // advanced level and the one after it.
+        currentLevel = save->currentLevel;
     } else {
         currentLevel = 1;
         engine::Log::warning(

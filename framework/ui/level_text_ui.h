@@ -4,10 +4,10 @@
 //   nextLevelTexts             textPrefix + level + 1  ("Level 8")
 //   currentLevelNumberOnlyTexts  level                 ("7")
 //   nextLevelNumberOnlyTexts     level + 1             ("8")
-// The level is the save system's currentLevel, read at creation; the texts are not rewritten later
-// in the scene. Where that would show the wrong level, a warning says what is shown instead:
-//   - created after completion advanced the counter (a label on a win layer first activated then):
-//     the level being played (SaveSystem::levelBeingPlayed), so the label shows the level that was won;
+// The level is the save system's currentLevel as it stands at creation; the texts are not rewritten
+// later in the scene. So labels made before completion keep the level played, and a label first made
+// after completion advanced the counter (a win layer first activated then) shows the advanced level.
+// Where no number can be read, a warning says what is shown instead:
 //   - no live save system (it must be created before this component): level 1;
 //   - the largest 32-bit level: the next number is shown one past it, not wrapped.
 //

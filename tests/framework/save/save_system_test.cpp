@@ -136,12 +136,20 @@ TEST_F(SaveSystemTest, ACounterListShortenedByAnEditReadsTheMissingTypesAsOne) {
 }
 
 TEST_F(SaveSystemTest, CountersAtTheLargestValueDoNotOverflow) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
     writeSettings(R"({"CURRENT_LEVEL": 2147483647, "GAME_TYPE_0": 2147483647})");
-    loadScene(kLevelScene);
+    loadScene(R"({"objects": [
+        {"name": "Flow", "components": [{"type": "GameFlowActions"}]},
+        {"name": "Save", "components": [{"type": "SaveSystem"}]},
+        {"name": "Analytics", "components": [{"type": "AnalyticsManager"}]}]})");
     flow().LevelCompleted(LevelType::LevelType_1);
-    EXPECT_EQ(save().currentLevel, std::numeric_limits<int32_t>::max());
-    EXPECT_EQ(app->settings().getInt("GAME_TYPE_0"), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(save().currentLevel, kMax);
+    EXPECT_EQ(app->settings().getInt("GAME_TYPE_0"), kMax);
     EXPECT_EQ(warnings("SaveSystem: currentLevel is at its largest value and is not advanced"), 1);
+    // The counter did not move, so it is still the number of the level played.
+    EXPECT_FALSE(save().levelCountIncreased);
+    EXPECT_EQ(save().levelBeingPlayed(), kMax);
+    EXPECT_EQ(analyticsEvents(), (std::vector<std::pair<std::string, int>>{{"completed", kMax}}));
 }
 
 }  // namespace
