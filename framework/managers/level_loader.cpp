@@ -11,7 +11,15 @@ namespace Reusable {
 
 void LevelLoader::onCreate() {
     NonPersistentSingleton::onCreate();
-    if (!preventLoadOnAwake) LoadSaveFile();
+    if (preventLoadOnAwake) return;
+    std::optional<std::string> scene = sceneForSavedLevel();
+    if (!scene) return;
+    if (*scene == engine::SceneManager::activeSceneName()) {
+        engine::Log::warning("LevelLoader: the saved level's scene \"" + *scene +
+                             "\" is this scene; it is not loaded again (a level scene sets preventLoadOnAwake)");
+        return;
+    }
+    engine::SceneManager::loadScene(*scene);
 }
 
 int32_t LevelLoader::GetActiveSceneCount() const {
@@ -30,7 +38,7 @@ std::optional<size_t> LevelLoader::sceneIndexForLevel(int32_t level, const std::
     return static_cast<size_t>(std::count(statuses.begin(), statuses.begin() + r, true));
 }
 
-void LevelLoader::LoadSaveFile() {
+std::optional<std::string> LevelLoader::sceneForSavedLevel() const {
     int32_t level = 1;
     if (SaveSystem* save = SaveSystem::Instance.get())
         level = save->currentLevel;
@@ -39,11 +47,11 @@ void LevelLoader::LoadSaveFile() {
     if (!sceneNames || !sceneActiveStatus) {
         engine::Log::warning(
             "LevelLoader: sceneNames or sceneActiveStatus is not assigned; no scene is loaded");
-        return;
+        return std::nullopt;
     }
     if (GetActiveSceneCount() == 0) {
         engine::Log::warning("LevelLoader: no entry of sceneActiveStatus is true; no scene is loaded");
-        return;
+        return std::nullopt;
     }
     const size_t index = *sceneIndexForLevel(level, sceneActiveStatus->items);
     const auto& names = sceneNames->items;
@@ -51,9 +59,13 @@ void LevelLoader::LoadSaveFile() {
         engine::Log::warning("LevelLoader: scene index " + std::to_string(index) + " for level " +
                              std::to_string(level) + " is outside sceneNames (" +
                              std::to_string(names.size()) + " names); no scene is loaded");
-        return;
+        return std::nullopt;
     }
-    engine::SceneManager::loadScene(names[index]);
+    return names[index];
+}
+
+void LevelLoader::LoadSaveFile() {
+    if (std::optional<std::string> scene = sceneForSavedLevel()) engine::SceneManager::loadScene(*scene);
 }
 
 void LevelLoader::onEdit() {

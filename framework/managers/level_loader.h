@@ -2,10 +2,12 @@
 // Turns the saved level number into the scene to load. The scenes of sceneNames follow in rotation by
 // level number, skipping the count of inactive entries (see sceneIndexForLevel). A start scene that
 // only dispatches leaves preventLoadOnAwake clear and loads at creation; a level scene sets it, or
-// it would load again at once.
+// it would load again at once. A loader that would load its own scene at creation skips that load
+// with a warning (it would otherwise reload the scene every frame for ever).
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/reflection.h"
@@ -45,6 +47,8 @@ public:
 
 private:
     int32_t GetActiveSceneCount() const;
+    // The name of the scene for the saved level, or nothing (with a warning) when it cannot be chosen.
+    std::optional<std::string> sceneForSavedLevel() const;
 };
 
 }  // namespace Reusable

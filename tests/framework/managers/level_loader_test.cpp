@@ -87,6 +87,24 @@ TEST_F(LevelLoaderTest, LoadsTheSavedLevelsSceneAtCreation) {
     EXPECT_EQ(app->activeSceneName(), "C");
 }
 
+TEST_F(LevelLoaderTest, ALoaderNamingItsOwnSceneDoesNotReloadIt) {
+    // A level scene that forgot preventLoadOnAwake, and whose saved level is this very scene.
+    testsupport::writeFile(assetsDir / "config/names-a.json", R"({"type": "StringList", "items": ["A"]})");
+    testsupport::writeFile(assetsDir / "config/one-active.json", R"({"type": "BooleanList", "items": [true]})");
+    loadScenes({{"A", R"({"objects": [{"name": "Save", "components": [{"type": "SaveSystem"}]},
+        {"name": "Loader", "components": [{"type": "LevelLoader", "sceneNames": "names-a",
+                                           "sceneActiveStatus": "one-active"}]}]})"}});
+    engine::Ref<LevelLoader> first(&loader());
+    frames(3);
+    EXPECT_EQ(first.get(), LevelLoader::Instance.get()) << "the scene was not loaded again";
+    EXPECT_EQ(warnings("LevelLoader: the saved level's scene \"A\" is this scene; it is not loaded again (a level "
+                       "scene sets preventLoadOnAwake)"),
+              1);
+    loader().LoadSaveFile();
+    frames(1);
+    EXPECT_FALSE(first) << "the next-level button still reloads it: every level plays this scene";
+}
+
 TEST_F(LevelLoaderTest, PreventLoadOnAwakeWaitsForLoadSaveFile) {
     writeSettings(R"({"CURRENT_LEVEL": 4})");
     loadHome(R"("preventLoadOnAwake": true, "sceneNames": "names-abc", "sceneActiveStatus": "all-active")");
