@@ -9,13 +9,14 @@
 #include "app/frame_loop.h"
 #include "app/game_types.h"
 #include "app/run_report.h"
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/io/data_dir.h"
 #include "engine/io/input_timeline.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/haptics.h"
+#include "engine/core/reflection.h"
 
 namespace app {
 namespace {

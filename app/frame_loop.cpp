@@ -1,6 +1,6 @@
 #include "app/frame_loop.h"
 
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 #include "engine/io/input_timeline.h"
 #include "engine/platform/analytics.h"
 

@@ -5,6 +5,7 @@
 #include "engine/ui/ui_input_module.h"
 #include "engine/vcam/vcam_module.h"
 #include "framework/framework_types.h"
+#include "engine/core/reflection.h"
 
 namespace app {
 

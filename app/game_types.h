@@ -1,5 +1,6 @@
 #pragma once
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
+#include "engine/core/reflection.h"
 
 namespace app {
 

@@ -3,6 +3,7 @@
 
 #include "app/app.h"
 #include "bench/column/column_bench.h"
+#include "engine/core/reflection.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

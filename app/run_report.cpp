@@ -7,6 +7,7 @@
 #include "engine/render/material.h"
 #include "engine/render/particle_renderer.h"
 #include "engine/render/renderer.h"
+#include "engine/render/material_field.h"
 
 namespace app {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"

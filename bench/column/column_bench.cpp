@@ -14,7 +14,8 @@
 #include <optional>
 
 #include "bench/column/alloc_count.h"
-#include "engine/core/application.h"
+#include "engine/core/reflection.h"
+#include "engine/runtime/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/mathf.h"
@@ -55,6 +56,7 @@ public:
     engine::Ref<ColumnRunner> runner;
     void onTriggerEnter(engine::Collider& other) override;
 };
+INDIGO_DEFINE_COMPONENT(ColumnPant)
 
 // On the player root: moves the root and the column, counts contacts, lets loose pants join.
 class ColumnRunner final : public engine::Component {
@@ -114,6 +116,7 @@ private:
         column.emplace_back(pant);
     }
 };
+INDIGO_DEFINE_COMPONENT(ColumnRunner)
 
 void ColumnPant::onTriggerEnter(engine::Collider& other) {
     if (ColumnRunner* r = runner.get()) r->touched(other);

@@ -1,6 +1,7 @@
 #include "engine/anim/anim_types.h"
 
 #include "engine/anim/animator.h"
+#include "engine/core/reflection.h"
 
 namespace engine {
 

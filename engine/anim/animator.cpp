@@ -1,8 +1,10 @@
 #include "engine/anim/animator.h"
 
+#include "engine/core/reflection.h"
+
 #include <algorithm>
 
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 
 namespace engine {
 namespace {
@@ -32,5 +34,9 @@ void Animator::setTrigger(std::string_view name) {
 void Animator::onUpdate() {
     if (currentFrame() != enteredFrame_) stateTime_ += Time::deltaTime();
 }
+
+INDIGO_DEFINE_COMPONENT(Animator)
+
+void Animator::reflect(Reflector<Animator>& r) { r.field("states", &Animator::states); }
 
 }  // namespace engine

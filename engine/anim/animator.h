@@ -32,7 +32,7 @@ public:
 
     std::vector<std::string> states{"default", "run", "release"};
 
-    static void reflect(Reflector<Animator>& r) { r.field("states", &Animator::states); }
+    static void reflect(Reflector<Animator>& r);
 
     void setTrigger(std::string_view name);
     const std::deque<AnimatorTrigger>& triggers() const { return triggers_; }

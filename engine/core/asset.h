@@ -1,10 +1,10 @@
 #pragma once
 // Assets (materials, sprites, configuration assets) are shared, reference-counted data that outlive
-// scene objects. Each asset type is reflected like a component (INDIGO_ASSET + static reflect).
+// scene objects. Each asset type is reflected like a component (INDIGO_ASSET + reflect in its .cpp).
 #include <string>
 
-#include "engine/core/component.h"
-#include "engine/core/reflection.h"
+#include "engine/core/object.h"
+#include "engine/core/type_decl.h"
 
 namespace engine {
 

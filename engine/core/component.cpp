@@ -4,6 +4,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/timing/scheduler.h"
+#include "engine/core/reflection.h"
 
 namespace engine {
 

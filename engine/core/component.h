@@ -17,7 +17,10 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "engine/core/reflection.h"
+#include "engine/math/color.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/vector.h"
+#include "engine/core/type_decl.h"
 #include "engine/timing/sequence.h"
 
 namespace engine {
@@ -82,23 +85,5 @@ private:
     uint64_t order_ = 0;
     std::vector<uint32_t> sequences_;  // scheduler records of live sequences
 };
-
-template <class C>
-const TypeInfo& typeInfoOf() {
-    static const TypeInfo info = [] {
-        TypeInfo t;
-        t.name = C::kTypeName;
-        if constexpr (HasReflect<C>) {
-            Reflector<C> r(t);
-            C::reflect(r);
-        }
-        if constexpr (std::is_base_of_v<Component, C> && !std::is_abstract_v<C> && std::is_default_constructible_v<C>)
-            t.createComponent = [] { return std::unique_ptr<Component>(new C()); };
-        if constexpr (std::is_base_of_v<Asset, C> && !std::is_abstract_v<C> && std::is_default_constructible_v<C>)
-            t.createAsset = [] { return std::shared_ptr<Asset>(std::make_shared<C>()); };
-        return t;
-    }();
-    return info;
-}
 
 }  // namespace engine

@@ -39,8 +39,9 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* p) : h_(p ? static_cast<const Object*>(p)->handle() : Handle{}) {}
-    Ref(T& r) : h_(static_cast<const Object&>(r).handle()) {}
+    // Explicit, so that turning a pointer into a stored handle is written out and stands out in review.
+    explicit Ref(T* p) : h_(p ? static_cast<const Object*>(p)->handle() : Handle{}) {}
+    explicit Ref(T& r) : h_(static_cast<const Object&>(r).handle()) {}
     template <class U>
         requires std::derived_from<U, T>
     Ref(const Ref<U>& o) : h_(o.handle()) {}

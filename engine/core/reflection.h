@@ -1,12 +1,6 @@
 #pragma once
-// Reflection: each component or asset type declares its fields once, in declaration order:
-//
-//   class Mover : public engine::Component {
-//       INDIGO_COMPONENT(Mover)
-//   public:
-//       float speed = 1;
-//       static void reflect(engine::Reflector<Mover>& r) { r.field("speed", &Mover::speed); }
-//   };
+// Reflection: each component or asset type describes its fields once, in declaration order, in
+// `reflect()` in its .cpp (see engine/core/type_decl.h for the declaring half).
 //
 // That one declaration drives the scene loader, template copies, field dumps and field edits.
 // Operations (`void()`) and timed sequences (`Sequence()`) declared here can be called by name:
@@ -24,7 +18,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/asset.h"
+#include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/type_decl.h"
 #include "engine/math/color.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
@@ -73,8 +70,6 @@ std::string objectPathOf(const Object* o);
 std::string assetNameOf(const Asset* a);
 
 // Enumerations used as fields name their values: specialise EnumNames<E> with `names`, value i = names[i].
-template <class E>
-struct EnumNames;
 
 template <class T, class = void>
 struct FieldTraits;
@@ -274,9 +269,6 @@ struct FieldTraits<std::vector<T>> {
     }
 };
 
-// A list that several components may refer to at once (assigning it shares it; it is not copied).
-template <class T>
-using SharedList = std::shared_ptr<std::vector<T>>;
 
 template <class T>
 struct FieldTraits<std::shared_ptr<std::vector<T>>> {
@@ -386,7 +378,22 @@ template <class C>
 concept HasReflect = requires(Reflector<C>& r) { C::reflect(r); };
 
 template <class C>
-const TypeInfo& typeInfoOf();
+const TypeInfo& typeInfoOf() {
+    static const TypeInfo info = [] {
+        TypeInfo t;
+        t.name = C::kTypeName;
+        if constexpr (HasReflect<C>) {
+            Reflector<C> r(t);
+            C::reflect(r);
+        }
+        if constexpr (std::is_base_of_v<Component, C> && !std::is_abstract_v<C> && std::is_default_constructible_v<C>)
+            t.createComponent = [] { return std::unique_ptr<Component>(new C()); };
+        if constexpr (std::is_base_of_v<Asset, C> && !std::is_abstract_v<C> && std::is_default_constructible_v<C>)
+            t.createAsset = [] { return std::shared_ptr<Asset>(std::make_shared<C>()); };
+        return t;
+    }();
+    return info;
+}
 
 // Component and asset types by name. One registration function per top-level folder fills it.
 class TypeRegistry {
@@ -407,13 +414,3 @@ private:
 };
 
 }  // namespace engine
-
-// Declares a component type: its name and its type description (built from `static void reflect(...)`).
-#define INDIGO_COMPONENT(Class)                                                              \
-public:                                                                                     \
-    static constexpr const char* kTypeName = #Class;                                        \
-    const ::engine::TypeInfo& typeInfo() const override { return ::engine::typeInfoOf<Class>(); } \
-                                                                                            \
-private:
-
-#define INDIGO_ASSET(Class) INDIGO_COMPONENT(Class)

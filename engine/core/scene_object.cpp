@@ -1,6 +1,7 @@
 #include "engine/core/scene_object.h"
 
 #include "engine/core/world.h"
+#include "engine/core/reflection.h"
 
 namespace engine {
 

@@ -1,5 +1,7 @@
 #include "engine/io/settings_store.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

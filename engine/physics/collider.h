@@ -48,10 +48,7 @@ class BoxCollider final : public Collider {
 public:
     BoxCollider() : Collider(Shape::Box) {}
     Vector3 size{1, 1, 1};
-    static void reflect(Reflector<BoxCollider>& r) {
-        reflectCollider(r);
-        r.field("size", &BoxCollider::size);
-    }
+    static void reflect(Reflector<BoxCollider>& r);
 };
 
 class SphereCollider final : public Collider {
@@ -59,10 +56,7 @@ class SphereCollider final : public Collider {
 public:
     SphereCollider() : Collider(Shape::Sphere) {}
     float radius = 0.5f;
-    static void reflect(Reflector<SphereCollider>& r) {
-        reflectCollider(r);
-        r.field("radius", &SphereCollider::radius);
-    }
+    static void reflect(Reflector<SphereCollider>& r);
 };
 
 }  // namespace engine

@@ -26,10 +26,7 @@ public:
     void addExplosionForce(float force, Vector3 position, float radius, float upwardsModifier);
     void addImpulse(Vector3 impulse) { pendingImpulses_.push_back(impulse); }
 
-    static void reflect(Reflector<Rigidbody>& r) {
-        r.field("isKinematic", &Rigidbody::isKinematic).field("useGravity", &Rigidbody::useGravity);
-        r.field("mass", &Rigidbody::mass).field("drag", &Rigidbody::drag);
-    }
+    static void reflect(Reflector<Rigidbody>& r);
 
 private:
     friend class PhysicsModule;

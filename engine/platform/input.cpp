@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 
 namespace engine {
 

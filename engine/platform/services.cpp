@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 #include "engine/core/log.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/haptics.h"

@@ -1,9 +1,11 @@
 #include "engine/render/camera.h"
 
+#include "engine/core/reflection.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/mathf.h"
 
@@ -140,5 +142,7 @@ Matrix4 Camera::projectionMatrix() const {
     float h = usableOrthographicSize(orthographicSize), w = h * aspect();
     return Matrix4::orthographic(-w, w, -h, h, n, f);
 }
+
+INDIGO_DEFINE_COMPONENT(Camera)
 
 }  // namespace engine

@@ -1,4 +1,7 @@
 #include "engine/render/material.h"
+#include "engine/render/material_field.h"
+
+#include "engine/core/reflection.h"
 
 namespace engine {
 
@@ -47,6 +50,13 @@ void FieldTraits<ColorProperties>::load(ColorProperties& v, const Json& j, LoadC
         FieldTraits<Color>::load(out.values[k], value, ctx, p + "/" + token);
     }
     v = std::move(out);
+}
+
+INDIGO_DEFINE_COMPONENT(Material)
+
+void Material::reflect(Reflector<Material>& r) {
+    r.field("color", &Material::color).field("colors", &Material::colors);
+    r.field("shader", &Material::shader).field("texture", &Material::texture);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/core/asset.h"
+#include "engine/math/color.h"
 
 namespace engine {
 
@@ -28,10 +29,7 @@ public:
     std::string shader = "Lit";  // "Lit" or "Unlit"
     std::string texture;         // an image file name (AssetDatabase::file), empty for none
 
-    static void reflect(Reflector<Material>& r) {
-        r.field("color", &Material::color).field("colors", &Material::colors);
-        r.field("shader", &Material::shader).field("texture", &Material::texture);
-    }
+    static void reflect(Reflector<Material>& r);
 
     bool hasColor(std::string_view property) const;
     // The colour of a property; a property the material does not have reads as transparent black.
@@ -44,14 +42,6 @@ public:
 private:
     friend class Renderer;
     Handle ownerRenderer_;  // the renderer this material is the own copy of, if any
-};
-
-template <>
-struct FieldTraits<ColorProperties> {
-    static constexpr const char* expected = "an object of colour properties ({\"_EmissionColor\": [r, g, b]})";
-    static Json dump(const ColorProperties& v);
-    static void load(ColorProperties& v, const Json& j, LoadContext& ctx, const std::string& p);
-    static void copy(ColorProperties& d, const ColorProperties& s, const RemapContext&) { d = s; }
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/render/mesh_renderer.h"
 
+#include "engine/core/reflection.h"
+
 #include <array>
 #include <string_view>
 
@@ -10,6 +12,13 @@ bool MeshRenderer::isPrimitive() const {
     for (auto p : kPrimitives)
         if (mesh == p) return true;
     return false;
+}
+
+INDIGO_DEFINE_COMPONENT(MeshRenderer)
+
+void MeshRenderer::reflect(Reflector<MeshRenderer>& r) {
+    r.inherit<Renderer>();
+    r.field("mesh", &MeshRenderer::mesh);
 }
 
 }  // namespace engine

@@ -12,10 +12,7 @@ class MeshRenderer final : public Renderer {
 public:
     std::string mesh = "cube";
 
-    static void reflect(Reflector<MeshRenderer>& r) {
-        r.inherit<Renderer>();
-        r.field("mesh", &MeshRenderer::mesh);
-    }
+    static void reflect(Reflector<MeshRenderer>& r);
     // Whether `mesh` names a generated primitive.
     bool isPrimitive() const;
 };

@@ -17,12 +17,7 @@ public:
     float size = 0.1f;    // world units
     float speed = 1;      // world units per second
 
-    static void reflect(Reflector<ParticleRenderer>& r) {
-        r.inherit<Renderer>();
-        r.field("color", &ParticleRenderer::color).field("rate", &ParticleRenderer::rate);
-        r.field("lifetime", &ParticleRenderer::lifetime).field("size", &ParticleRenderer::size);
-        r.field("speed", &ParticleRenderer::speed);
-    }
+    static void reflect(Reflector<ParticleRenderer>& r);
 
     // Whether it emits now (enabled and active in the hierarchy).
     bool isPlaying() const { return isActiveAndEnabled(); }

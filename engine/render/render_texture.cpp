@@ -1,5 +1,7 @@
 #include "engine/render/render_texture.h"
 
+#include "engine/core/reflection.h"
+
 #include <algorithm>
 #include <deque>
 #include <string>
@@ -66,5 +68,11 @@ void RenderTexture::releaseTemporary(const std::shared_ptr<RenderTexture>& textu
 }
 
 size_t RenderTexture::pooledCount() { return pool().size(); }
+
+INDIGO_DEFINE_COMPONENT(RenderTexture)
+
+void RenderTexture::reflect(Reflector<RenderTexture>& r) {
+    r.field("width", &RenderTexture::width).field("height", &RenderTexture::height).field("depth", &RenderTexture::depth);
+}
 
 }  // namespace engine

@@ -19,9 +19,7 @@ public:
     int32_t height = 256;
     int32_t depth = 24;  // depth buffer bits: 0 (none), 16, 24 or 32
 
-    static void reflect(Reflector<RenderTexture>& r) {
-        r.field("width", &RenderTexture::width).field("height", &RenderTexture::height).field("depth", &RenderTexture::depth);
-    }
+    static void reflect(Reflector<RenderTexture>& r);
 
     // RGBA, 8 bits per channel, rows from the bottom up (as OpenGL reads them back):
     // width * height * 4 bytes, zeroed until something renders into it.

@@ -6,6 +6,7 @@
 #include "engine/render/particle_renderer.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
+#include "engine/core/reflection.h"
 
 namespace engine {
 

@@ -1,5 +1,7 @@
 #include "engine/render/renderer.h"
 
+#include "engine/core/reflection.h"
+
 namespace engine {
 
 bool Renderer::hasOwnMaterial() const { return sharedMaterial && sharedMaterial->ownerRenderer_ == handle(); }
@@ -13,5 +15,8 @@ std::shared_ptr<Material> Renderer::material() {
     sharedMaterial = own;
     return own;
 }
+
+
+void Renderer::reflect(Reflector<Renderer>& r) { r.field("sharedMaterial", &Renderer::sharedMaterial); }
 
 }  // namespace engine

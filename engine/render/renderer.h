@@ -23,7 +23,7 @@ public:
 
     std::shared_ptr<Material> sharedMaterial;
 
-    static void reflect(Reflector<Renderer>& r) { r.field("sharedMaterial", &Renderer::sharedMaterial); }
+    static void reflect(Reflector<Renderer>& r);
 
     // The renderer's own material, copied from the drawn one on first use (a renderer without any
     // material gets a new default one).

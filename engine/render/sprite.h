@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/core/asset.h"
+#include "engine/math/color.h"
+#include "engine/math/vector.h"
 
 namespace engine {
 
@@ -19,10 +21,7 @@ public:
     Vector2 size{100, 100};        // in pixels
     float pixelsPerUnit = 100;     // pixels per world unit when drawn in the world
 
-    static void reflect(Reflector<Sprite>& r) {
-        r.field("color", &Sprite::color).field("image", &Sprite::image);
-        r.field("size", &Sprite::size).field("pixelsPerUnit", &Sprite::pixelsPerUnit);
-    }
+    static void reflect(Reflector<Sprite>& r);
 
     // The image file in the assets directory, or nothing when there is no image or no such file.
     std::optional<std::filesystem::path> imagePath(const AssetDatabase& assets) const;

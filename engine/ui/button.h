@@ -13,10 +13,7 @@ public:
 
     bool runsBindings() const override { return interactable; }
 
-    static void reflect(Reflector<Button>& r) {
-        r.field("interactable", &Button::interactable);
-        r.inherit<UiElement>();
-    }
+    static void reflect(Reflector<Button>& r);
 };
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #include "engine/ui/canvas.h"
 
+#include "engine/core/reflection.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/ui_rect.h"
 
@@ -100,6 +102,14 @@ UiLocalRect uiRectOf(const SceneObject& object) {
     if (auto* r = object.getComponent<UiRect>()) return r->rect();
     if (SceneObject* p = object.parent()) return uiRectOf(*p);
     return {};
+}
+
+INDIGO_DEFINE_COMPONENT(Canvas)
+
+void Canvas::reflect(Reflector<Canvas>& r) {
+    r.field("renderMode", &Canvas::renderMode).field("referenceResolution", &Canvas::referenceResolution);
+    r.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).field("sortingOrder", &Canvas::sortingOrder);
+    r.field("size", &Canvas::size);
 }
 
 }  // namespace engine

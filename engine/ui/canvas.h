@@ -45,11 +45,7 @@ public:
     int32_t sortingOrder = 0;
     Vector2 size{100, 100};  // world-space canvases only
 
-    static void reflect(Reflector<Canvas>& r) {
-        r.field("renderMode", &Canvas::renderMode).field("referenceResolution", &Canvas::referenceResolution);
-        r.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).field("sortingOrder", &Canvas::sortingOrder);
-        r.field("size", &Canvas::size);
-    }
+    static void reflect(Reflector<Canvas>& r);
 
     bool screenSpace() const { return renderMode == CanvasRenderMode::ScreenSpaceOverlay; }
     // No Canvas above it in the hierarchy.

@@ -19,10 +19,7 @@ public:
 
     bool acceptsTouch() const override { return raycastTarget; }
 
-    static void reflect(Reflector<Image>& r) {
-        r.field("sprite", &Image::sprite).field("color", &Image::color_).field("raycastTarget", &Image::raycastTarget);
-        r.inherit<UiElement>();
-    }
+    static void reflect(Reflector<Image>& r);
 
 private:
     Color color_ = Color::white();

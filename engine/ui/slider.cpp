@@ -1,5 +1,7 @@
 #include "engine/ui/slider.h"
 
+#include "engine/core/reflection.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -44,6 +46,15 @@ void Slider::updateVisuals() {
         handle->setAnchorMin({t, handle->anchorMin().y});
         handle->setAnchorMax({t, handle->anchorMax().y});
     }
+}
+
+INDIGO_DEFINE_COMPONENT(Slider)
+
+void Slider::reflect(Reflector<Slider>& r) {
+    r.field("minValue", &Slider::minValue_).field("maxValue", &Slider::maxValue_);
+    r.field("wholeNumbers", &Slider::wholeNumbers_).field("value", &Slider::value_);
+    r.field("fillRect", &Slider::fillRect).field("handleRect", &Slider::handleRect);
+    r.inherit<UiElement>();
 }
 
 }  // namespace engine

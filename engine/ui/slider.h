@@ -32,12 +32,7 @@ public:
     void onCreate() override { setValue(value_); }
     void onEdit() override { setValue(value_); }
 
-    static void reflect(Reflector<Slider>& r) {
-        r.field("minValue", &Slider::minValue_).field("maxValue", &Slider::maxValue_);
-        r.field("wholeNumbers", &Slider::wholeNumbers_).field("value", &Slider::value_);
-        r.field("fillRect", &Slider::fillRect).field("handleRect", &Slider::handleRect);
-        r.inherit<UiElement>();
-    }
+    static void reflect(Reflector<Slider>& r);
 
 private:
     void updateVisuals();

@@ -33,11 +33,7 @@ public:
 
     bool acceptsTouch() const override { return raycastTarget; }
 
-    static void reflect(Reflector<Text>& r) {
-        r.field("text", &Text::text_).field("color", &Text::color_).field("fontSize", &Text::fontSize_);
-        r.field("alignment", &Text::alignment_).field("raycastTarget", &Text::raycastTarget);
-        r.inherit<UiElement>();
-    }
+    static void reflect(Reflector<Text>& r);
 
 private:
     std::string text_;

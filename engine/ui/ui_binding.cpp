@@ -1,4 +1,5 @@
 #include "engine/ui/ui_binding.h"
+#include "engine/ui/ui_binding_field.h"
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/core/reflection.h"
 
 namespace engine {
 
@@ -23,15 +22,6 @@ struct UiBinding {
     // Calls the operation on the target if it still lives (an operation its type lacks, possible
     // only for bindings made in code, is a logged warning).
     void invoke() const;
-};
-
-template <>
-struct FieldTraits<UiBinding> {
-    static constexpr const char* expected =
-        "a binding {\"target\": \"#id\", \"component\": \"TypeName\", \"operation\": \"Name\"}";
-    static Json dump(const UiBinding& v);
-    static void load(UiBinding& v, const Json& j, LoadContext& ctx, const std::string& p);
-    static void copy(UiBinding& d, const UiBinding& s, const RemapContext& ctx);
 };
 
 }  // namespace engine

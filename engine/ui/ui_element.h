@@ -28,10 +28,7 @@ public:
     // takes its events and runs nothing).
     virtual bool runsBindings() const { return true; }
 
-    static void reflect(Reflector<UiElement>& r) {
-        r.field("onPointerDown", &UiElement::onPointerDown).field("onPointerUp", &UiElement::onPointerUp);
-        r.field("onClick", &UiElement::onClick);
-    }
+    static void reflect(Reflector<UiElement>& r);
 };
 
 inline const std::vector<UiBinding>& UiElement::bindings(PointerEventKind kind) const {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"

@@ -1,5 +1,7 @@
 #include "engine/ui/ui_rect.h"
 
+#include "engine/core/reflection.h"
+
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -196,5 +198,7 @@ void layoutUi() {
         }
     }
 }
+
+INDIGO_DEFINE_COMPONENT(UiRect)
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/vcam/camera_brain.h"
 
+#include "engine/core/reflection.h"
+
 #include <cmath>
 
 #include "engine/core/scene_object.h"
@@ -87,5 +89,9 @@ void CameraBrain::step(VirtualCamera* live, float dt) {
     t.setPosition(position);
     t.setRotation(rotation);
 }
+
+INDIGO_DEFINE_COMPONENT(CameraBrain)
+
+void CameraBrain::reflect(Reflector<CameraBrain>& r) { r.field("blendTime", &CameraBrain::blendTime); }
 
 }  // namespace engine

@@ -22,7 +22,7 @@ class CameraBrain final : public Component {
 public:
     float blendTime = 0.5f;
 
-    static void reflect(Reflector<CameraBrain>& r) { r.field("blendTime", &CameraBrain::blendTime); }
+    static void reflect(Reflector<CameraBrain>& r);
 
     // The virtual camera followed now (the destination of a blend), or nullptr.
     VirtualCamera* liveCamera() const { return live_.get(); }

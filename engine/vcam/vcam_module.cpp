@@ -1,6 +1,6 @@
 #include "engine/vcam/vcam_module.h"
 
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 #include "engine/vcam/camera_brain.h"
 
 namespace engine {

@@ -2,6 +2,7 @@
 
 #include "engine/vcam/camera_brain.h"
 #include "engine/vcam/virtual_camera.h"
+#include "engine/core/reflection.h"
 
 namespace engine {
 

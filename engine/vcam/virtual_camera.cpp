@@ -1,6 +1,8 @@
 #include "engine/vcam/virtual_camera.h"
 
-#include "engine/core/application.h"
+#include "engine/core/reflection.h"
+
+#include "engine/runtime/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/noise.h"
 
@@ -48,5 +50,17 @@ Vector3 NoiseStage::rotationOffset() const {
 }
 
 void NoiseStage::onUpdate() { time_ += static_cast<double>(Time::deltaTime()) * frequencyGain; }
+
+INDIGO_DEFINE_COMPONENT(VirtualCamera)
+
+INDIGO_DEFINE_COMPONENT(NoiseStage)
+
+void VirtualCamera::reflect(Reflector<VirtualCamera>& r) { r.field("priority", &VirtualCamera::priority); }
+
+void NoiseStage::reflect(Reflector<NoiseStage>& r) {
+    r.field("amplitudeGain", &NoiseStage::amplitudeGain).field("frequencyGain", &NoiseStage::frequencyGain);
+    r.field("positionAmplitude", &NoiseStage::positionAmplitude).field("positionFrequency", &NoiseStage::positionFrequency);
+    r.field("rotationAmplitude", &NoiseStage::rotationAmplitude).field("rotationFrequency", &NoiseStage::rotationFrequency);
+}
 
 }  // namespace engine

@@ -17,7 +17,7 @@ class VirtualCamera final : public Component {
 public:
     int32_t priority = 10;
 
-    static void reflect(Reflector<VirtualCamera>& r) { r.field("priority", &VirtualCamera::priority); }
+    static void reflect(Reflector<VirtualCamera>& r);
 
     // The camera's noise stage: the first NoiseStage component of its object, or nullptr.
     NoiseStage* noise() const;
@@ -48,11 +48,7 @@ public:
     Vector3 rotationAmplitude{0, 0, 0};  // degrees
     Vector3 rotationFrequency{1, 1, 1};
 
-    static void reflect(Reflector<NoiseStage>& r) {
-        r.field("amplitudeGain", &NoiseStage::amplitudeGain).field("frequencyGain", &NoiseStage::frequencyGain);
-        r.field("positionAmplitude", &NoiseStage::positionAmplitude).field("positionFrequency", &NoiseStage::positionFrequency);
-        r.field("rotationAmplitude", &NoiseStage::rotationAmplitude).field("rotationFrequency", &NoiseStage::rotationFrequency);
-    }
+    static void reflect(Reflector<NoiseStage>& r);
 
     Vector3 positionOffset() const;
     Vector3 rotationOffset() const;

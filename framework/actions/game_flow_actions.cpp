@@ -1,5 +1,7 @@
 #include "framework/actions/game_flow_actions.h"
 
+#include "engine/core/reflection.h"
+
 #include <string>
 
 #include "engine/core/log.h"
@@ -39,6 +41,14 @@ void GameFlowActions::LevelFailed() {
     else
         engine::Log::warning("GameFlowActions: no LevelManager in the scene; gameOver is not set");
     onLevelFailed.raise();
+}
+
+INDIGO_DEFINE_COMPONENT(GameFlowActions)
+
+void GameFlowActions::reflect(engine::Reflector<GameFlowActions>& r) {
+    r.operation("LevelStarted", &GameFlowActions::LevelStarted);
+    r.operation("LevelCreated", &GameFlowActions::LevelCreated);
+    r.operation("LevelFailed", &GameFlowActions::LevelFailed);
 }
 
 }  // namespace Reusable

@@ -5,7 +5,7 @@
 // or before their first frame).
 #include <string_view>
 
-#include "engine/core/reflection.h"
+#include "engine/core/type_decl.h"
 #include "framework/actions/callback_list.h"
 #include "framework/enumeration/level_type.h"
 #include "framework/singleton/non_persistent_singleton.h"
@@ -31,11 +31,7 @@ public:
     static GameFlowActions* instanceFor(std::string_view subscriber);
 
     // The callback lists are not data of the scene file; the raises without arguments can be bound by name.
-    static void reflect(engine::Reflector<GameFlowActions>& r) {
-        r.operation("LevelStarted", &GameFlowActions::LevelStarted);
-        r.operation("LevelCreated", &GameFlowActions::LevelCreated);
-        r.operation("LevelFailed", &GameFlowActions::LevelFailed);
-    }
+    static void reflect(engine::Reflector<GameFlowActions>& r);
 };
 
 }  // namespace Reusable

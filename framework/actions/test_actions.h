@@ -1,7 +1,7 @@
 #pragma once
 // Two test-only events, raised by the editor switches of TestControlBehaviour. No component of the
 // game subscribes to them; a test harness may.
-#include "engine/core/reflection.h"
+#include "engine/core/type_decl.h"
 #include "framework/actions/callback_list.h"
 #include "framework/enumeration/level_type.h"
 #include "framework/singleton/non_persistent_singleton.h"
@@ -14,7 +14,7 @@ public:
     CallbackList<LevelType> onLevelCompleted;
     CallbackList<> onLevelFailed;
 
-    static void reflect(engine::Reflector<TestActions>&) {}
+    static void reflect(engine::Reflector<TestActions>&);
 };
 
 }  // namespace Reusable

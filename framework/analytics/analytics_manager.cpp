@@ -1,5 +1,7 @@
 #include "framework/analytics/analytics_manager.h"
 
+#include "engine/core/reflection.h"
+
 #include "engine/core/log.h"
 #include "engine/platform/analytics.h"
 #include "framework/actions/game_flow_actions.h"
@@ -65,5 +67,11 @@ void AnalyticsManager::LevelCreated() {
 void AnalyticsManager::LevelStarted() {}
 
 void AnalyticsManager::ProgressionEvents(ProgressType) {}
+
+INDIGO_DEFINE_COMPONENT(AnalyticsManager)
+
+void AnalyticsManager::reflect(engine::Reflector<AnalyticsManager>& r) {
+    r.field("progressTypeStrings", &AnalyticsManager::progressTypeStrings);
+}
 
 }  // namespace Reusable

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/reflection.h"
+#include "engine/core/type_decl.h"
 #include "framework/enumeration/level_type.h"
 #include "framework/singleton/non_persistent_singleton.h"
 
@@ -34,9 +34,7 @@ public:
     void LevelStarted();
     void ProgressionEvents(ProgressType progressType);
 
-    static void reflect(engine::Reflector<AnalyticsManager>& r) {
-        r.field("progressTypeStrings", &AnalyticsManager::progressTypeStrings);
-    }
+    static void reflect(engine::Reflector<AnalyticsManager>& r);
 
 private:
     bool warnedNoService_ = false;

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/core/asset.h"
-#include "engine/core/reflection.h"
+#include "engine/core/type_decl.h"
 
 namespace Reusable {
 
@@ -11,7 +11,7 @@ class BooleanList : public engine::Asset {
 public:
     std::vector<bool> items;
 
-    static void reflect(engine::Reflector<BooleanList>& r) { r.field("items", &BooleanList::items); }
+    static void reflect(engine::Reflector<BooleanList>& r);
 };
 
 }  // namespace Reusable

@@ -11,7 +11,7 @@ class ColorList : public engine::Asset {
 public:
     std::vector<engine::Color> items;
 
-    static void reflect(engine::Reflector<ColorList>& r) { r.field("items", &ColorList::items); }
+    static void reflect(engine::Reflector<ColorList>& r);
 };
 
 }  // namespace Reusable

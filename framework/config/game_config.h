@@ -13,13 +13,7 @@ public:
     float indicatorPushMoveDuration = 0;
     float redOnStayFailTime = 0;
 
-    static void reflect(engine::Reflector<GameConfig>& r) {
-        r.field("playerMovementSpeed", &GameConfig::playerMovementSpeed);
-        r.field("indicatorMoveLeftSpeed", &GameConfig::indicatorMoveLeftSpeed);
-        r.field("indicatorPushPerTap", &GameConfig::indicatorPushPerTap);
-        r.field("indicatorPushMoveDuration", &GameConfig::indicatorPushMoveDuration);
-        r.field("redOnStayFailTime", &GameConfig::redOnStayFailTime);
-    }
+    static void reflect(engine::Reflector<GameConfig>& r);
 };
 
 }  // namespace Reusable

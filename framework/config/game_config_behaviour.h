@@ -2,7 +2,7 @@
 // Gives components the tuning assets: GameConfigBehaviour::Instance->runnerTouchCfg and so on.
 #include <memory>
 
-#include "engine/core/reflection.h"
+#include "engine/core/type_decl.h"
 #include "framework/config/game_config.h"
 #include "framework/config/prefab_holder.h"
 #include "framework/config/runner_touch_config.h"
@@ -19,12 +19,7 @@ public:
     std::shared_ptr<SwipeConfig> swipeConfig;
     std::shared_ptr<PrefabHolder> prefabs;
 
-    static void reflect(engine::Reflector<GameConfigBehaviour>& r) {
-        r.field("cfg", &GameConfigBehaviour::cfg);
-        r.field("runnerTouchCfg", &GameConfigBehaviour::runnerTouchCfg);
-        r.field("swipeConfig", &GameConfigBehaviour::swipeConfig);
-        r.field("prefabs", &GameConfigBehaviour::prefabs);
-    }
+    static void reflect(engine::Reflector<GameConfigBehaviour>& r);
 };
 
 }  // namespace Reusable

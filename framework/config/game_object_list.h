@@ -13,7 +13,7 @@ class GameObjectList : public engine::Asset {
 public:
     std::vector<engine::Ref<engine::SceneObject>> items;
 
-    static void reflect(engine::Reflector<GameObjectList>& r) { r.field("items", &GameObjectList::items); }
+    static void reflect(engine::Reflector<GameObjectList>& r);
 };
 
 }  // namespace Reusable

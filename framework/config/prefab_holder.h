@@ -11,9 +11,7 @@ class PrefabHolder : public engine::Asset {
 public:
     engine::Ref<engine::SceneObject> winParticle;
 
-    static void reflect(engine::Reflector<PrefabHolder>& r) {
-        r.field("winParticle", &PrefabHolder::winParticle);
-    }
+    static void reflect(engine::Reflector<PrefabHolder>& r);
 };
 
 }  // namespace Reusable

@@ -10,10 +10,7 @@ public:
     float sensitivity = 0;           // multiplier of the drag offset
     float horizontalClampValue = 0;  // bound of the steering value
 
-    static void reflect(engine::Reflector<RunnerTouchConfig>& r) {
-        r.field("sensitivity", &RunnerTouchConfig::sensitivity);
-        r.field("horizontalClampValue", &RunnerTouchConfig::horizontalClampValue);
-    }
+    static void reflect(engine::Reflector<RunnerTouchConfig>& r);
 };
 
 }  // namespace Reusable

@@ -11,7 +11,7 @@ class StringList : public engine::Asset {
 public:
     std::vector<std::string> items;
 
-    static void reflect(engine::Reflector<StringList>& r) { r.field("items", &StringList::items); }
+    static void reflect(engine::Reflector<StringList>& r);
 };
 
 }  // namespace Reusable

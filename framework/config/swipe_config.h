@@ -8,9 +8,7 @@ class SwipeConfig : public engine::Asset {
 public:
     float dragDistanceThreshold = 0;
 
-    static void reflect(engine::Reflector<SwipeConfig>& r) {
-        r.field("dragDistanceThreshold", &SwipeConfig::dragDistanceThreshold);
-    }
+    static void reflect(engine::Reflector<SwipeConfig>& r);
 };
 
 }  // namespace Reusable

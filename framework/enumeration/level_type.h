@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/core/reflection.h"
+#include "engine/core/type_decl.h"
 
 namespace Reusable {
 

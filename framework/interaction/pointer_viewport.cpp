@@ -17,7 +17,7 @@ std::optional<float> pointerViewportOffset(engine::Ref<engine::Camera>& cam, boo
     }
     if (!camera) {
         camera = engine::Camera::main();
-        if (camera) cam = camera;
+        if (camera) cam = engine::Ref<engine::Camera>(camera);
     }
     if (!camera) {
         if (!warned) {

@@ -1,12 +1,14 @@
 #include "framework/interaction/touch_control.h"
 
+#include "engine/core/reflection.h"
+
 #include "framework/actions/game_flow_actions.h"
 #include "framework/interaction/pointer_viewport.h"
 
 namespace Reusable {
 
 void TouchControl::onStart() {
-    if (!cam) cam = engine::Camera::main();
+    if (!cam) cam = engine::Ref<engine::Camera>(engine::Camera::main());
     startSequence(EnableInteractionAsync());
     Setup();
 }
@@ -35,6 +37,18 @@ void TouchControl::TouchUp() {
 
 std::optional<float> TouchControl::pointerViewportOffset() {
     return Reusable::pointerViewportOffset(cam, warnedNoCamera_, typeInfo().name);
+}
+
+INDIGO_DEFINE_COMPONENT(TouchControl)
+
+void TouchControl::reflect(engine::Reflector<TouchControl>& r) {
+    r.field("cam", &TouchControl::cam);
+    r.field("isTouched", &TouchControl::isTouched);
+    r.field("interactionEnabled", &TouchControl::interactionEnabled);
+    r.field("touchCount", &TouchControl::touchCount);
+    r.operation("TouchDown", &TouchControl::TouchDown);
+    r.operation("TouchUp", &TouchControl::TouchUp);
+    r.sequence("EnableInteractionAsync", &TouchControl::EnableInteractionAsync);
 }
 
 }  // namespace Reusable

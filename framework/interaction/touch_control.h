@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/core/reflection.h"
+#include "engine/core/type_decl.h"
 #include "engine/render/camera.h"
 #include "engine/timing/sequence.h"
 #include "framework/singleton/non_persistent_singleton.h"
@@ -45,15 +45,7 @@ public:
     // The wait of the enable sequence, in seconds.
     float initialDelayToPreventInput() const { return initialDelayToPreventInput_; }
 
-    static void reflect(engine::Reflector<TouchControl>& r) {
-        r.field("cam", &TouchControl::cam);
-        r.field("isTouched", &TouchControl::isTouched);
-        r.field("interactionEnabled", &TouchControl::interactionEnabled);
-        r.field("touchCount", &TouchControl::touchCount);
-        r.operation("TouchDown", &TouchControl::TouchDown);
-        r.operation("TouchUp", &TouchControl::TouchUp);
-        r.sequence("EnableInteractionAsync", &TouchControl::EnableInteractionAsync);
-    }
+    static void reflect(engine::Reflector<TouchControl>& r);
 
 protected:
     // Starts the enable sequence again / refuses touches from now on. Nothing in the game calls them.

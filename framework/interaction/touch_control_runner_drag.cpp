@@ -1,12 +1,14 @@
 #include "framework/interaction/touch_control_runner_drag.h"
 
+#include "engine/core/reflection.h"
+
 #include "framework/actions/game_flow_actions.h"
 #include "framework/interaction/pointer_viewport.h"
 
 namespace Reusable {
 
 void TouchControlRunnerDrag::onStart() {
-    if (!cam) cam = engine::Camera::main();
+    if (!cam) cam = engine::Ref<engine::Camera>(engine::Camera::main());
     // Never detached: the handler ends with this component.
     if (GameFlowActions* flow = GameFlowActions::instanceFor(kTypeName))
         flow->onLevelCreated.subscribe(*this, "EnableInteraction",
@@ -45,6 +47,23 @@ void TouchControlRunnerDrag::onUpdate() {
 
 void TouchControlRunnerDrag::SetOffset(float offset) {
     difference = lastOffset - startingOffset + offset;
+}
+
+INDIGO_DEFINE_COMPONENT(TouchControlRunnerDrag)
+
+void TouchControlRunnerDrag::reflect(engine::Reflector<TouchControlRunnerDrag>& r) {
+    r.field("cam", &TouchControlRunnerDrag::cam);
+    r.field("isTouched", &TouchControlRunnerDrag::isTouched);
+    r.field("interactionEnabled", &TouchControlRunnerDrag::interactionEnabled);
+    r.field("touchCount", &TouchControlRunnerDrag::touchCount);
+    r.field("startingOffset", &TouchControlRunnerDrag::startingOffset);
+    r.field("lastOffset", &TouchControlRunnerDrag::lastOffset);
+    r.field("difference", &TouchControlRunnerDrag::difference);
+    r.operation("TouchDown", &TouchControlRunnerDrag::TouchDown);
+    r.operation("TouchUp", &TouchControlRunnerDrag::TouchUp);
+    r.operation("EnableInteraction", &TouchControlRunnerDrag::EnableInteraction);
+    r.operation("DisableInteraction", &TouchControlRunnerDrag::DisableInteraction);
+    r.sequence("EnableInteractionAsync", &TouchControlRunnerDrag::EnableInteractionAsync);
 }
 
 }  // namespace Reusable

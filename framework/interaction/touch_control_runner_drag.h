@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
-#include "engine/core/reflection.h"
+#include "engine/core/type_decl.h"
 #include "engine/render/camera.h"
 #include "engine/timing/sequence.h"
 
@@ -50,20 +50,7 @@ public:
 
     float initialDelayToPreventInput() const { return initialDelayToPreventInput_; }
 
-    static void reflect(engine::Reflector<TouchControlRunnerDrag>& r) {
-        r.field("cam", &TouchControlRunnerDrag::cam);
-        r.field("isTouched", &TouchControlRunnerDrag::isTouched);
-        r.field("interactionEnabled", &TouchControlRunnerDrag::interactionEnabled);
-        r.field("touchCount", &TouchControlRunnerDrag::touchCount);
-        r.field("startingOffset", &TouchControlRunnerDrag::startingOffset);
-        r.field("lastOffset", &TouchControlRunnerDrag::lastOffset);
-        r.field("difference", &TouchControlRunnerDrag::difference);
-        r.operation("TouchDown", &TouchControlRunnerDrag::TouchDown);
-        r.operation("TouchUp", &TouchControlRunnerDrag::TouchUp);
-        r.operation("EnableInteraction", &TouchControlRunnerDrag::EnableInteraction);
-        r.operation("DisableInteraction", &TouchControlRunnerDrag::DisableInteraction);
-        r.sequence("EnableInteractionAsync", &TouchControlRunnerDrag::EnableInteractionAsync);
-    }
+    static void reflect(engine::Reflector<TouchControlRunnerDrag>& r);
 
 private:
     void SetOffset(float offset);

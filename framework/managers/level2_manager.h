@@ -18,10 +18,7 @@ public:
     }
     void Initialize() { setUpLevel(); }
 
-    static void reflect(engine::Reflector<Level2Manager>& r) {
-        reflectCommon(r);
-        r.operation("SetupLevelIndex", &Level2Manager::SetupLevelIndex);
-    }
+    static void reflect(engine::Reflector<Level2Manager>& r);
 };
 
 }  // namespace Reusable

@@ -18,10 +18,7 @@ public:
     }
     void Initialize() { setUpLevel(); }
 
-    static void reflect(engine::Reflector<Level3Manager>& r) {
-        reflectCommon(r);
-        r.operation("SetupLevelIndex", &Level3Manager::SetupLevelIndex);
-    }
+    static void reflect(engine::Reflector<Level3Manager>& r);
 };
 
 }  // namespace Reusable

@@ -2,7 +2,7 @@
 // Builds the chosen level of its level manager. The level's objects already stand in the scene and
 // the run controller activates the chosen one, so creating logs the placeholder line and does nothing.
 #include "engine/core/component.h"
-#include "engine/core/reflection.h"
+#include "engine/core/type_decl.h"
 #include "framework/interfaces/i_level_creator.h"
 
 namespace Reusable {
@@ -12,9 +12,7 @@ class LevelCreator : public engine::Component, public ILevelCreator {
 public:
     void CreateLevel() override;
 
-    static void reflect(engine::Reflector<LevelCreator>& r) {
-        r.operation("CreateLevel", &LevelCreator::CreateLevel);
-    }
+    static void reflect(engine::Reflector<LevelCreator>& r);
 };
 
 }  // namespace Reusable

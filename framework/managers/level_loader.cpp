@@ -1,9 +1,11 @@
 #include "framework/managers/level_loader.h"
 
+#include "engine/core/reflection.h"
+
 #include <algorithm>
 #include <string>
 
-#include "engine/core/application.h"
+#include "engine/runtime/game.h"
 #include "engine/core/log.h"
 #include "framework/save/save_system.h"
 
@@ -82,6 +84,16 @@ void LevelLoader::onEdit() {
         const bool active = i < statuses.size() && statuses[i];
         engine::Log::info(names[i] + (active ? ": Active" : ": Inactive"));
     }
+}
+
+INDIGO_DEFINE_COMPONENT(LevelLoader)
+
+void LevelLoader::reflect(engine::Reflector<LevelLoader>& r) {
+    r.field("preventLoadOnAwake", &LevelLoader::preventLoadOnAwake);
+    r.field("sceneNames", &LevelLoader::sceneNames);
+    r.field("sceneActiveStatus", &LevelLoader::sceneActiveStatus);
+    r.field("printSceneStatus", &LevelLoader::printSceneStatus);
+    r.operation("LoadSaveFile", &LevelLoader::LoadSaveFile);
 }
 
 }  // namespace Reusable

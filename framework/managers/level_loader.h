@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/reflection.h"
+#include "engine/core/type_decl.h"
 #include "framework/config/boolean_list.h"
 #include "framework/config/string_list.h"
 #include "framework/singleton/non_persistent_singleton.h"
@@ -37,13 +37,7 @@ public:
     // 1 gives 0). Empty when no status is true.
     static std::optional<size_t> sceneIndexForLevel(int32_t level, const std::vector<bool>& statuses);
 
-    static void reflect(engine::Reflector<LevelLoader>& r) {
-        r.field("preventLoadOnAwake", &LevelLoader::preventLoadOnAwake);
-        r.field("sceneNames", &LevelLoader::sceneNames);
-        r.field("sceneActiveStatus", &LevelLoader::sceneActiveStatus);
-        r.field("printSceneStatus", &LevelLoader::printSceneStatus);
-        r.operation("LoadSaveFile", &LevelLoader::LoadSaveFile);
-    }
+    static void reflect(engine::Reflector<LevelLoader>& r);
 
 private:
     int32_t GetActiveSceneCount() const;

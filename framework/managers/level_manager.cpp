@@ -1,5 +1,7 @@
 #include "framework/managers/level_manager.h"
 
+#include "engine/core/reflection.h"
+
 namespace Reusable {
 
 void LevelManager::onCreate() {
@@ -11,6 +13,16 @@ void LevelManager::onCreate() {
 
 void LevelManager::Initialize() {
     setUpLevel();
+}
+
+INDIGO_DEFINE_COMPONENT(LevelManager)
+
+void LevelManager::reflect(engine::Reflector<LevelManager>& r) {
+    reflectCommon(r);
+    r.field("levelCompleted", &LevelManager::levelCompleted);
+    r.field("gameOver", &LevelManager::gameOver);
+    r.field("levelStarted", &LevelManager::levelStarted);
+    r.operation("SetupLevelIndex", &LevelManager::SetupLevelIndex);
 }
 
 }  // namespace Reusable

@@ -23,13 +23,7 @@ public:
     // Handler of onLevelStarted.
     void OnLevelStarted() { levelStarted = true; }
 
-    static void reflect(engine::Reflector<LevelManager>& r) {
-        reflectCommon(r);
-        r.field("levelCompleted", &LevelManager::levelCompleted);
-        r.field("gameOver", &LevelManager::gameOver);
-        r.field("levelStarted", &LevelManager::levelStarted);
-        r.operation("SetupLevelIndex", &LevelManager::SetupLevelIndex);
-    }
+    static void reflect(engine::Reflector<LevelManager>& r);
 };
 
 }  // namespace Reusable

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/core/reflection.h"
+#include "engine/core/type_decl.h"
 #include "framework/actions/game_flow_actions.h"
 #include "framework/config/level/level_type1.h"
 #include "framework/enumeration/level_type.h"

@@ -1,13 +1,17 @@
 #include "framework/managers/settings_manager.h"
 
-#include "engine/core/application.h"
+#include "engine/runtime/game.h"
+#include "engine/core/reflection.h"
 
 namespace Reusable {
 
 void SettingsManager::onCreate() {
     NonPersistentSingleton::onCreate();
-    if (engine::Application* app = engine::Application::currentOrNull())
-        app->setTargetFrameRate(kTargetFrameRate);
+    engine::setTargetFrameRate(kTargetFrameRate);
 }
+
+INDIGO_DEFINE_COMPONENT(SettingsManager)
+
+void SettingsManager::reflect(engine::Reflector<SettingsManager>&) {}
 
 }  // namespace Reusable

@@ -1,6 +1,6 @@
 #pragma once
 // Sets the engine's target frame rate to 300 at creation (headless runs only record it).
-#include "engine/core/reflection.h"
+#include "engine/core/type_decl.h"
 #include "framework/singleton/non_persistent_singleton.h"
 
 namespace Reusable {
@@ -12,7 +12,7 @@ public:
 
     void onCreate() override;
 
-    static void reflect(engine::Reflector<SettingsManager>&) {}
+    static void reflect(engine::Reflector<SettingsManager>&);
 };
 
 }  // namespace Reusable

@@ -3,7 +3,7 @@
 // until its object is deactivated (which the handler itself does); an object activated again reacts to the
 // next raise.
 #include "engine/core/component.h"
-#include "engine/core/reflection.h"
+#include "engine/core/type_decl.h"
 
 namespace Reusable {
 
@@ -14,9 +14,7 @@ public:
     void onDisable() override;
     void DisableSelf();
 
-    static void reflect(engine::Reflector<DisableOnFail>& r) {
-        r.operation("DisableSelf", &DisableOnFail::DisableSelf);
-    }
+    static void reflect(engine::Reflector<DisableOnFail>& r);
 };
 
 }  // namespace Reusable

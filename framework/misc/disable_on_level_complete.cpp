@@ -1,5 +1,7 @@
 #include "framework/misc/disable_on_level_complete.h"
 
+#include "engine/core/reflection.h"
+
 #include "engine/core/scene_object.h"
 #include "framework/actions/game_flow_actions.h"
 
@@ -18,5 +20,9 @@ void DisableOnLevelComplete::onDisable() {
 void DisableOnLevelComplete::DisableSelf(LevelType) {
     sceneObject().setActive(false);
 }
+
+INDIGO_DEFINE_COMPONENT(DisableOnLevelComplete)
+
+void DisableOnLevelComplete::reflect(engine::Reflector<DisableOnLevelComplete>&) {}
 
 }  // namespace Reusable

@@ -3,7 +3,7 @@
 // creation until its object is deactivated (which the handler itself does); an object activated again
 // reacts to the next raise.
 #include "engine/core/component.h"
-#include "engine/core/reflection.h"
+#include "engine/core/type_decl.h"
 #include "framework/enumeration/level_type.h"
 
 namespace Reusable {
@@ -15,7 +15,7 @@ public:
     void onDisable() override;
     void DisableSelf(LevelType);
 
-    static void reflect(engine::Reflector<DisableOnLevelComplete>&) {}
+    static void reflect(engine::Reflector<DisableOnLevelComplete>&);
 };
 
 }  // namespace Reusable

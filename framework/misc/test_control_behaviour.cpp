@@ -1,5 +1,7 @@
 #include "framework/misc/test_control_behaviour.h"
 
+#include "engine/core/reflection.h"
+
 #include "engine/platform/input.h"
 #include "framework/actions/game_flow_actions.h"
 #include "framework/actions/test_actions.h"
@@ -30,6 +32,13 @@ void TestControlBehaviour::onEdit() {
         simulateFail = false;
         actions->onLevelFailed.raise();
     }
+}
+
+INDIGO_DEFINE_COMPONENT(TestControlBehaviour)
+
+void TestControlBehaviour::reflect(engine::Reflector<TestControlBehaviour>& r) {
+    r.field("simulateWin", &TestControlBehaviour::simulateWin);
+    r.field("simulateFail", &TestControlBehaviour::simulateFail);
 }
 
 }  // namespace Reusable

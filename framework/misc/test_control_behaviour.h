@@ -3,7 +3,7 @@
 // level manager (LevelManager, Level2Manager, Level3Manager, in that order, each with its levelType);
 // the editor switches simulateWin / simulateFail raise the TestActions events and reset themselves.
 #include "engine/core/component.h"
-#include "engine/core/reflection.h"
+#include "engine/core/type_decl.h"
 
 namespace Reusable {
 
@@ -17,10 +17,7 @@ public:
     // The switches act only while a TestActions is live; otherwise they stay set and nothing is raised.
     void onEdit() override;
 
-    static void reflect(engine::Reflector<TestControlBehaviour>& r) {
-        r.field("simulateWin", &TestControlBehaviour::simulateWin);
-        r.field("simulateFail", &TestControlBehaviour::simulateFail);
-    }
+    static void reflect(engine::Reflector<TestControlBehaviour>& r);
 };
 
 }  // namespace Reusable

@@ -1,9 +1,11 @@
 #include "framework/save/save_system.h"
 
+#include "engine/core/reflection.h"
+
 #include <limits>
 #include <string>
 
-#include "engine/core/application.h"
+#include "engine/runtime/game.h"
 #include "engine/core/log.h"
 #include "framework/actions/game_flow_actions.h"
 #include "framework/constants/player_pref_constants.h"
@@ -82,6 +84,15 @@ void SaveSystem::onQuit() {
     for (LevelType t : kAllLevelTypes) store.deleteKey(PlayerPrefConstants::gameTypeKey(t));
     store.deleteKey(PlayerPrefConstants::CURRENT_LEVEL_KEY);
     engine::Log::info("Reset save file successful!");
+}
+
+INDIGO_DEFINE_COMPONENT(SaveSystem)
+
+void SaveSystem::reflect(engine::Reflector<SaveSystem>& r) {
+    r.field("resetSaveFile", &SaveSystem::resetSaveFile);
+    r.field("currentLevelsForEachGameType", &SaveSystem::currentLevelsForEachGameType);
+    r.field("currentLevel", &SaveSystem::currentLevel);
+    r.field("levelCountIncreased", &SaveSystem::levelCountIncreased);
 }
 
 }  // namespace Reusable

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/reflection.h"
+#include "engine/core/type_decl.h"
 #include "framework/enumeration/level_type.h"
 #include "framework/singleton/non_persistent_singleton.h"
 
@@ -37,12 +37,7 @@ public:
     // The in-memory counter of `t`, or 1 (with a warning) when the list has no entry for it.
     int32_t counterOf(LevelType t) const;
 
-    static void reflect(engine::Reflector<SaveSystem>& r) {
-        r.field("resetSaveFile", &SaveSystem::resetSaveFile);
-        r.field("currentLevelsForEachGameType", &SaveSystem::currentLevelsForEachGameType);
-        r.field("currentLevel", &SaveSystem::currentLevel);
-        r.field("levelCountIncreased", &SaveSystem::levelCountIncreased);
-    }
+    static void reflect(engine::Reflector<SaveSystem>& r);
 };
 
 }  // namespace Reusable

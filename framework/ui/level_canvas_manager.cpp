@@ -1,9 +1,11 @@
 #include "framework/ui/level_canvas_manager.h"
 
+#include "engine/core/reflection.h"
+
 #include <string>
 #include <utility>
 
-#include "engine/core/application.h"
+#include "engine/runtime/game.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "framework/actions/game_flow_actions.h"
@@ -166,6 +168,23 @@ void LevelCanvasManager::LoadNextLevel() {
         return;
     }
     loader->LoadSaveFile();
+}
+
+INDIGO_DEFINE_COMPONENT(LevelCanvasManager)
+
+void LevelCanvasManager::reflect(engine::Reflector<LevelCanvasManager>& r) {
+    r.field("particleElleKonuldu", &LevelCanvasManager::particleElleKonuldu);
+    r.field("inGameCanvas", &LevelCanvasManager::inGameCanvas);
+    r.field("levelStartCanvas", &LevelCanvasManager::levelStartCanvas);
+    r.field("levelWinCanvasList", &LevelCanvasManager::levelWinCanvasList);
+    r.field("levelFailedCanvas", &LevelCanvasManager::levelFailedCanvas);
+    r.field("particleInstantiateTransforms", &LevelCanvasManager::particleInstantiateTransforms);
+    r.field("particleDelay", &LevelCanvasManager::particleDelay);
+    r.field("endScreenDelay", &LevelCanvasManager::endScreenDelay);
+    r.operation("RestartLevel", &LevelCanvasManager::RestartLevel);
+    r.operation("LoadNextLevel", &LevelCanvasManager::LoadNextLevel);
+    r.sequence("Victory", &LevelCanvasManager::Victory);
+    r.sequence("Defeat", &LevelCanvasManager::Defeat);
 }
 
 }  // namespace Reusable

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/reflection.h"
+#include "engine/core/type_decl.h"
 #include "engine/core/scene_object.h"
 #include "engine/timing/sequence.h"
 #include "framework/enumeration/level_type.h"
@@ -67,20 +67,7 @@ public:
     float particleWaitSeconds() const { return particleWait_; }
     float endScreenWaitSeconds() const { return endScreenWait_; }
 
-    static void reflect(engine::Reflector<LevelCanvasManager>& r) {
-        r.field("particleElleKonuldu", &LevelCanvasManager::particleElleKonuldu);
-        r.field("inGameCanvas", &LevelCanvasManager::inGameCanvas);
-        r.field("levelStartCanvas", &LevelCanvasManager::levelStartCanvas);
-        r.field("levelWinCanvasList", &LevelCanvasManager::levelWinCanvasList);
-        r.field("levelFailedCanvas", &LevelCanvasManager::levelFailedCanvas);
-        r.field("particleInstantiateTransforms", &LevelCanvasManager::particleInstantiateTransforms);
-        r.field("particleDelay", &LevelCanvasManager::particleDelay);
-        r.field("endScreenDelay", &LevelCanvasManager::endScreenDelay);
-        r.operation("RestartLevel", &LevelCanvasManager::RestartLevel);
-        r.operation("LoadNextLevel", &LevelCanvasManager::LoadNextLevel);
-        r.sequence("Victory", &LevelCanvasManager::Victory);
-        r.sequence("Defeat", &LevelCanvasManager::Defeat);
-    }
+    static void reflect(engine::Reflector<LevelCanvasManager>& r);
 
 private:
     void DisplayStartCanvas();

@@ -1,5 +1,7 @@
 #include "framework/ui/level_text_ui.h"
 
+#include "engine/core/reflection.h"
+
 #include <charconv>
 #include <limits>
 #include <string>
@@ -62,6 +64,17 @@ void LevelTextUI::onCreate() {
     stringBuilder.clear();
     appendNumber(next);
     setOn(nextLevelNumberOnlyTexts, "nextLevelNumberOnlyTexts");
+}
+
+INDIGO_DEFINE_COMPONENT(LevelTextUI)
+
+void LevelTextUI::reflect(engine::Reflector<LevelTextUI>& r) {
+    r.field("textPrefix", &LevelTextUI::textPrefix);
+    r.field("currentLevelNumberOnlyTexts", &LevelTextUI::currentLevelNumberOnlyTexts);
+    r.field("nextLevelNumberOnlyTexts", &LevelTextUI::nextLevelNumberOnlyTexts);
+    r.field("currentLevelTexts", &LevelTextUI::currentLevelTexts);
+    r.field("nextLevelTexts", &LevelTextUI::nextLevelTexts);
+    r.field("currentLevel", &LevelTextUI::currentLevel);
 }
 
 }  // namespace Reusable

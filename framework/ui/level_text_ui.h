@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/reflection.h"
+#include "engine/core/type_decl.h"
 #include "engine/ui/text.h"
 
 namespace Reusable {
@@ -35,14 +35,7 @@ public:
 
     void onCreate() override;
 
-    static void reflect(engine::Reflector<LevelTextUI>& r) {
-        r.field("textPrefix", &LevelTextUI::textPrefix);
-        r.field("currentLevelNumberOnlyTexts", &LevelTextUI::currentLevelNumberOnlyTexts);
-        r.field("nextLevelNumberOnlyTexts", &LevelTextUI::nextLevelNumberOnlyTexts);
-        r.field("currentLevelTexts", &LevelTextUI::currentLevelTexts);
-        r.field("nextLevelTexts", &LevelTextUI::nextLevelTexts);
-        r.field("currentLevel", &LevelTextUI::currentLevel);
-    }
+    static void reflect(engine::Reflector<LevelTextUI>& r);
 
 private:
     void appendNumber(int64_t n);

@@ -1,8 +1,10 @@
 #include "framework/ui/progress_bar.h"
 
+#include "engine/core/reflection.h"
+
 #include <string>
 
-#include "engine/core/application.h"
+#include "engine/runtime/game.h"
 #include "engine/core/log.h"
 #include "framework/actions/game_flow_actions.h"
 
@@ -83,6 +85,30 @@ void ProgressBar::FillNextLevelBar() {
         image->setColor(barForegroundColor);
     else
         engine::Log::warning("ProgressBar: nextLevelBgImage is not assigned; nothing is recoloured");
+}
+
+INDIGO_DEFINE_COMPONENT(ProgressBar)
+
+void ProgressBar::reflect(engine::Reflector<ProgressBar>& r) {
+    r.field("goalCount", &ProgressBar::goalCount);
+    r.field("fillSpeed", &ProgressBar::fillSpeed);
+    r.field("displayCurrentLevel", &ProgressBar::displayCurrentLevel);
+    r.field("displayNextLevel", &ProgressBar::displayNextLevel);
+    r.field("currentLevelSprite", &ProgressBar::currentLevelSprite);
+    r.field("middleBarSprite", &ProgressBar::middleBarSprite);
+    r.field("nextLevelSprite", &ProgressBar::nextLevelSprite);
+    r.field("barBackgroundColor", &ProgressBar::barBackgroundColor);
+    r.field("barForegroundColor", &ProgressBar::barForegroundColor);
+    r.field("backgroundImages", &ProgressBar::backgroundImages);
+    r.field("foregroundImages", &ProgressBar::foregroundImages);
+    r.field("currentLevelBgImage", &ProgressBar::currentLevelBgImage);
+    r.field("middleBarImage", &ProgressBar::middleBarImage);
+    r.field("nextLevelBgImage", &ProgressBar::nextLevelBgImage);
+    r.field("slider", &ProgressBar::slider);
+    r.field("percentIncreasePerItem", &ProgressBar::percentIncreasePerItem);
+    r.field("targetProgress", &ProgressBar::targetProgress);
+    r.field("particleAssigned", &ProgressBar::particleAssigned);
+    r.operation("FillNextLevelBar", static_cast<void (ProgressBar::*)()>(&ProgressBar::FillNextLevelBar));
 }
 
 }  // namespace Reusable

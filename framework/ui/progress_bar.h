@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/reflection.h"
+#include "engine/core/type_decl.h"
 #include "engine/math/color.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/image.h"
@@ -61,27 +61,7 @@ public:
     void FillNextLevelBar(LevelType levelType);
     void FillNextLevelBar();
 
-    static void reflect(engine::Reflector<ProgressBar>& r) {
-        r.field("goalCount", &ProgressBar::goalCount);
-        r.field("fillSpeed", &ProgressBar::fillSpeed);
-        r.field("displayCurrentLevel", &ProgressBar::displayCurrentLevel);
-        r.field("displayNextLevel", &ProgressBar::displayNextLevel);
-        r.field("currentLevelSprite", &ProgressBar::currentLevelSprite);
-        r.field("middleBarSprite", &ProgressBar::middleBarSprite);
-        r.field("nextLevelSprite", &ProgressBar::nextLevelSprite);
-        r.field("barBackgroundColor", &ProgressBar::barBackgroundColor);
-        r.field("barForegroundColor", &ProgressBar::barForegroundColor);
-        r.field("backgroundImages", &ProgressBar::backgroundImages);
-        r.field("foregroundImages", &ProgressBar::foregroundImages);
-        r.field("currentLevelBgImage", &ProgressBar::currentLevelBgImage);
-        r.field("middleBarImage", &ProgressBar::middleBarImage);
-        r.field("nextLevelBgImage", &ProgressBar::nextLevelBgImage);
-        r.field("slider", &ProgressBar::slider);
-        r.field("percentIncreasePerItem", &ProgressBar::percentIncreasePerItem);
-        r.field("targetProgress", &ProgressBar::targetProgress);
-        r.field("particleAssigned", &ProgressBar::particleAssigned);
-        r.operation("FillNextLevelBar", static_cast<void (ProgressBar::*)()>(&ProgressBar::FillNextLevelBar));
-    }
+    static void reflect(engine::Reflector<ProgressBar>& r);
 
 private:
     // 1 / goalCount, or 0 for a goalCount below 1.

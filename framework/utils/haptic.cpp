@@ -1,5 +1,7 @@
 #include "framework/utils/haptic.h"
 
+#include "engine/core/reflection.h"
+
 #include "engine/platform/haptics.h"
 
 namespace Reusable {
@@ -27,5 +29,9 @@ void Haptic::Warning() {
 void Haptic::Failure() {
     pulse(engine::HapticKind::Failure);
 }
+
+INDIGO_DEFINE_COMPONENT(Haptic)
+
+void Haptic::reflect(engine::Reflector<Haptic>&) {}
 
 }  // namespace Reusable

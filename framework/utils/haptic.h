@@ -2,7 +2,7 @@
 // Haptic pulses. The six operations are static so that any component can pulse without looking the
 // singleton up; each asks the platform's haptics (engine::Haptics::current()) for one feedback kind.
 // Whether the device can play it is the platform's matter; with no haptics installed nothing happens.
-#include "engine/core/reflection.h"
+#include "engine/core/type_decl.h"
 #include "framework/singleton/non_persistent_singleton.h"
 
 namespace Reusable {
@@ -17,7 +17,7 @@ public:
     static void Warning();
     static void Failure();
 
-    static void reflect(engine::Reflector<Haptic>&) {}
+    static void reflect(engine::Reflector<Haptic>&);
 };
 
 }  // namespace Reusable

@@ -4,7 +4,7 @@
 
 #include "app/run_report.h"
 #include "engine/anim/animator.h"
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/engine_types.h"
 #include "engine/render/mesh_renderer.h"

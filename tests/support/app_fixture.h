@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 

@@ -12,7 +12,7 @@ class LevelType1 : public engine::Asset {
 public:
     int32_t index = 0;
 
-    static void reflect(engine::Reflector<LevelType1>& r) { r.field("index", &LevelType1::index); }
+    static void reflect(engine::Reflector<LevelType1>& r);
 };
 
 }  // namespace Reusable

@@ -2,10 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/engine_types.h"
 #include "support/app_fixture.h"
+#include "engine/core/reflection.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ public:
         armed = false;
     }
 };
+INDIGO_DEFINE_COMPONENT(Firer)
 
 class AnimatorTest : public testsupport::AppFixture {
 protected:

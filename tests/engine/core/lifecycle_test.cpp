@@ -1,10 +1,11 @@
 // The lifecycle and frame order every component relies on, pinned by a recording component.
 #include <gtest/gtest.h>
 
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/scene_loader.h"
 #include "support/app_fixture.h"
+#include "engine/core/reflection.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ public:
     void onDestroy() override { note("destroy"); }
     void onQuit() override { note("quit"); }
 };
+INDIGO_DEFINE_COMPONENT(Recorder)
 
 class LifecycleTest : public testsupport::AppFixture {
 protected:

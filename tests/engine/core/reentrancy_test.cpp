@@ -6,10 +6,11 @@
 #include <functional>
 #include <map>
 
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 #include "engine/core/module.h"
 #include "engine/core/scene_object.h"
 #include "support/app_fixture.h"
+#include "engine/core/reflection.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ public:
     }
     engine::Sequence Idle() { co_await engine::wait(10); }
 };
+INDIGO_DEFINE_COMPONENT(Hooked)
 
 // The first broken rule in the recorded hooks, or "" when every component's sequence is legal.
 std::string firstViolation() {

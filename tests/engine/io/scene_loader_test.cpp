@@ -2,11 +2,12 @@
 // expectation, and a failed load leaves nothing behind.
 #include <gtest/gtest.h>
 
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 #include "engine/core/asset.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/scene_loader.h"
 #include "support/app_fixture.h"
+#include "engine/core/reflection.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ public:
     LoadProbe zulu, alpha;
     static void reflect(engine::Reflector<Ordered>& r) { r.field("zulu", &Ordered::zulu).field("alpha", &Ordered::alpha); }
 };
+INDIGO_DEFINE_COMPONENT(Ordered)
 
 class Palette : public engine::Asset {
     INDIGO_ASSET(Palette)
@@ -55,6 +57,7 @@ public:
     std::vector<engine::Color> items;
     static void reflect(engine::Reflector<Palette>& r) { r.field("items", &Palette::items); }
 };
+INDIGO_DEFINE_COMPONENT(Palette)
 
 // Assets may refer to assets; two that refer to each other must not load each other forever.
 class Link : public engine::Asset {
@@ -63,6 +66,7 @@ public:
     std::shared_ptr<Link> next;
     static void reflect(engine::Reflector<Link>& r) { r.field("next", &Link::next); }
 };
+INDIGO_DEFINE_COMPONENT(Link)
 
 class Holder : public engine::Component {
     INDIGO_COMPONENT(Holder)
@@ -84,6 +88,7 @@ public:
         r.field("link", &Holder::link);
     }
 };
+INDIGO_DEFINE_COMPONENT(Holder)
 
 class SceneLoaderTest : public testsupport::AppFixture {
 protected:

@@ -1,5 +1,7 @@
 #include "engine/io/settings_store.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,12 +1,13 @@
 // Colliders and rigid bodies on scene objects: contacts as the game uses them.
 #include <gtest/gtest.h>
 
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/rigidbody.h"
 #include "support/app_fixture.h"
+#include "engine/core/reflection.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ public:
         g_contacts.push_back(sceneObject().name() + "-" + other.sceneObject().name());
     }
 };
+INDIGO_DEFINE_COMPONENT(ContactLog)
 
 class PhysicsModuleTest : public testsupport::AppFixture {
 protected:

@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/analytics.h"
 #include "engine/platform/haptics.h"
 #include "support/app_fixture.h"

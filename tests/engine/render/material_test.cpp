@@ -1,7 +1,7 @@
 // Materials shared between renderers and the renderers' own copies; sprites; temporary render textures.
 #include <gtest/gtest.h>
 
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/engine_types.h"

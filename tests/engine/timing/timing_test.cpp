@@ -1,10 +1,11 @@
 // Timed sequences, delayed calls and tweens: timing, cancellation, and never a step on a dead owner.
 #include <gtest/gtest.h>
 
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/timing/tween.h"
 #include "support/app_fixture.h"
+#include "engine/core/reflection.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ public:
         mark("s2");
     }
 };
+INDIGO_DEFINE_COMPONENT(Waiter)
 
 class TimingTest : public testsupport::AppFixture {
 protected:

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/ui_input_module.h"
 #include "engine/ui/ui_types.h"
 #include "support/app_fixture.h"
+#include "engine/core/reflection.h"
 
 namespace uitest {
 
@@ -30,6 +31,7 @@ public:
         r.operation("TouchDown", &Pad::TouchDown).operation("TouchUp", &Pad::TouchUp).operation("Clicked", &Pad::Clicked);
     }
 };
+inline INDIGO_DEFINE_COMPONENT(Pad)
 
 class UiFixture : public testsupport::AppFixture {
 protected:

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/engine_types.h"
 #include "engine/math/noise.h"

@@ -11,6 +11,7 @@
 #include "framework/interaction/touch_control_runner_drag.h"
 #include "framework/managers/level_manager.h"
 #include "framework/ui/ui_scene_fixture.h"
+#include "engine/core/reflection.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ public:
     }
     static void reflect(engine::Reflector<PollingTouch>& r) { r.inherit<TouchControl>(); }
 };
+INDIGO_DEFINE_COMPONENT(PollingTouch)
 
 struct SceneSpec {
     std::string controller = "TouchControlRunnerDrag";  // its object is "Touch"

@@ -10,6 +10,7 @@
 #include "framework/singleton/persistent_singleton.h"
 #include "framework/support/flow_fixture.h"
 #include "framework/utils/haptic.h"
+#include "engine/core/reflection.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ class Keeper : public PersistentSingleton<Keeper> {
 public:
     static void reflect(engine::Reflector<Keeper>&) {}
 };
+INDIGO_DEFINE_COMPONENT(Keeper)
 
 class SingletonTest : public testsupport::FlowFixture {
 protected:

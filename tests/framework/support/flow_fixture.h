@@ -8,13 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 #include "engine/core/log.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/haptics.h"
 #include "framework/config/level/level_type1.h"
 #include "framework/framework_types.h"
 #include "support/app_fixture.h"
+#include "engine/core/reflection.h"
 
 namespace testsupport {
 
@@ -25,6 +26,7 @@ public:
     std::vector<std::string> heard;
     static void reflect(engine::Reflector<FlowProbe>&) {}
 };
+inline INDIGO_DEFINE_COMPONENT(FlowProbe)
 
 class FlowFixture : public AppFixture {
 protected:

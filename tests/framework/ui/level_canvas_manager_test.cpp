@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "framework/actions/game_flow_actions.h"

@@ -1,5 +1,6 @@
 #pragma once
-// The application: owns the world, the timing machinery, the settings store, assets and modules,
+// The application: the layer above core, io and platform that ties them together. Game components do
+// not include it; they use engine/core/game.h. It owns the world, the timing machinery, the settings store, assets and modules,
 // runs the frame in the fixed order of docs/engine.md, loads scenes and quits.
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,9 @@
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/runtime/game.h"
 #include "engine/core/module.h"
 #include "engine/core/world.h"
 #include "engine/io/asset_database.h"
@@ -100,7 +104,7 @@ public:
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
     // Edits a reflected field by name (inspector, tests) and calls onEdit. References are object paths.
-    std::optional<std::string> editField(Component& c, std::string_view field, const Json& value);
+    std::optional<std::string> editField(Component& c, std::string_view field, const nlohmann::json& value);
 
 private:
     void performSceneLoad();
@@ -129,26 +133,5 @@ private:
     bool busy_ = false;  // a frame or a scene load is running hooks over the world
     int targetFrameRate_ = -1;
 };
-
-// Game-facing shortcuts to the running application.
-namespace Time {
-float deltaTime();
-double time();
-int64_t frameCount();
-}  // namespace Time
-
-namespace SceneManager {
-void loadScene(std::string_view name);
-void loadScene(int buildIndex);
-int activeSceneBuildIndex();
-const std::string& activeSceneName();
-}  // namespace SceneManager
-
-SceneObject& instantiate(const SceneObject& source, std::optional<Vector3> position = std::nullopt,
-                         std::optional<Quaternion> rotation = std::nullopt, SceneObject* parent = nullptr);
-void destroy(SceneObject& object);
-void dontDestroyOnLoad(SceneObject& object);
-SceneObject* findWithTag(std::string_view tag);
-SettingsStore& settings();
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 
 #include <cassert>
 
@@ -212,5 +212,9 @@ void destroy(SceneObject& object) { Application::current().world().destroy(objec
 void dontDestroyOnLoad(SceneObject& object) { Application::current().world().dontDestroyOnLoad(object); }
 SceneObject* findWithTag(std::string_view tag) { return Application::current().world().findWithTag(tag); }
 SettingsStore& settings() { return Application::current().settings(); }
+void requestQuit() { Application::current().requestQuit(); }
+void setTargetFrameRate(int fps) {
+    if (Application* app = Application::currentOrNull()) app->setTargetFrameRate(fps);
+}
 
 }  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// What game code asks of the running game: frame time, scene loads, copies, destruction, lookups by
+// tag and the settings store. Components include this, never the application.
+//
+// Pointers and references returned here are valid for the call only: a field keeps a Ref.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/io/settings_store.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/vector.h"
+
+namespace engine {
+
+class SceneObject;
+
+namespace Time {
+// Seconds of the current frame (fixed headless, measured and clamped in a window).
+float deltaTime();
+double time();
+int64_t frameCount();
+}  // namespace Time
+
+namespace SceneManager {
+// Loads happen at the end of the frame; an unknown name or index is a logged warning.
+void loadScene(std::string_view name);
+void loadScene(int buildIndex);
+int activeSceneBuildIndex();
+const std::string& activeSceneName();
+}  // namespace SceneManager
+
+// A copy of `source` (a template or a live object) with onCreate/onEnable run before it returns.
+SceneObject& instantiate(const SceneObject& source, std::optional<Vector3> position = std::nullopt,
+                         std::optional<Quaternion> rotation = std::nullopt, SceneObject* parent = nullptr);
+// Destroyed at the end of the frame.
+void destroy(SceneObject& object);
+void dontDestroyOnLoad(SceneObject& object);
+// The first active object with the tag, or nullptr.
+SceneObject* findWithTag(std::string_view tag);
+SettingsStore& settings();
+void requestQuit();
+// The frame rate a windowed run is limited to (-1: the display's own pace).
+void setTargetFrameRate(int fps);
+
+}  // namespace engine
