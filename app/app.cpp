@@ -7,9 +7,10 @@
 #include <random>
 
 #include "app/frame_loop.h"
-#include "app/game_types.h"
 #include "app/run_report.h"
 #include "engine/runtime/application.h"
+#include "engine/runtime/standard_modules.h"
+#include "game/game_types.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/io/data_dir.h"
@@ -165,7 +166,7 @@ int run(const std::vector<std::string>& args) {
     if (o.input)
         if (auto err = engine::InputTimeline::load(*o.input, timeline)) return fail(*err);
 
-    registerGameTypes();
+    game::registerGameTypes();
     for (auto& t : o.dumps)
         if (!engine::TypeRegistry::instance().find(t)) return fail("--dump: no component type named \"" + t + "\"");
     engine::Random::seed(o.seed ? *o.seed : 1);
@@ -175,10 +176,7 @@ int run(const std::vector<std::string>& args) {
     config.dataDir = engine::resolveDataDirectory(o.dataDir);
     config.headless = o.headless;
     engine::Application application(config);
-    auto& haptics = application.addModule(std::make_unique<engine::Haptics>());
-    auto& analytics =
-        application.addModule(std::make_unique<engine::FileAnalyticsService>(config.dataDir / "analytics.jsonl"));
-    installGameModules(application);
+    auto [haptics, analytics] = engine::installStandardModules(application, config.dataDir / "analytics.jsonl");
     if (timeline.screen()) application.input().setScreenSize(*timeline.screen());
 
     std::filesystem::path sceneList = o.scenes ? *o.scenes : assetsDir / "scenes.json";
@@ -228,7 +226,6 @@ int run(const std::vector<std::string>& args) {
             log.push_back({{"frame", e.frame}, {"level", e.level == engine::LogLevel::Warning ? "warning" : "info"}, {"text", e.text}});
         report["log"] = log;
         report["dump"] = dump;
-        reportExtras(application, report);
         if (!writeJson(*o.report, report)) return fail("cannot write " + o.report->string());
     }
     return 0;

@@ -1,0 +1,7 @@
+#include "finale/finale_types.h"
+
+#include "engine/core/reflection.h"
+
+void registerFinaleTypes() {
+    [[maybe_unused]] auto& r = engine::TypeRegistry::instance();
+}

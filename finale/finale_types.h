@@ -1,0 +1,3 @@
+#pragma once
+// Registers the component types of finale/ by name (scene files find types only by registered name).
+void registerFinaleTypes();
