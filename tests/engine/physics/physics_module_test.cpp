@@ -7,7 +7,7 @@
 #include "engine/physics/physics_module.h"
 #include "engine/physics/rigidbody.h"
 #include "support/app_fixture.h"
-#include "engine/core/reflection.h"
+#include "support/contact_recorder.h"
 
 namespace {
 
@@ -15,28 +15,13 @@ using engine::BoxCollider;
 using engine::Rigidbody;
 using engine::SceneObject;
 using engine::Vector3;
-
-std::vector<std::string> g_contacts;
-
-class ContactLog : public engine::Component {
-    INDIGO_COMPONENT(ContactLog)
-public:
-    bool disableOtherOnEnter = false;
-    void onTriggerEnter(engine::Collider& other) override {
-        g_contacts.push_back(sceneObject().name() + "+" + other.sceneObject().name());
-        if (disableOtherOnEnter) other.setEnabled(false);
-    }
-    void onTriggerExit(engine::Collider& other) override {
-        g_contacts.push_back(sceneObject().name() + "-" + other.sceneObject().name());
-    }
-};
-INDIGO_DEFINE_COMPONENT(ContactLog)
+using testsupport::ContactRecorder;
 
 class PhysicsModuleTest : public testsupport::AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
-        g_contacts.clear();
+        ContactRecorder::take();
         start();
         app->addModule(std::make_unique<engine::PhysicsModule>());
     }
@@ -51,14 +36,10 @@ protected:
         auto& c = o.addComponent<BoxCollider>();
         c.size = size;
         c.isTrigger = trigger;
-        o.addComponent<ContactLog>();
+        o.addComponent<ContactRecorder>();
         return o;
     }
-    std::vector<std::string> take() {
-        auto c = g_contacts;
-        g_contacts.clear();
-        return c;
-    }
+    static std::vector<std::string> take() { return ContactRecorder::take(); }
 };
 
 using V = std::vector<std::string>;
@@ -99,7 +80,7 @@ TEST_F(PhysicsModuleTest, LaterContactOfTheSameStepSeesTheEffectOfAnEarlierOne) 
     SceneObject& p2 = box("P2", {0.4f, 0, 0}, {1, 1, 1}, true, true);
     (void)obstacle;
     (void)p2;
-    p1.getComponent<ContactLog>()->disableOtherOnEnter = true;
+    p1.getComponent<ContactRecorder>()->whenEntered = [](engine::Collider& other) { other.setEnabled(false); };
     frames(1);
     // Obstacle-P1 comes first (registration order) and disables the obstacle's collider: the
     // obstacle-P2 contact of the same step is not delivered, and P1-P2 still is.
