@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <algorithm>
 #include <limits>
 
 #include "engine/core/asset.h"
@@ -18,6 +19,88 @@ std::string objectPathOf(const Object* o) {
 
 std::string assetNameOf(const Asset* a) { return a ? a->assetName() : std::string(); }
 
+namespace {
+std::unordered_map<const Object*, std::string>& templateNames() {
+    static std::unordered_map<const Object*, std::string> names;
+    return names;
+}
+}  // namespace
+
+void setTemplateName(const Object* prototypeRoot, std::string name) {
+    if (name.empty()) templateNames().erase(prototypeRoot);
+    else templateNames()[prototypeRoot] = std::move(name);
+}
+
+std::string objectReferenceOf(const Object* o) {
+    const Object* object = o;
+    if (auto* c = dynamic_cast<const Component*>(o)) object = &c->sceneObject();
+    auto& names = templateNames();
+    if (auto it = names.find(object); it != names.end()) return "template:" + it->second;
+    return "/" + objectPathOf(object);
+}
+
+std::string jsonPointerToken(std::string_view key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
+}
+
+std::string describeJson(const Json& v) {
+    switch (v.type()) {
+        case Json::value_t::array:
+            return v.empty() ? "an empty array" : "an array of " + std::to_string(v.size());
+        case Json::value_t::object: return v.empty() ? "an empty object" : "an object";
+        case Json::value_t::string: {
+            std::string s = v.get_ref<const std::string&>();
+            if (s.size() > 60) s = s.substr(0, 57) + "...";
+            return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
+        }
+        case Json::value_t::discarded: return "nothing";
+        default: return v.dump();
+    }
+}
+
+namespace {
+// Edit distance of two names (two neighbours swapped count as one edit), letters compared without
+// case: a wrong capital is a near miss.
+size_t editDistance(std::string_view a, std::string_view b) {
+    auto eq = [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); };
+    const size_t w = b.size() + 1;
+    std::vector<size_t> d((a.size() + 1) * w);
+    for (size_t i = 0; i <= a.size(); ++i) d[i * w] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i)
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t v = std::min({d[(i - 1) * w + j] + 1, d[i * w + j - 1] + 1, d[(i - 1) * w + j - 1] + (eq(a[i - 1], b[j - 1]) ? 0 : 1)});
+            if (i > 1 && j > 1 && eq(a[i - 1], b[j - 2]) && eq(a[i - 2], b[j - 1])) v = std::min(v, d[(i - 2) * w + j - 2] + 1);
+            d[i * w + j] = v;
+        }
+    return d[a.size() * w + b.size()];
+}
+}  // namespace
+
+std::string didYouMean(std::string_view name, const std::vector<std::string>& candidates) {
+    if (name.empty() || name.size() > 64) return {};
+    const std::string* best = nullptr;
+    size_t bestDistance = 0;
+    for (const std::string& c : candidates) {
+        if (c.size() > 64) continue;
+        size_t d = editDistance(name, c);
+        if (!best || d < bestDistance) {
+            best = &c;
+            bestDistance = d;
+        }
+    }
+    // Close enough to be a slip: about one edit in three characters, at least one.
+    size_t allowed = std::max<size_t>(1, std::min(name.size(), best ? best->size() : 0) / 3);
+    if (!best || bestDistance == 0 || bestDistance > allowed) return {};
+    return " (did you mean \"" + *best + "\"?)";
+}
+
 float loadFloat(const Json& j, const std::string& pointer) {
     double d = j.get<double>();
     if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
@@ -28,10 +111,10 @@ float loadFloat(const Json& j, const std::string& pointer) {
 void loadFloats(const Json& j, float* out, int n, int minN, const std::string& pointer, std::string_view expected) {
     if (!j.is_array() || static_cast<int>(j.size()) < minN || static_cast<int>(j.size()) > n)
         throw FieldError(pointer, "expected " + std::string(expected) + ", found " +
-                                      (j.is_array() ? "an array of " + std::to_string(j.size()) : std::string(j.type_name())));
+                                      describeJson(j));
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number())
-            throw FieldError(pointer + "/" + std::to_string(i), "expected a number, found " + std::string(j[i].type_name()));
+            throw FieldError(pointer + "/" + std::to_string(i), "expected a number, found " + describeJson(j[i]));
         out[i] = loadFloat(j[i], pointer + "/" + std::to_string(i));
     }
 }

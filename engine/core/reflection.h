@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -42,6 +43,13 @@ struct FieldError : std::runtime_error {
     std::string pointer;
 };
 
+// A key as a JSON pointer token ("~" and "/" escaped), for error places.
+std::string jsonPointerToken(std::string_view key);
+// A value as an error message shows what was found: 3.5, "fast", true, null, an array of 2, an object.
+std::string describeJson(const Json& value);
+// " (did you mean \"Best\"?)" for the candidate closest to a misspelt name, or "" when none is close.
+std::string didYouMean(std::string_view name, const std::vector<std::string>& candidates);
+
 // What field loading needs from the loader: references by name, resolved or refused.
 class LoadContext {
 public:
@@ -68,6 +76,11 @@ struct RemapContext {
 // Path of an object for dumps and messages ("Root/Child"); the path of a component's object for a component.
 std::string objectPathOf(const Object* o);
 std::string assetNameOf(const Asset* a);
+// How a dump writes a reference so that the loader reads it back: "/Root/Child" (a path from the
+// scene's root objects), "template:name" for a template's prototype root.
+std::string objectReferenceOf(const Object* o);
+// Marks (or, with an empty name, unmarks) the root of a template's prototype tree.
+void setTemplateName(const Object* prototypeRoot, std::string name);
 
 // Enumerations used as fields name their values: specialise EnumNames<E> with `names`, value i = names[i].
 
@@ -77,7 +90,7 @@ struct FieldTraits;
 // --- field traits ---------------------------------------------------------------------------------
 
 [[noreturn]] inline void fieldMismatch(const std::string& pointer, std::string_view expected, const Json& got) {
-    throw FieldError(pointer, "expected " + std::string(expected) + ", found " + std::string(got.type_name()));
+    throw FieldError(pointer, "expected " + std::string(expected) + ", found " + describeJson(got));
 }
 
 template <>
@@ -200,8 +213,8 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 template <class T>
 struct FieldTraits<Ref<T>> {
-    static constexpr const char* expected = "a reference string (\"#id\", \"#id/child\" or \"template:name\") or null";
-    static Json dump(const Ref<T>& v) { return v ? Json(objectPathOf(v.get())) : Json(nullptr); }
+    static constexpr const char* expected = "a reference string (\"#id\", \"#id/child\", \"/Root/Child\" or \"template:name\") or null";
+    static Json dump(const Ref<T>& v) { return v ? Json(objectReferenceOf(v.get())) : Json(nullptr); }
     static void load(Ref<T>& v, const Json& j, LoadContext& ctx, const std::string& p) {
         if (j.is_null()) {
             v.reset();
@@ -295,11 +308,16 @@ public:
     virtual void load(Object& o, const Json& j, LoadContext& ctx, const std::string& pointer) const = 0;
     virtual void copy(Object& dst, const Object& src, const RemapContext& ctx) const = 0;
     virtual std::string expected() const = 0;
+    // The C++ type of the field (checks that look at every colour or number of a scene).
+    virtual const std::type_info& valueType() const = 0;
 };
 
 struct FieldInfo {
     std::string name;
     std::unique_ptr<FieldOps> ops;
+    // Run-time state the component sets itself: dumped and copied like any field, loaded when a file
+    // gives it, but a file that does is warned about (designers set only the other fields).
+    bool state = false;
 };
 
 class TypeInfo {
@@ -333,6 +351,7 @@ public:
         FieldTraits<M>::copy(static_cast<C&>(dst).*member_, static_cast<const C&>(src).*member_, ctx);
     }
     std::string expected() const override { return FieldTraits<M>::expected; }
+    const std::type_info& valueType() const override { return typeid(M); }
 
 private:
     M C::*member_;
@@ -347,6 +366,13 @@ public:
         requires std::is_base_of_v<B, C>
     Reflector& field(const char* name, M B::*member) {
         info_.fields.push_back({name, std::make_unique<MemberFieldOps<B, M>>(member)});
+        return *this;
+    }
+    // A field of run-time state (a flag such as "gameOver" that the component sets as it runs).
+    template <class M, class B>
+        requires std::is_base_of_v<B, C>
+    Reflector& state(const char* name, M B::*member) {
+        info_.fields.push_back({name, std::make_unique<MemberFieldOps<B, M>>(member), true});
         return *this;
     }
     template <class B>

@@ -38,40 +38,79 @@ AssetDatabase::AssetDatabase(std::filesystem::path root) : root_(std::move(root)
             continue;
         }
         auto& index = top == "templates" ? templateFiles_ : assetFiles_;
-        if (!index.emplace(stem, f).second)
-            Log::warning("Asset name \"" + stem + "\" is used twice; " + f.string() + " is ignored");
+        auto [it, fresh] = index.emplace(stem, f);
+        if (!fresh) {
+            auto& files = duplicates_[(top == "templates" ? "template:" : "") + stem];
+            if (files.empty()) files.push_back(it->second);
+            files.push_back(f);
+            problems_.push_back(f.string() + ": the name \"" + stem + "\" is already given by " + it->second.string() +
+                                " (" + (top == "templates" ? "template" : "asset") + " names are unique)");
+        }
     }
 }
 
-AssetDatabase::~AssetDatabase() = default;
+AssetDatabase::~AssetDatabase() {
+    for (auto& [name, t] : templates_) setTemplateName(t.objects.front().get(), {});
+}
 
-SceneObject* AssetDatabase::templateRoot(const std::string& name, std::string& error) {
-    if (auto it = templates_.find(name); it != templates_.end()) return it->second.front().get();
+template <class Cache, class Load>
+auto AssetDatabase::loadOnce(Cache& cache, std::set<std::string>& loading, const std::string& name, std::string& error,
+                             const char* kind, const char* circular, Load&& load) -> decltype(&cache.begin()->second) {
+    if (auto it = cache.find(name); it != cache.end()) return &it->second;
+    if (loading.count(name)) {
+        error = "the " + std::string(kind) + " \"" + name + "\" " + circular;
+        return nullptr;
+    }
+    loading.insert(name);
+    auto value = load(error);
+    loading.erase(name);
+    if (!value) return nullptr;
+    return &(cache[name] = std::move(*value));
+}
+
+namespace {
+std::string twiceGiven(const std::string& name, const std::vector<std::filesystem::path>& files) {
+    std::string list;
+    for (auto& f : files) list += (list.empty() ? "" : " and ") + f.string();
+    return "the name \"" + name + "\" is given by two files (" + list + "); rename one";
+}
+}  // namespace
+
+const AssetDatabase::Template* AssetDatabase::templateFor(const std::string& name, std::string& error) {
     auto file = templateFiles_.find(name);
     if (file == templateFiles_.end()) {
-        error = "no template named \"" + name + "\"";
+        std::vector<std::string> names = templateNames();
+        error = "no template named \"" + name + "\"" + didYouMean(name, names);
         return nullptr;
     }
-    if (loadingTemplates_.count(name)) {
-        error = "the template \"" + name + "\" contains itself";
+    if (auto d = duplicates_.find("template:" + name); d != duplicates_.end()) {
+        error = twiceGiven(name, d->second);
         return nullptr;
     }
-    Json doc;
-    if (auto err = readJsonFile(file->second, doc)) {
-        error = *err;
-        return nullptr;
-    }
-    loadingTemplates_.insert(name);
-    SceneLoader loader(*this);
-    StagedScene staged = loader.loadTemplate(doc, file->second.string());
-    loadingTemplates_.erase(name);
-    if (!staged.ok()) {
-        error = *staged.error;
-        return nullptr;
-    }
-    auto& tree = templates_[name];
-    tree = std::move(staged.objects);
-    return tree.front().get();
+    return loadOnce(templates_, loadingTemplates_, name, error, "template",
+                    "contains itself (directly or through other templates)", [&](std::string& err) -> std::optional<Template> {
+        Json doc;
+        std::string text;
+        if (auto e = readJsonFile(file->second, doc, &text)) {
+            err = *e;
+            return std::nullopt;
+        }
+        SceneLoader loader(*this);
+        StagedScene staged = loader.loadTemplate(doc, file->second.string(), text);
+        if (!staged.ok()) {
+            err = *staged.error;
+            return std::nullopt;
+        }
+        for (auto& w : staged.warnings) Log::warning(w);
+        Template t{std::move(staged.objects), staged.height};
+        setTemplateName(t.objects.front().get(), name);
+        return t;
+    });
+}
+
+SceneObject* AssetDatabase::templateRoot(const std::string& name, std::string& error) {
+    const Template* t = templateFor(name, error);
+    return t ? t->objects.front().get() : nullptr;
 }
 
 std::shared_ptr<Asset> AssetDatabase::asset(std::string_view kind, const std::string& name, std::string& error) {
@@ -86,26 +125,27 @@ std::shared_ptr<Asset> AssetDatabase::asset(std::string_view kind, const std::st
             }
             return a;
         }
-        error = "no asset named \"" + name + "\" (expected a " + std::string(kind) + ")";
+        error = "no asset named \"" + name + "\" (expected a " + std::string(kind) + ")" + didYouMean(name, assetNames());
         return nullptr;
     }
-    // Assets that refer to each other in a circle would load each other forever.
-    if (loadingAssets_.count(name)) {
-        error = "the asset \"" + name + "\" refers to itself (directly or through other assets)";
+    if (auto d = duplicates_.find(name); d != duplicates_.end()) {
+        error = twiceGiven(name, d->second);
         return nullptr;
     }
-    Json doc;
-    if (auto err = readJsonFile(file->second, doc)) {
-        error = *err;
-        return nullptr;
-    }
-    loadingAssets_.insert(name);
-    SceneLoader loader(*this);
-    auto a = loader.loadAsset(doc, name, file->second.string(), error);
-    loadingAssets_.erase(name);
-    if (!a) return nullptr;
-    assets_[name] = a;
-    return a;
+    auto* loaded = loadOnce(assets_, loadingAssets_, name, error, "asset", "refers to itself (directly or through other assets)",
+                            [&](std::string& err) -> std::optional<std::shared_ptr<Asset>> {
+                                Json doc;
+                                std::string text;
+                                if (auto e = readJsonFile(file->second, doc, &text)) {
+                                    err = *e;
+                                    return std::nullopt;
+                                }
+                                SceneLoader loader(*this);
+                                auto a = loader.loadAsset(doc, name, file->second.string(), err, text);
+                                if (!a) return std::nullopt;
+                                return a;
+                            });
+    return loaded ? *loaded : nullptr;
 }
 
 void AssetDatabase::add(std::shared_ptr<Asset> asset) { assets_[asset->assetName()] = std::move(asset); }
@@ -119,6 +159,12 @@ std::optional<std::filesystem::path> AssetDatabase::file(const std::string& file
 void AssetDatabase::addLoader(std::string kind,
                               std::function<std::shared_ptr<Asset>(const std::string&, std::string&)> loader) {
     loaders_[std::move(kind)] = std::move(loader);
+}
+
+std::vector<std::string> AssetDatabase::templateNames() const {
+    std::vector<std::string> names;
+    for (auto& [n, p] : templateFiles_) names.push_back(n);
+    return names;
 }
 
 std::vector<std::string> AssetDatabase::assetNames() const {

@@ -25,10 +25,28 @@ public:
 
     const std::filesystem::path& root() const { return root_; }
 
-    // The root of a template's prototype tree (never live), loaded on first use; throws FieldError-free
-    // error text through `error` and returns nullptr when it cannot be loaded.
+    struct Template {
+        std::vector<std::unique_ptr<SceneObject>> objects;  // the prototype tree, root first (never live)
+        int height = 0;                                     // levels of objects in it
+    };
+    // A template, loaded on first use; nullptr with the reason in `error` when it cannot be loaded.
+    const Template* templateFor(const std::string& name, std::string& error);
+    // The root of a template's prototype tree.
     SceneObject* templateRoot(const std::string& name, std::string& error);
     std::shared_ptr<Asset> asset(std::string_view kind, const std::string& name, std::string& error);
+
+    // The bounds of the load under way, shared by a scene and the templates it loads on the way.
+    struct LoadBudget {
+        bool active = false;
+        int depth = 0;
+        int64_t objectsLeft = 0;
+    };
+    LoadBudget& loadBudget() { return budget_; }
+
+    // What is wrong with the assets directory itself (two files giving one name): errors, found when
+    // the database opens. A name given twice is refused when something asks for it.
+    const std::vector<std::string>& problems() const { return problems_; }
+    std::vector<std::string> templateNames() const;
 
     // Assets made in code (built-in materials, test fixtures).
     void add(std::shared_ptr<Asset> asset);
@@ -44,11 +62,20 @@ public:
     std::vector<std::string> assetNames() const;
 
 private:
+    // Loads an entry of `cache` once; `loading` holds the names under way, so a file that needs
+    // itself (directly or through others) is refused instead of recursing for ever.
+    template <class Cache, class Load>
+    auto loadOnce(Cache& cache, std::set<std::string>& loading, const std::string& name, std::string& error,
+                  const char* kind, const char* circular, Load&& load) -> decltype(&cache.begin()->second);
+
     std::filesystem::path root_;
     std::map<std::string, std::filesystem::path> templateFiles_;
     std::map<std::string, std::filesystem::path> assetFiles_;
     std::map<std::string, std::filesystem::path> otherFiles_;
-    std::map<std::string, std::vector<std::unique_ptr<SceneObject>>> templates_;
+    std::map<std::string, Template> templates_;
+    std::map<std::string, std::vector<std::filesystem::path>> duplicates_;
+    std::vector<std::string> problems_;
+    LoadBudget budget_;
     std::set<std::string> loadingTemplates_;
     std::set<std::string> loadingAssets_;
     std::map<std::string, std::shared_ptr<Asset>> assets_;

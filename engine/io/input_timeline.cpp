@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/io/scene_loader.h"
+#include "engine/io/json_file.h"
 
 namespace engine {
 namespace {
@@ -72,8 +72,17 @@ std::optional<std::string> InputTimeline::parse(const nlohmann::json& j, InputTi
 std::optional<std::string> InputTimeline::load(const std::filesystem::path& file, InputTimeline& out) {
     // The same reading as every other JSON file of the game: comments allowed, duplicate keys refused.
     Json j;
-    if (auto err = readJsonFile(file, j)) return err;
-    if (auto err = parse(j, out)) return file.string() + ": " + *err;
+    std::string text;
+    if (auto err = readJsonFile(file, j, &text)) return err;
+    if (auto err = parse(j, out)) {
+        // parse() says "<pointer>: <what>" (or only what, for the whole document): place the pointer.
+        if (err->rfind("/", 0) == 0) {
+            size_t colon = err->find(": ");
+            std::string pointer = err->substr(0, colon);
+            return placedError(file.string(), text, pointer, colon == std::string::npos ? "" : err->substr(colon + 2));
+        }
+        return file.string() + ": " + *err;
+    }
     return std::nullopt;
 }
 

@@ -1,105 +1,45 @@
 #include "engine/io/scene_loader.h"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "engine/core/asset.h"
 #include "engine/core/world.h"
 #include "engine/io/asset_database.h"
+#include "engine/io/scene_lint.h"
 
 namespace engine {
 
 namespace {
 
-// Watches the parse for a key given twice in one object (the parser would keep the last silently),
-// and remembers the JSON pointer of the first such key.
-class DuplicateKeyFinder {
-public:
-    bool operator()(int, Json::parse_event_t event, Json& parsed) {
-        using E = Json::parse_event_t;
-        switch (event) {
-            case E::object_start: frames_.push_back({true}); break;
-            case E::array_start: frames_.push_back({false}); break;
-            case E::key: {
-                Frame& f = frames_.back();
-                f.key = parsed.get<std::string>();
-                if (!f.keys.insert(f.key).second && duplicate_.empty()) duplicate_ = pointer();
-                break;
-            }
-            case E::object_end:
-            case E::array_end:
-                frames_.pop_back();
-                elementDone();
-                break;
-            case E::value: elementDone(); break;
-        }
-        return true;
-    }
-    // The place of the first duplicate key, or "" when there is none.
-    const std::string& duplicate() const { return duplicate_; }
-
-private:
-    struct Frame {
-        bool object;
-        std::set<std::string> keys{};
-        std::string key{};
-        size_t index = 0;
-    };
-    void elementDone() {
-        if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
-    }
-    std::string pointer() const {
-        std::string p;
-        for (const Frame& f : frames_) p += "/" + (f.object ? jsonPointerToken(f.key) : std::to_string(f.index));
-        return p;
-    }
-    std::vector<Frame> frames_;
-    std::string duplicate_;
-};
-
-}  // namespace
-
-std::optional<std::string> readJsonFile(const std::filesystem::path& file, Json& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return file.string() + ": cannot be read";
-    std::stringstream ss;
-    ss << in.rdbuf();
-    DuplicateKeyFinder duplicates;
-    try {
-        out = Json::parse(ss.str(), std::ref(duplicates), true, /*ignore_comments=*/true);
-    } catch (const Json::exception& e) {
-        // Syntax errors and also numbers too large for a double (out_of_range, not parse_error).
-        return file.string() + ": not valid JSON (" + e.what() + ")";
-    }
-    if (!duplicates.duplicate().empty())
-        return file.string() + ": " + duplicates.duplicate() + ": the key is given twice in the same object";
-    return std::nullopt;
-}
-
-std::string jsonPointerToken(std::string_view key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
-}
-
-namespace {
-
-// Deeper trees are refused rather than risking the stack (loading, activation and destruction all
-// walk the tree recursively); real scenes stay far below this.
-constexpr int kMaxDepth = 256;
-
 std::string quoteList(const std::vector<std::string>& names) {
     std::string s;
     for (auto& n : names) s += (s.empty() ? "" : ", ") + n;
     return s.empty() ? "none" : s;
+}
+
+// The object named by a path "A/B/C" below `roots` (by object names; the first match wins).
+SceneObject* findByPath(const std::vector<SceneObject*>& roots, std::string_view path) {
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    SceneObject* o = nullptr;
+    for (SceneObject* r : roots)
+        if (r->name() == first) {
+            o = r;
+            break;
+        }
+    while (o && slash != std::string_view::npos) {
+        size_t next = path.find('/', slash + 1);
+        std::string_view name = path.substr(slash + 1, next == std::string_view::npos ? std::string_view::npos : next - slash - 1);
+        SceneObject* found = nullptr;
+        for (size_t i = 0; i < o->childCount() && !found; ++i)
+            if (o->child(i)->name() == name) found = o->child(i);
+        o = found;
+        slash = next;
+    }
+    return o;
 }
 
 // Field loading for one document: ids of the document, templates and assets by name.
@@ -108,7 +48,9 @@ public:
     DocumentContext(AssetDatabase& assets, bool allowObjectRefs) : assets_(assets), allowObjectRefs_(allowObjectRefs) {}
 
     std::map<std::string, SceneObject*> ids;
+    // The objects that "/Root/Child" paths search: the live world (edits) or the document's own.
     const std::vector<std::unique_ptr<SceneObject>>* liveObjects = nullptr;
+    const std::vector<std::unique_ptr<SceneObject>>* documentObjects = nullptr;
 
     SceneObject* resolveObject(const std::string& ref, const std::string& pointer) override {
         if (ref.rfind("template:", 0) == 0) {
@@ -118,27 +60,43 @@ public:
             if (!root) throw FieldError(pointer, error);
             return root;
         }
-        if (ref.empty() || ref[0] != '#')
-            throw FieldError(pointer, "expected a reference \"#id\", \"#id/child\" or \"template:name\", found \"" + ref + "\"");
+        if (ref.empty() || (ref[0] != '#' && ref[0] != '/'))
+            throw FieldError(pointer, "expected a reference \"#id\", \"#id/child\", \"/Root/Child\" or \"template:name\", found \"" + ref + "\"");
         if (!allowObjectRefs_) throw FieldError(pointer, "an asset cannot refer to scene objects (found \"" + ref + "\")");
         std::string body = ref.substr(1);
-        if (liveObjects) {
-            for (auto& o : *liveObjects)
-                if (o->isLive() && o->path() == body) return o.get();
-            throw FieldError(pointer, "no live object has the path \"" + body + "\"");
+        // Live edits take object paths (with "#" as well as "/": the form they always took).
+        if (liveObjects || ref[0] == '/') {
+            std::vector<SceneObject*> roots;
+            for (auto& o : liveObjects ? *liveObjects : *documentObjects)
+                if (!o->parent() && (!liveObjects || o->isLive())) roots.push_back(o.get());
+            if (SceneObject* o = findByPath(roots, body)) return o;
+            std::vector<std::string> names;
+            for (SceneObject* r : roots) names.push_back(r->name());
+            throw FieldError(pointer, std::string(liveObjects ? "no live object" : "no object of this file") +
+                                          " has the path \"" + body + "\"" + didYouMean(body.substr(0, body.find('/')), names));
         }
         size_t slash = body.find('/');
         std::string id = body.substr(0, slash);
         auto it = ids.find(id);
-        if (it == ids.end()) throw FieldError(pointer, "the reference \"" + ref + "\" names no object of this file (no id \"" + id + "\")");
+        if (it == ids.end()) {
+            std::vector<std::string> known;
+            for (auto& [k, v] : ids) known.push_back(k);
+            throw FieldError(pointer, "the reference \"" + ref + "\" names no object of this file (no id \"" + id + "\")" +
+                                          didYouMean(id, known));
+        }
         SceneObject* o = it->second;
         while (slash != std::string::npos) {
             size_t next = body.find('/', slash + 1);
             std::string childName = body.substr(slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1);
             SceneObject* found = nullptr;
-            for (size_t i = 0; i < o->childCount() && !found; ++i)
+            std::vector<std::string> children;
+            for (size_t i = 0; i < o->childCount() && !found; ++i) {
                 if (o->child(i)->name() == childName) found = o->child(i);
-            if (!found) throw FieldError(pointer, "the reference \"" + ref + "\" names no object: \"" + o->name() + "\" has no child \"" + childName + "\"");
+                children.push_back(o->child(i)->name());
+            }
+            if (!found)
+                throw FieldError(pointer, "the reference \"" + ref + "\" names no object: \"" + o->name() + "\" has no child \"" +
+                                              childName + "\"" + didYouMean(childName, children));
             o = found;
             slash = next;
         }
@@ -176,7 +134,7 @@ void loadDeclaredFields(Object& target, const TypeInfo& info, const Json& node, 
             std::vector<std::string> names;
             for (auto& fi : info.fields) names.push_back(fi.name);
             throw FieldError(pointer + "/" + jsonPointerToken(k),
-                             "unknown field \"" + k + "\" of " + info.name + " (fields: " + quoteList(names) + ")");
+                             "unknown field \"" + k + "\" of " + info.name + didYouMean(k, names) + " (fields: " + quoteList(names) + ")");
         }
     }
     for (const FieldInfo& f : info.fields) {
@@ -185,35 +143,84 @@ void loadDeclaredFields(Object& target, const TypeInfo& info, const Json& node, 
     }
 }
 
+std::vector<std::string> registeredNames(bool components) {
+    std::vector<std::string> out;
+    for (auto& n : TypeRegistry::instance().names()) {
+        const TypeInfo* t = TypeRegistry::instance().find(n);
+        if (t && (components ? static_cast<bool>(t->createComponent) : static_cast<bool>(t->createAsset))) out.push_back(n);
+    }
+    return out;
+}
+
 struct PendingFields {
     Component* component;
     const Json* json;
     std::string pointer;
 };
 
+// One load's share of the bounds: the nesting depth and the object count run across the scene and
+// every template it loads on the way (a template's own objects count where it is first loaded).
+class BudgetScope {
+public:
+    explicit BudgetScope(AssetDatabase::LoadBudget& b) : budget_(b), outermost_(!b.active) {
+        if (outermost_) {
+            budget_.active = true;
+            budget_.depth = 0;
+            budget_.objectsLeft = kMaxObjectsPerLoad;
+        }
+    }
+    ~BudgetScope() {
+        if (outermost_) budget_.active = false;
+    }
+    BudgetScope(const BudgetScope&) = delete;
+
+private:
+    AssetDatabase::LoadBudget& budget_;
+    bool outermost_;
+};
+
 class Builder {
 public:
-    Builder(AssetDatabase& assets, std::vector<std::unique_ptr<SceneObject>>& out) : assets_(assets), ctx_(assets, true), out_(out) {}
+    Builder(AssetDatabase& assets, std::vector<std::unique_ptr<SceneObject>>& out, std::string_view text)
+        : assets_(assets), budget_(assets.loadBudget()), ctx_(assets, true), out_(out), text_(text) {
+        ctx_.documentObjects = &out_;
+    }
 
-    void object(const Json& node, const std::string& at, SceneObject* parent, int depth = 1) {
-        if (!node.is_object()) throw FieldError(at, "expected an object node, found " + std::string(node.type_name()));
-        if (depth > kMaxDepth)
-            throw FieldError(at, "objects are nested more than " + std::to_string(kMaxDepth) + " levels deep");
-        static const std::set<std::string> keys = {"id", "name", "tag", "active", "position", "rotation", "scale",
-                                                   "components", "children", "template"};
+    // The deepest nesting reached below the depth this builder started at (a template's height).
+    int height() const { return maxDepth_ - startDepth_; }
+
+    void object(const Json& node, const std::string& at, SceneObject* parent) {
+        if (!node.is_object()) fieldMismatch(at, "an object node", node);
+        struct Depth {
+            int& d;
+            explicit Depth(int& v) : d(v) { ++d; }
+            ~Depth() { --d; }
+        } depth(budget_.depth);
+        if (budget_.depth > kMaxObjectDepth)
+            throw FieldError(at, "objects are nested more than " + std::to_string(kMaxObjectDepth) +
+                                     " levels deep (counting the templates they copy)");
+        maxDepth_ = std::max(maxDepth_, budget_.depth);
+        static const std::vector<std::string> keys = {"id", "name", "tag", "active", "position", "rotation", "scale",
+                                                      "components", "children", "template"};
         for (auto& [k, v] : node.items())
-            if (!keys.count(k))
-                throw FieldError(at + "/" + jsonPointerToken(k), "unknown key \"" + k +
-                                 "\" (expected id, name, tag, active, position, rotation, scale, components, children or template)");
+            if (std::find(keys.begin(), keys.end(), k) == keys.end())
+                throw FieldError(at + "/" + jsonPointerToken(k), "unknown key \"" + k + "\"" + didYouMean(k, keys) +
+                                 " (expected id, name, tag, active, position, rotation, scale, components, children or template)");
         SceneObject* o;
         if (node.contains("template")) {
             const Json& t = node["template"];
             if (!t.is_string()) fieldMismatch(at + "/template", "a template name", t);
             std::string error;
-            SceneObject* proto = assets_.templateRoot(t.get<std::string>(), error);
+            const AssetDatabase::Template* proto = assets_.templateFor(t.get<std::string>(), error);
             if (!proto) throw FieldError(at + "/template", error);
-            o = cloneTree(*proto, out_);
+            if (budget_.depth + proto->height - 1 > kMaxObjectDepth)
+                throw FieldError(at + "/template", "the copy of \"" + t.get<std::string>() + "\" would nest objects more than " +
+                                                       std::to_string(kMaxObjectDepth) + " levels deep");
+            maxDepth_ = std::max(maxDepth_, budget_.depth + proto->height - 1);
+            spend(static_cast<int64_t>(proto->objects.size()), at);
+            o = cloneTree(*proto->objects.front(), out_);
         } else {
+            spend(1, at);
             out_.push_back(std::make_unique<SceneObject>("Object"));
             o = out_.back().get();
         }
@@ -221,9 +228,14 @@ public:
         if (node.contains("id")) {
             const Json& id = node["id"];
             if (!id.is_string() || id.get<std::string>().empty() || id.get<std::string>().find('/') != std::string::npos)
-                throw FieldError(at + "/id", "expected a non-empty id without \"/\"");
-            if (!ctx_.ids.emplace(id.get<std::string>(), o).second)
-                throw FieldError(at + "/id", "duplicate id \"" + id.get<std::string>() + "\"");
+                throw FieldError(at + "/id", "expected a non-empty id without \"/\", found " + describeJson(id));
+            auto [it, fresh] = idPlaces_.emplace(id.get<std::string>(), at + "/id");
+            if (!fresh) {
+                std::string place = text_.empty() ? std::string() : jsonPlace(text_, it->second);
+                throw FieldError(at + "/id", "duplicate id \"" + id.get<std::string>() + "\" (the first is at " + it->second +
+                                                 (place.empty() ? "" : ", line " + place.substr(0, place.find(':'))) + ")");
+            }
+            ctx_.ids.emplace(id.get<std::string>(), o);
         }
         if (node.contains("name")) {
             if (!node["name"].is_string()) fieldMismatch(at + "/name", "a string", node["name"]);
@@ -234,7 +246,8 @@ public:
             std::string tag = node["tag"].get<std::string>();
             if (!assets_.tagAllowed(tag)) {
                 std::vector<std::string> known(assets_.tags().begin(), assets_.tags().end());
-                throw FieldError(at + "/tag", "unknown tag \"" + tag + "\" (tags: Untagged, " + quoteList(known) + ")");
+                known.insert(known.begin(), "Untagged");
+                throw FieldError(at + "/tag", "unknown tag \"" + tag + "\"" + didYouMean(tag, known) + " (tags: " + quoteList(known) + ")");
             }
             o->setTag(tag);
         }
@@ -255,6 +268,7 @@ public:
             loadFloats(node["scale"], v, 3, 3, at + "/scale", "an array of 3 numbers");
             o->transform().setLocalScale({v[0], v[1], v[2]});
         }
+        objectPlaces_.push_back({o, at});
         if (node.contains("components")) {
             const Json& comps = node["components"];
             if (!comps.is_array()) fieldMismatch(at + "/components", "an array", comps);
@@ -263,8 +277,7 @@ public:
         if (node.contains("children")) {
             const Json& children = node["children"];
             if (!children.is_array()) fieldMismatch(at + "/children", "an array", children);
-            for (size_t i = 0; i < children.size(); ++i)
-                object(children[i], at + "/children/" + std::to_string(i), o, depth + 1);
+            for (size_t i = 0; i < children.size(); ++i) object(children[i], at + "/children/" + std::to_string(i), o);
         }
     }
 
@@ -275,7 +288,7 @@ public:
         std::string type = node["type"].get<std::string>();
         const TypeInfo* info = TypeRegistry::instance().find(type);
         if (!info || !info->createComponent)
-            throw FieldError(at + "/type", "unknown component type \"" + type + "\"");
+            throw FieldError(at + "/type", "unknown component type \"" + type + "\"" + didYouMean(type, registeredNames(true)));
         // On a template copy the entry edits the copy's component of that type; otherwise it adds one.
         Component* target = nullptr;
         for (auto& c : o.components())
@@ -299,73 +312,118 @@ public:
             loadDeclaredFields(*p.component, p.component->typeInfo(), *p.json, p.pointer, ctx_, {"type", "enabled"});
     }
 
+    // Where each object and component of the document was written, for lint messages.
+    const std::vector<std::pair<SceneObject*, std::string>>& objectPlaces() const { return objectPlaces_; }
+    const std::vector<PendingFields>& componentPlaces() const { return pending_; }
+
 private:
+    void spend(int64_t objects, const std::string& at) {
+        budget_.objectsLeft -= objects;
+        if (budget_.objectsLeft < 0)
+            throw FieldError(at, "the scene makes more than " + std::to_string(kMaxObjectsPerLoad) +
+                                     " objects (counting template copies); it is refused before it exhausts memory");
+    }
+
     AssetDatabase& assets_;
+    AssetDatabase::LoadBudget& budget_;
     DocumentContext ctx_;
     std::vector<std::unique_ptr<SceneObject>>& out_;
+    std::string_view text_;
     std::vector<PendingFields> pending_;
     std::set<Component*> claimed_;
+    std::map<std::string, std::string> idPlaces_;
+    std::vector<std::pair<SceneObject*, std::string>> objectPlaces_;
+    int startDepth_ = budget_.depth;
+    int maxDepth_ = budget_.depth;
 };
+
+// Lint findings of a document: placed as errors are (only the first ones: placing rescans the text).
+void lint(const Builder& b, bool scene, const std::string& label, std::string_view text, StagedScene& result,
+          AssetDatabase& assets) {
+    std::vector<LintComponent> components;
+    components.reserve(b.componentPlaces().size());
+    for (auto& p : b.componentPlaces()) components.push_back({p.component, p.json, p.pointer});
+    LintInput in;
+    in.scene = scene;
+    in.objects = &result.objects;
+    in.objectPlaces = &b.objectPlaces();
+    in.components = &components;
+    std::vector<std::pair<std::string, std::string>> found;
+    lintDocument(in, assets, found);
+    constexpr size_t kPlaced = 50;
+    for (size_t i = 0; i < found.size(); ++i)
+        result.warnings.push_back(placedError(label, i < kPlaced ? text : std::string_view(), found[i].first, found[i].second));
+}
 
 }  // namespace
 
 StagedScene SceneLoader::loadFile(const std::filesystem::path& file) {
     StagedScene result;
     Json doc;
-    if (auto err = readJsonFile(file, doc)) {
+    std::string text;
+    if (auto err = readJsonFile(file, doc, &text)) {
         result.error = *err;
         return result;
     }
-    return loadScene(doc, file.string());
+    return loadScene(doc, file.string(), text);
 }
 
-StagedScene SceneLoader::loadScene(const Json& doc, const std::string& label) {
+StagedScene SceneLoader::loadScene(const Json& doc, const std::string& label, std::string_view text) {
     StagedScene result;
+    BudgetScope budget(assets_.loadBudget());
     try {
-        if (!doc.is_object()) throw FieldError("", "expected a scene object {\"objects\": [...]}");
+        if (!doc.is_object()) throw FieldError("", "expected a scene object {\"objects\": [...]}, found " + describeJson(doc));
         for (auto& [k, v] : doc.items())
             if (k != "objects") throw FieldError("/" + jsonPointerToken(k), "unknown key \"" + k + "\" (expected \"objects\")");
         if (!doc.contains("objects") || !doc["objects"].is_array())
             throw FieldError("/objects", "expected an array of objects");
-        Builder b(assets_, result.objects);
+        Builder b(assets_, result.objects, text);
         const Json& objects = doc["objects"];
         for (size_t i = 0; i < objects.size(); ++i) b.object(objects[i], "/objects/" + std::to_string(i), nullptr);
         b.fields();
+        lint(b, true, label, text, result, assets_);
     } catch (const FieldError& e) {
         result.objects.clear();
-        result.error = label + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " + e.what();
+        result.warnings.clear();
+        result.error = placedError(label, text, e.pointer, e.what());
     }
     return result;
 }
 
-StagedScene SceneLoader::loadTemplate(const Json& node, const std::string& label) {
+StagedScene SceneLoader::loadTemplate(const Json& node, const std::string& label, std::string_view text) {
     StagedScene result;
+    BudgetScope budget(assets_.loadBudget());
     try {
-        Builder b(assets_, result.objects);
+        Builder b(assets_, result.objects, text);
         b.object(node, "", nullptr);
         b.fields();
+        result.height = b.height();
+        lint(b, false, label, text, result, assets_);
     } catch (const FieldError& e) {
         result.objects.clear();
-        result.error = label + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " + e.what();
+        result.warnings.clear();
+        result.error = placedError(label, text, e.pointer, e.what());
     }
     return result;
 }
 
 std::shared_ptr<Asset> SceneLoader::loadAsset(const Json& doc, const std::string& name, const std::string& label,
-                                              std::string& error) {
+                                              std::string& error, std::string_view text) {
     try {
-        if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string())
-            throw FieldError("/type", "expected an asset object with a \"type\"");
+        if (!doc.is_object()) throw FieldError("", "expected an asset object {\"type\": ...}, found " + describeJson(doc));
+        if (!doc.contains("type") || !doc["type"].is_string())
+            throw FieldError("/type", "expected the asset's type name (an asset file is {\"type\": \"<AssetType>\", ...})");
         std::string type = doc["type"].get<std::string>();
         const TypeInfo* info = TypeRegistry::instance().find(type);
-        if (!info || !info->createAsset) throw FieldError("/type", "unknown asset type \"" + type + "\"");
+        if (!info || !info->createAsset)
+            throw FieldError("/type", "unknown asset type \"" + type + "\"" + didYouMean(type, registeredNames(false)));
         std::shared_ptr<Asset> asset = info->createAsset();
         asset->setAssetName(name);
         DocumentContext ctx(assets_, false);
         loadDeclaredFields(*asset, *info, doc, "", ctx, {"type"});
         return asset;
     } catch (const FieldError& e) {
-        error = label + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " + e.what();
+        error = placedError(label, text, e.pointer, e.what());
         return nullptr;
     }
 }
@@ -375,6 +433,7 @@ std::optional<std::string> loadFieldLive(Component& c, const FieldInfo& field, c
                                          AssetDatabase& assets) {
     DocumentContext ctx(assets, true);
     ctx.liveObjects = &liveObjects;
+    ctx.documentObjects = &liveObjects;
     try {
         field.ops->load(c, value, ctx, "/" + field.name);
     } catch (const FieldError& e) {

@@ -19,18 +19,12 @@ void UiBinding::invoke() const {
 }
 
 Json FieldTraits<UiBinding>::dump(const UiBinding& v) {
-    return Json{{"target", v.target ? Json(objectPathOf(v.target.get())) : Json(nullptr)},
+    return Json{{"target", v.target ? Json(objectReferenceOf(v.target.get())) : Json(nullptr)},
                 {"component", v.component},
                 {"operation", v.operation}};
 }
 
 namespace {
-
-std::string pointerToken(const std::string& s) {
-    std::string out;
-    for (char c : s) out += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
-    return out;
-}
 
 std::string joinKeys(const std::map<std::string, std::function<void(Object&)>, std::less<>>& ops) {
     std::string s;
@@ -52,7 +46,7 @@ void FieldTraits<UiBinding>::load(UiBinding& v, const Json& j, LoadContext& ctx,
     if (!j.is_object()) fieldMismatch(p, expected, j);
     for (auto& [k, value] : j.items())
         if (k != "target" && k != "component" && k != "operation")
-            throw FieldError(p + "/" + pointerToken(k), "unknown key \"" + k + "\" of a binding (expected target, component or operation)");
+            throw FieldError(p + "/" + jsonPointerToken(k), "unknown key \"" + k + "\" of a binding (expected target, component or operation)");
     const std::string& ref = stringMember(j, "target", p);
     const std::string& type = stringMember(j, "component", p);
     const std::string& operation = stringMember(j, "operation", p);
@@ -63,7 +57,8 @@ void FieldTraits<UiBinding>::load(UiBinding& v, const Json& j, LoadContext& ctx,
     SceneObject* object = ctx.resolveObject(ref, p + "/target");
 
     const TypeInfo* info = TypeRegistry::instance().find(type);
-    if (!info || !info->createComponent) throw FieldError(p + "/component", "unknown component type \"" + type + "\"");
+    if (!info || !info->createComponent) throw FieldError(p + "/component", "unknown component type \"" + type + "\"" +
+                                                                       didYouMean(type, TypeRegistry::instance().names()));
     Component* found = nullptr;
     for (auto& c : object->components())
         if (&c->typeInfo() == info) {
@@ -71,9 +66,12 @@ void FieldTraits<UiBinding>::load(UiBinding& v, const Json& j, LoadContext& ctx,
             break;
         }
     if (!found) throw FieldError(p + "/component", "the object \"" + ref + "\" has no " + type + " component");
-    if (!info->operations.count(operation))
-        throw FieldError(p + "/operation",
-                         type + " has no operation \"" + operation + "\" (operations: " + joinKeys(info->operations) + ")");
+    if (!info->operations.count(operation)) {
+        std::vector<std::string> names;
+        for (auto& [name, fn] : info->operations) names.push_back(name);
+        throw FieldError(p + "/operation", type + " has no operation \"" + operation + "\"" + didYouMean(operation, names) +
+                                               " (operations: " + joinKeys(info->operations) + ")");
+    }
     v.target = Ref<Component>(found);
     v.component = type;
     v.operation = operation;

@@ -82,7 +82,7 @@ TEST_F(HeadlessRunTest, BadFlagsAndFilesEndWithAOneLineError) {
         {{"--headless", "--frames", "1", "--input", (dir / "badinput.json").string()}, "/events/0/frame"},
         {{"--headless", "--frames", "1", "--scenes", (dir / "list.json").string(), "--scene", "NoSuchScene"},
          "no scene named \"NoSuchScene\""},
-        {{"--headless", "--frames", "1", "--scenes", (dir / "missing-list.json").string()}, "missing-list.json: cannot be read"},
+        {{"--headless", "--frames", "1", "--scenes", (dir / "missing-list.json").string()}, "missing-list.json: no such file"},
         {{"--headless", "--frames", "1", "--dump", "NoSuchType"}, "no component type named \"NoSuchType\""},
     };
     for (auto& c : cases) {

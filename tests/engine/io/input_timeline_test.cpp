@@ -35,8 +35,9 @@ TEST(InputTimelineTest, FilesAreReadLikeEveryOtherGameFile) {
         const char* error;  // empty: loads
     };
     for (Case c : {Case{"// a comment\n{\"events\": [{\"frame\": 1, \"key\": \"N\"}]}", ""},
-                   Case{R"({"events": [], "events": []})", "/events: the key is given twice"},
-                   Case{R"({"events": [)", "not valid JSON"}}) {
+                   Case{R"({"events": [], "events": []})", "t.json:1:16: the key \"events\" is given twice"},
+                   Case{R"({"events": [)", "t.json:1:13: unexpected end of the file"},
+                   Case{"{\"events\": [\n{\"frame\": -1, \"key\": \"N\"}]}", "t.json:2:11: /events/0/frame: expected a frame number"}}) {
         testsupport::writeFile(dir / "t.json", c.text);
         engine::InputTimeline t;
         auto err = engine::InputTimeline::load(dir / "t.json", t);

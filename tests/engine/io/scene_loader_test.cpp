@@ -170,6 +170,12 @@ const char* nestedScene(int depth) {
     return text.c_str();
 }
 
+const char* openBrackets(int n) {
+    static std::string text;
+    text.assign(static_cast<size_t>(n), '[');
+    return text.c_str();
+}
+
 TEST_P(MalformedSceneTest, IsRejectedWithItsPlaceAndLeavesNothing) {
     size_t before = engine::Object::liveCount();
     auto staged = load(GetParam().text);
@@ -177,14 +183,17 @@ TEST_P(MalformedSceneTest, IsRejectedWithItsPlaceAndLeavesNothing) {
     EXPECT_EQ(staged.objects.size(), 0u);
     EXPECT_EQ(engine::Object::liveCount(), before) << "a failed load leaves no objects behind";
     std::string file = (assetsDir / "scenes/s.json").string();
-    EXPECT_EQ(staged.error->rfind(file + ": ", 0), 0u) << *staged.error;
+    EXPECT_EQ(staged.error->rfind(file + ":", 0), 0u) << *staged.error;
+    EXPECT_EQ(staged.error->find("json.exception"), std::string::npos) << "no parser-library text: " << *staged.error;
     EXPECT_NE(staged.error->find(GetParam().error), std::string::npos) << *staged.error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedSceneTest,
     ::testing::Values(
-        BadCase{"not JSON", "{\"objects\": [", "not valid JSON"},
+        BadCase{"not JSON", "{\"objects\": [", "s.json:1:14: unexpected end of the file"},
+        BadCase{"not JSON on a later line", "{\"objects\": [\n  {\"name\": tru}]}", "s.json:2:12: cannot read \"tru}\""},
+        BadCase{"arrays nested without end", openBrackets(5000), "nested more than 1024 levels deep"},
         BadCase{"not an object", "[]", "expected a scene object"},
         BadCase{"unknown top key", R"({"objects": [], "extra": 1})", "/extra: unknown key"},
         BadCase{"unknown node key", R"({"objects": [{"nmae": "A"}]})", "/objects/0/nmae: unknown key"},
@@ -193,7 +202,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown field", R"({"objects": [{"components": [{"type": "Holder", "cuont": 1}]}]})",
                 "/objects/0/components/0/cuont: unknown field \"cuont\" of Holder"},
         BadCase{"wrong value type", R"({"objects": [{"components": [{"type": "Holder", "speed": "fast"}]}]})",
-                "/objects/0/components/0/speed: expected a number, found string"},
+                "s.json:1:58: /objects/0/components/0/speed: expected a number, found \"fast\""},
+        BadCase{"near miss of a type", R"({"objects": [{"components": [{"type": "Holdr"}]}]})", "(did you mean \"Holder\"?)"},
+        BadCase{"near miss of a field", R"({"objects": [{"components": [{"type": "Holder", "sped": 1}]}]})", "(did you mean \"speed\"?)"},
+        BadCase{"near miss of a tag", R"({"objects": [{"tag": "Pnats"}]})", "(did you mean \"Pants\"?)"},
+        BadCase{"near miss of a template", R"({"objects": [{"template": "pnat"}]})", "(did you mean \"pant\"?)"},
         BadCase{"fraction for an integer", R"({"objects": [{"components": [{"type": "Holder", "count": 1.5}]}]})",
                 "/objects/0/components/0/count: expected a 32-bit integer"},
         BadCase{"integer out of range", R"({"objects": [{"components": [{"type": "Holder", "count": 3000000000}]}]})",
@@ -206,16 +219,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/components/0/list/0: the reference \"#a/Nope\" names no object"},
         BadCase{"component missing on target", R"({"objects": [{"id": "a"}, {"components": [{"type": "Holder", "peer": "#a"}]}]})",
                 "/objects/1/components/0/peer: the object \"#a\" has no Holder component"},
-        BadCase{"duplicate id", R"({"objects": [{"id": "a"}, {"id": "a"}]})", "/objects/1/id: duplicate id \"a\""},
+        BadCase{"duplicate id", "{\"objects\": [{\"id\": \"a\"},\n {\"id\": \"a\"}]}",
+                "s.json:2:9: /objects/1/id: duplicate id \"a\" (the first is at /objects/0/id, line 1)"},
         BadCase{"unknown tag", R"({"objects": [{"tag": "Pnats"}]})", "/objects/0/tag: unknown tag \"Pnats\""},
         BadCase{"bad vector", R"({"objects": [{"position": [1, 2]}]})", "/objects/0/position: expected an array of 3 numbers"},
         BadCase{"missing template", R"({"objects": [{"template": "nope"}]})", "/objects/0/template: no template named \"nope\""},
         BadCase{"missing asset", R"({"objects": [{"components": [{"type": "Holder", "palette": "cold"}]}]})",
                 "/objects/0/components/0/palette: no asset named \"cold\""},
         BadCase{"broken asset", R"({"objects": [{"components": [{"type": "Holder", "palette": "broken"}]}]})",
-                "broken.json: /items/0: expected an array of 3 or 4 numbers"},
+                "broken.json:1:31: /items/0: expected an array of 3 or 4 numbers"},
         BadCase{"child not an object", R"({"objects": [{"children": [3]}]})", "/objects/0/children/0: expected an object node"},
-        BadCase{"number beyond a double", R"({"objects": [{"position": [1e400, 0, 0]}]})", "not valid JSON"},
+        BadCase{"number beyond a double", "{\"objects\": [\n{\"position\": [1e400, 0, 0]}]}", "s.json:2:15: the number 1e400 is too large"},
         BadCase{"number beyond a float", R"({"objects": [{"components": [{"type": "Holder", "speed": 1e39}]}]})",
                 "/objects/0/components/0/speed: expected a number, found 1e+39 (out of range)"},
         BadCase{"vector element beyond a float", R"({"objects": [{"scale": [1, -4e38, 1]}]})", "/objects/0/scale/1: expected a number"},
@@ -223,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"assets referring to each other", R"({"objects": [{"components": [{"type": "Holder", "link": "ring-a"}]}]})",
                 "the asset \"ring-a\" refers to itself"},
         BadCase{"key given twice", R"({"objects": [{"name": "A"}, {"children": [{"name": "B", "name": "C"}]}]})",
-                "/objects/1/children/0/name: the key is given twice"},
+                "the key \"name\" is given twice in the same object"},
         BadCase{"key needing escapes", R"({"objects": [{"a/b~c": 1}]})", "/objects/0/a~1b~0c: unknown key"}));
 
 TEST_F(SceneLoaderTest, FailedSceneLoadKeepsTheCurrentScene) {

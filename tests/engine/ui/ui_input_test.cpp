@@ -213,7 +213,7 @@ TEST_F(UiInputTest, TemplateCopiesBindToTheirOwnComponents) {
     EXPECT_EQ(takeCalls(), V{"copy.click"});
     engine::Json dumped = copy.getComponent<engine::Image>()->typeInfo().dumpFields(*copy.getComponent<engine::Image>());
     EXPECT_EQ(dumped["onClick"],
-              (engine::Json::array({{{"target", copy.path()}, {"component", "Pad"}, {"operation", "Clicked"}}})));
+              (engine::Json::array({{{"target", "/" + copy.path()}, {"component", "Pad"}, {"operation", "Clicked"}}})));
 }
 
 TEST_F(UiInputTest, BindingErrorsNameThePlaceAndTheProblem) {
@@ -234,7 +234,7 @@ TEST_F(UiInputTest, BindingErrorsNameThePlaceAndTheProblem) {
         {R"({"target": "#pad", "component": "Pad"})", "", "(\"operation\" is missing)"},
         {R"({"target": "#pad", "component": "Pad", "operation": "Clicked", "when": "now"})", "/when",
          "unknown key \"when\" of a binding"},
-        {R"({"target": 3, "component": "Pad", "operation": "Clicked"})", "/target", "expected a string, found number"},
+        {R"({"target": 3, "component": "Pad", "operation": "Clicked"})", "/target", "expected a string, found 3"},
         {R"("#pad")", "", "expected a binding"},
     };
     for (const Case& c : cases) {

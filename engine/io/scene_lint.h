@@ -1,0 +1,33 @@
+#pragma once
+// Checks of a loaded document that are not load errors but are almost always mistakes: colours
+// outside 0..1, zero or negative scales and collider sizes, negative masses and speeds, two main
+// cameras, a Button without an Image, a UI element outside any canvas, two siblings of one name (their
+// paths are ambiguous), run-time state set in a file. An unknown mesh name is an error (FieldError).
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/reflection.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+class AssetDatabase;
+
+struct LintComponent {
+    Component* component;
+    const Json* json;  // the entry the document wrote for it
+    std::string pointer;
+};
+
+struct LintInput {
+    bool scene = true;  // a scene: its whole tree is checked (a template is placed under a canvas later)
+    const std::vector<std::unique_ptr<SceneObject>>* objects = nullptr;
+    const std::vector<std::pair<SceneObject*, std::string>>* objectPlaces = nullptr;
+    const std::vector<LintComponent>* components = nullptr;
+};
+
+// Adds (JSON pointer, message) warnings; throws FieldError for what must not load.
+void lintDocument(const LintInput& in, const AssetDatabase& assets, std::vector<std::pair<std::string, std::string>>& warnings);
+
+}  // namespace engine
