@@ -15,10 +15,23 @@ namespace Reusable {
 class GameFlowActions : public NonPersistentSingleton<GameFlowActions> {
     INDIGO_COMPONENT(GameFlowActions)
 public:
-    CallbackList<> onLevelStarted;             // the player's first accepted touch of the level
-    CallbackList<> onLevelCreated;             // the level content has been chosen and built
-    CallbackList<LevelType> onLevelCompleted;  // the level was won
-    CallbackList<> onLevelFailed;              // the level was lost
+    using Event = CallbackList<GameFlowActions>;
+    Event onLevelStarted;                                    // the player's first accepted touch of the level
+    Event onLevelCreated;                                    // the level content has been chosen and built
+    CallbackList<GameFlowActions, LevelType> onLevelCompleted;  // the level was won
+    Event onLevelFailed;                                     // the level was lost
+
+    // Subscribes `owner`'s method to one of the events of the scene's instance, in one line:
+    //   GameFlowActions::subscribe(*this, &GameFlowActions::onLevelStarted, &DisableOnLevelStart::DisableSelf);
+    // With no instance it warns (naming the owner's type) and returns false.
+    template <class C, class... A>
+    static bool subscribe(C& owner, CallbackList<GameFlowActions, A...> GameFlowActions::*event,
+                          void (C::*method)(A...), Span span = Span::WhileEnabled) {
+        GameFlowActions* flow = instanceFor(C::kTypeName);
+        if (!flow) return false;
+        (flow->*event).subscribe(owner, method, span);
+        return true;
+    }
 
     void LevelStarted();
     void LevelCreated();

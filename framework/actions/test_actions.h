@@ -11,8 +11,11 @@ namespace Reusable {
 class TestActions : public NonPersistentSingleton<TestActions> {
     INDIGO_COMPONENT(TestActions)
 public:
-    CallbackList<LevelType> onLevelCompleted;
-    CallbackList<> onLevelFailed;
+    CallbackList<TestActions, LevelType> onLevelCompleted;
+    CallbackList<TestActions> onLevelFailed;
+
+    void RaiseLevelCompleted(LevelType t) { onLevelCompleted.raise(t); }
+    void RaiseLevelFailed() { onLevelFailed.raise(); }
 
     static void reflect(engine::Reflector<TestActions>&);
 };

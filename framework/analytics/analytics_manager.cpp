@@ -34,12 +34,12 @@ engine::AnalyticsService* serviceOf(bool& warned) {
 
 void AnalyticsManager::onCreate() {
     NonPersistentSingleton::onCreate();
-    GameFlowActions* flow = GameFlowActions::instanceFor(kTypeName);
-    if (!flow) return;
-    flow->onLevelCompleted.subscribe(*this, "LevelCompleted", &AnalyticsManager::LevelCompleted);
-    flow->onLevelFailed.subscribe(*this, "LevelFailed", &AnalyticsManager::LevelFailed);
-    flow->onLevelCreated.subscribe(*this, "LevelCreated", &AnalyticsManager::LevelCreated);
-    flow->onLevelStarted.subscribe(*this, "LevelStarted", &AnalyticsManager::LevelStarted);
+    if (!GameFlowActions::subscribe(*this, &GameFlowActions::onLevelCompleted, &AnalyticsManager::LevelCompleted,
+                                    Span::ForLife))
+        return;
+    GameFlowActions::subscribe(*this, &GameFlowActions::onLevelFailed, &AnalyticsManager::LevelFailed, Span::ForLife);
+    GameFlowActions::subscribe(*this, &GameFlowActions::onLevelCreated, &AnalyticsManager::LevelCreated, Span::ForLife);
+    GameFlowActions::subscribe(*this, &GameFlowActions::onLevelStarted, &AnalyticsManager::LevelStarted, Span::ForLife);
 }
 
 void AnalyticsManager::onStart() {

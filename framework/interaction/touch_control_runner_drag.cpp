@@ -9,10 +9,8 @@ namespace Reusable {
 
 void TouchControlRunnerDrag::onStart() {
     if (!cam) cam = engine::Ref<engine::Camera>(engine::Camera::main());
-    // Never detached: the handler ends with this component.
-    if (GameFlowActions* flow = GameFlowActions::instanceFor(kTypeName))
-        flow->onLevelCreated.subscribe(*this, "EnableInteraction",
-                                       &TouchControlRunnerDrag::EnableInteraction);
+    GameFlowActions::subscribe(*this, &GameFlowActions::onLevelCreated, &TouchControlRunnerDrag::EnableInteraction,
+                               Span::ForLife);
     startSequence(EnableInteractionAsync());
 }
 

@@ -7,8 +7,8 @@ namespace Reusable {
 void LevelManager::onCreate() {
     NonPersistentSingleton::onCreate();
     Initialize();
-    if (GameFlowActions* flow = GameFlowActions::Instance.get())
-        flow->onLevelStarted.subscribe(*this, "OnLevelStarted", &LevelManager::OnLevelStarted);
+    if (GameFlowActions::Instance)
+        GameFlowActions::Instance->onLevelStarted.subscribe(*this, &LevelManager::OnLevelStarted, Span::ForLife);
 }
 
 void LevelManager::Initialize() {

@@ -55,7 +55,7 @@ protected:
             engine::Log::warning(std::string(T::kTypeName) +
                                  ": levelCreator is not assigned; no level is created");
         if (GameFlowActions* flow = GameFlowActions::Instance.get())
-            flow->onLevelCreated.raise();
+            flow->LevelCreated();
         else
             engine::Log::warning(
                 std::string(T::kTypeName) +

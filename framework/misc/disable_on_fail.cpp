@@ -8,13 +8,7 @@
 namespace Reusable {
 
 void DisableOnFail::onEnable() {
-    if (GameFlowActions* flow = GameFlowActions::instanceFor(kTypeName))
-        flow->onLevelFailed.subscribe(*this, "DisableSelf", &DisableOnFail::DisableSelf);
-}
-
-void DisableOnFail::onDisable() {
-    if (GameFlowActions* flow = GameFlowActions::Instance.get())
-        flow->onLevelFailed.unsubscribe(*this, "DisableSelf");
+    GameFlowActions::subscribe(*this, &GameFlowActions::onLevelFailed, &DisableOnFail::DisableSelf);
 }
 
 void DisableOnFail::DisableSelf() {

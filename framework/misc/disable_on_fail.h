@@ -11,7 +11,6 @@ class DisableOnFail : public engine::Component {
     INDIGO_COMPONENT(DisableOnFail)
 public:
     void onEnable() override;
-    void onDisable() override;
     void DisableSelf();
 
     static void reflect(engine::Reflector<DisableOnFail>& r);

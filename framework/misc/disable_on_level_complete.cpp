@@ -8,13 +8,7 @@
 namespace Reusable {
 
 void DisableOnLevelComplete::onEnable() {
-    if (GameFlowActions* flow = GameFlowActions::instanceFor(kTypeName))
-        flow->onLevelCompleted.subscribe(*this, "DisableSelf", &DisableOnLevelComplete::DisableSelf);
-}
-
-void DisableOnLevelComplete::onDisable() {
-    if (GameFlowActions* flow = GameFlowActions::Instance.get())
-        flow->onLevelCompleted.unsubscribe(*this, "DisableSelf");
+    GameFlowActions::subscribe(*this, &GameFlowActions::onLevelCompleted, &DisableOnLevelComplete::DisableSelf);
 }
 
 void DisableOnLevelComplete::DisableSelf(LevelType) {

@@ -12,7 +12,6 @@ class DisableOnLevelComplete : public engine::Component {
     INDIGO_COMPONENT(DisableOnLevelComplete)
 public:
     void onEnable() override;
-    void onDisable() override;
     void DisableSelf(LevelType);
 
     static void reflect(engine::Reflector<DisableOnLevelComplete>&);

@@ -8,13 +8,7 @@
 namespace Reusable {
 
 void DisableOnLevelStart::onEnable() {
-    if (GameFlowActions* flow = GameFlowActions::instanceFor(kTypeName))
-        flow->onLevelStarted.subscribe(*this, "DisableSelf", &DisableOnLevelStart::DisableSelf);
-}
-
-void DisableOnLevelStart::onDisable() {
-    if (GameFlowActions* flow = GameFlowActions::Instance.get())
-        flow->onLevelStarted.unsubscribe(*this, "DisableSelf");
+    GameFlowActions::subscribe(*this, &GameFlowActions::onLevelStarted, &DisableOnLevelStart::DisableSelf);
 }
 
 void DisableOnLevelStart::DisableSelf() {

@@ -11,7 +11,6 @@ class DisableOnLevelStart : public engine::Component {
     INDIGO_COMPONENT(DisableOnLevelStart)
 public:
     void onEnable() override;
-    void onDisable() override;
     void DisableSelf();
 
     static void reflect(engine::Reflector<DisableOnLevelStart>& r);

@@ -26,11 +26,11 @@ void TestControlBehaviour::onEdit() {
     if (!actions) return;
     if (simulateWin) {
         simulateWin = false;
-        actions->onLevelCompleted.raise(LevelType::LevelType_1);
+        actions->RaiseLevelCompleted(LevelType::LevelType_1);
     }
     if (simulateFail) {
         simulateFail = false;
-        actions->onLevelFailed.raise();
+        actions->RaiseLevelFailed();
     }
 }
 

@@ -13,7 +13,6 @@
 namespace Reusable {
 namespace {
 
-constexpr const char* kOnLevelCompleted = "OnLevelCompleted";
 
 // Counters start at 1 and only grow; a stored value below 1 (an edited or foreign settings file)
 // would make the level choice index before the first level, so it is read as 1.
@@ -48,12 +47,7 @@ void SaveSystem::onCreate() {
 
 void SaveSystem::onEnable() {
     if (GameFlowActions* flow = GameFlowActions::Instance.get())
-        flow->onLevelCompleted.subscribe(*this, kOnLevelCompleted, &SaveSystem::OnLevelCompleted);
-}
-
-void SaveSystem::onDisable() {
-    if (GameFlowActions* flow = GameFlowActions::Instance.get())
-        flow->onLevelCompleted.unsubscribe(*this, kOnLevelCompleted);
+        flow->onLevelCompleted.subscribe(*this, &SaveSystem::OnLevelCompleted);
 }
 
 int32_t SaveSystem::counterOf(LevelType t) const {

@@ -26,7 +26,6 @@ public:
 
     void onCreate() override;
     void onEnable() override;
-    void onDisable() override;
     void onQuit() override;
 
     // Handler of GameFlowActions::onLevelCompleted (attached while enabled).

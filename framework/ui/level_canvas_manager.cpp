@@ -15,9 +15,6 @@
 namespace Reusable {
 namespace {
 
-constexpr const char* kHideAllCanvas = "HideAllCanvas";
-constexpr const char* kDisplayVictoryCanvas = "DisplayVictoryCanvas";
-constexpr const char* kDisplayDefeatCanvas = "DisplayDefeatCanvas";
 
 // Unassigned layers were reported at creation; here they are skipped. A layer destroyed since is
 // skipped with a warning.
@@ -51,24 +48,17 @@ void LevelCanvasManager::onCreate() {
     particleWait_ = particleDelay;
     endScreenWait_ = endScreenDelay;
 
-    if (GameFlowActions* flow = GameFlowActions::instanceFor(kTypeName)) {
-        flow->onLevelCreated.subscribe(*this, kHideAllCanvas, [this] { HideAllCanvas(); });
-        flow->onLevelStarted.subscribe(*this, kHideAllCanvas, [this] { HideAllCanvas(); });
-        flow->onLevelCompleted.subscribe(*this, kDisplayVictoryCanvas,
-                                         &LevelCanvasManager::DisplayVictoryCanvas);
-        flow->onLevelFailed.subscribe(*this, kDisplayDefeatCanvas, &LevelCanvasManager::DisplayDefeatCanvas);
+    if (GameFlowActions::subscribe(*this, &GameFlowActions::onLevelCreated, &LevelCanvasManager::HideAllCanvas,
+                                   Span::ForLife)) {
+        GameFlowActions::subscribe(*this, &GameFlowActions::onLevelStarted, &LevelCanvasManager::HideAllCanvas,
+                                   Span::ForLife);
+        GameFlowActions::subscribe(*this, &GameFlowActions::onLevelCompleted,
+                                   &LevelCanvasManager::DisplayVictoryCanvas, Span::ForLife);
+        GameFlowActions::subscribe(*this, &GameFlowActions::onLevelFailed, &LevelCanvasManager::DisplayDefeatCanvas,
+                                   Span::ForLife);
     }
 
     DisplayStartCanvas();
-}
-
-void LevelCanvasManager::onDestroy() {
-    if (GameFlowActions* flow = GameFlowActions::Instance.get()) {
-        flow->onLevelCreated.unsubscribe(*this, kHideAllCanvas);
-        flow->onLevelStarted.unsubscribe(*this, kHideAllCanvas);
-        flow->onLevelCompleted.unsubscribe(*this, kDisplayVictoryCanvas);
-        flow->onLevelFailed.unsubscribe(*this, kDisplayDefeatCanvas);
-    }
 }
 
 void LevelCanvasManager::onQuit() {

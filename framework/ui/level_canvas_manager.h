@@ -47,7 +47,6 @@ public:
     float endScreenDelay = 1;  // seconds before the win or fail layer is shown
 
     void onCreate() override;
-    void onDestroy() override;
     void onQuit() override;
 
     // Handlers of the level-flow events.

@@ -10,7 +10,6 @@
 
 namespace Reusable {
 namespace {
-constexpr const char* kFillNextLevelBar = "FillNextLevelBar";
 }
 
 float ProgressBar::stepFor(int32_t goalCount) {
@@ -34,15 +33,9 @@ void ProgressBar::onStart() {
         warnedNoSlider_ = true;
         engine::Log::warning("ProgressBar: slider is not assigned; the bar shows nothing");
     }
-    if (GameFlowActions* flow = GameFlowActions::instanceFor(kTypeName))
-        flow->onLevelCompleted.subscribe(
-            *this, kFillNextLevelBar,
-            static_cast<void (ProgressBar::*)(LevelType)>(&ProgressBar::FillNextLevelBar));
-}
-
-void ProgressBar::onDestroy() {
-    if (GameFlowActions* flow = GameFlowActions::Instance.get())
-        flow->onLevelCompleted.unsubscribe(*this, kFillNextLevelBar);
+    GameFlowActions::subscribe(*this, &GameFlowActions::onLevelCompleted,
+                               static_cast<void (ProgressBar::*)(LevelType)>(&ProgressBar::FillNextLevelBar),
+                               Span::ForLife);
 }
 
 void ProgressBar::onUpdate() {

@@ -53,7 +53,6 @@ public:
 
     void onStart() override;
     void onUpdate() override;
-    void onDestroy() override;
 
     void SetProgress(float newProgress);
     void IncrementProgress(int32_t incrementAmount);

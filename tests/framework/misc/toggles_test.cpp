@@ -3,7 +3,9 @@
 
 #include <functional>
 
+#include "engine/core/scene_object.h"
 #include "framework/actions/game_flow_actions.h"
+#include "framework/misc/disable_on_level_start.h"
 #include "framework/support/flow_fixture.h"
 
 namespace {
@@ -60,25 +62,40 @@ TEST_F(TogglesTest, EachToggleHidesItsObjectAtItsOwnEventOnly) {
     }
 }
 
-TEST_F(TogglesTest, TogglesThatUnsubscribeDuringTheRaiseAllHide) {
-    // Each handler deactivates its object, which detaches it from the list being raised.
+TEST_F(TogglesTest, TogglesThatHideDuringTheRaiseAllHide) {
+    // Each handler deactivates its object, which ends its span during the raise.
     GameFlowActions::Instance->LevelStarted();
     EXPECT_FALSE(active("Hint"));
     EXPECT_FALSE(active("Hint2"));
-    EXPECT_EQ(GameFlowActions::Instance->onLevelStarted.count(), 1u) << "only the level manager is left";
+}
+
+TEST_F(TogglesTest, AToggleUnderAToggleStaysHiddenWhenItsParentComesBack) {
+    // The parent hides first, which makes the child inactive mid-raise; the child still hears the
+    // raise that began while it was shown, so it hides itself too.
+    GameFlowActions::Instance->LevelStarted();
+    engine::SceneObject& parent = world().createObject("Panel");
+    parent.addComponent<Reusable::DisableOnLevelStart>();
+    engine::SceneObject& child = world().createObject("Arrow");
+    child.transform().setParent(&parent.transform(), false);
+    child.addComponent<Reusable::DisableOnLevelStart>();
+    GameFlowActions::Instance->LevelStarted();
+    EXPECT_FALSE(parent.activeSelf());
+    parent.setActive(true);
+    EXPECT_FALSE(child.activeSelf()) << "the child hid itself in the same raise";
 }
 
 TEST_F(TogglesTest, AnObjectInactiveAtCompletionDoesNotVanishWhenShownLater) {
     GameFlowActions& flow = *GameFlowActions::Instance;
     world().findByPath("Button")->setActive(false);
-    EXPECT_EQ(flow.onLevelCompleted.count(), 0u) << "detached while inactive ('Later' was never created)";
     flow.LevelCompleted(LevelType::LevelType_1);
     world().findByPath("Button")->setActive(true);
     world().findByPath("Later")->setActive(true);
     frames(1);
     EXPECT_TRUE(active("Button"));
     EXPECT_TRUE(active("Later"));
-    EXPECT_EQ(flow.onLevelCompleted.count(), 2u) << "each attached once, for the next completion";
+    flow.LevelCompleted(LevelType::LevelType_1);
+    EXPECT_FALSE(active("Button")) << "each hears the next completion";
+    EXPECT_FALSE(active("Later"));
 }
 
 class ToggleAloneTest : public testsupport::FlowFixture {};
