@@ -96,6 +96,7 @@ std::optional<std::string> Application::replaceScene(const std::filesystem::path
     world_.destroyAllExceptSurvivors();
     activeName_ = name;
     activeIndex_ = index;
+    activeFile_ = file;
     world_.adopt(std::move(staged.objects));
     return std::nullopt;
 }
@@ -118,6 +119,7 @@ void Application::requestSceneLoad(std::string_view name) {
         return;
     }
     pendingLoad_ = index;
+    pendingFile_.reset();
 }
 
 void Application::requestSceneLoad(int buildIndex) {
@@ -126,13 +128,34 @@ void Application::requestSceneLoad(int buildIndex) {
         return;
     }
     pendingLoad_ = buildIndex;
+    pendingFile_.reset();
+}
+
+void Application::requestSceneReload() {
+    if (activeIndex_ >= 0) {
+        requestSceneLoad(activeIndex_);
+        return;
+    }
+    if (activeFile_.empty()) {
+        Log::warning("No scene is active; there is nothing to reload");
+        return;
+    }
+    pendingFile_ = activeFile_;
+    pendingLoad_.reset();
 }
 
 void Application::performSceneLoad() {
-    if (!pendingLoad_) return;
-    int index = *pendingLoad_;
-    pendingLoad_.reset();
-    if (auto err = loadSceneNow(index)) Log::warning("Scene load failed: " + *err);
+    std::optional<std::string> err;
+    if (pendingLoad_) {
+        const int index = *pendingLoad_;
+        pendingLoad_.reset();
+        err = loadSceneNow(index);
+    } else if (pendingFile_) {
+        const std::filesystem::path file = std::move(*pendingFile_);
+        pendingFile_.reset();
+        err = loadSceneFileNow(file);
+    }
+    if (err) Log::warning("Scene load failed: " + *err);
 }
 
 void Application::frame(float dt) {
@@ -202,6 +225,7 @@ void loadScene(std::string_view name) { Application::current().requestSceneLoad(
 void loadScene(int buildIndex) { Application::current().requestSceneLoad(buildIndex); }
 int activeSceneBuildIndex() { return Application::current().activeBuildIndex(); }
 const std::string& activeSceneName() { return Application::current().activeSceneName(); }
+void reloadActiveScene() { Application::current().requestSceneReload(); }
 }  // namespace SceneManager
 
 SceneObject& instantiate(const SceneObject& source, std::optional<Vector3> position, std::optional<Quaternion> rotation,

@@ -81,6 +81,9 @@ public:
     // warnings and load nothing.
     void requestSceneLoad(std::string_view name);
     void requestSceneLoad(int buildIndex);
+    // Loads the active scene again at the end of the frame, from the file it came from: a scene of the
+    // list by its build index, a scene started from a file (build index -1) from that file.
+    void requestSceneReload();
     const std::string& activeSceneName() const { return activeName_; }
     int activeBuildIndex() const { return activeIndex_; }
 
@@ -123,7 +126,10 @@ private:
     std::vector<SceneEntry> sceneList_;
     std::string activeName_;
     int activeIndex_ = -1;
+    std::filesystem::path activeFile_;
+    // The load asked for during a frame (the last request wins): a build index, or a scene file.
     std::optional<int> pendingLoad_;
+    std::optional<std::filesystem::path> pendingFile_;
     int64_t frameIndex_ = 0;
     int64_t framesRun_ = 0;
     double time_ = 0;

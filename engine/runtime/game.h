@@ -29,6 +29,8 @@ void loadScene(std::string_view name);
 void loadScene(int buildIndex);
 int activeSceneBuildIndex();
 const std::string& activeSceneName();
+// Loads the active scene again, whether it came from the scene list or from a file.
+void reloadActiveScene();
 }  // namespace SceneManager
 
 // A copy of `source` (a template or a live object) with onCreate/onEnable run before it returns.

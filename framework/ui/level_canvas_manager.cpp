@@ -141,13 +141,8 @@ engine::Sequence LevelCanvasManager::Defeat() {
 }
 
 void LevelCanvasManager::RestartLevel() {
-    const int index = engine::SceneManager::activeSceneBuildIndex();
-    if (index < 0) {
-        engine::Log::warning(std::string(kTypeName) +
-                             ": the active scene is not in the scene list; RestartLevel does nothing");
-        return;
-    }
-    engine::SceneManager::loadScene(index);
+    // By build index for a scene of the list; a scene started from a file (build index -1) reloads from it.
+    engine::SceneManager::reloadActiveScene();
 }
 
 void LevelCanvasManager::LoadNextLevel() {

@@ -334,6 +334,16 @@ TEST_F(LevelCanvasManagerTest, RestartButtonReloadsTheSameSceneWithTheSavedLevel
     step(120);
     EXPECT_FALSE(active("Win0")) << "the old scene's win sequence ended with it";
     EXPECT_EQ(pulses(HapticKind::Success), 0);
+
+    // A scene started from a file outside the scene list (build index -1) reloads from that file.
+    testsupport::writeFile(root / "Loose.json", body);
+    ASSERT_FALSE(app->loadSceneFileNow(root / "Loose.json"));
+    ASSERT_EQ(app->activeBuildIndex(), -1);
+    before = SaveSystem::Instance.get();
+    tap(240, 160);
+    EXPECT_EQ(app->activeSceneName(), "Loose");
+    EXPECT_EQ(app->activeBuildIndex(), -1);
+    EXPECT_NE(SaveSystem::Instance.get(), before) << "a fresh copy of the file's scene";
 }
 
 TEST_F(LevelCanvasManagerTest, NextButtonAsksTheLevelLoaderForTheSavedLevelsScene) {
