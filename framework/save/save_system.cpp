@@ -46,8 +46,8 @@ void SaveSystem::onCreate() {
 }
 
 void SaveSystem::onEnable() {
-    if (GameFlowActions* flow = GameFlowActions::Instance.get())
-        flow->onLevelCompleted.subscribe(*this, &SaveSystem::OnLevelCompleted);
+    // Without a GameFlowActions made before it, completion would never be saved: warn like every subscriber.
+    GameFlowActions::subscribe(*this, &GameFlowActions::onLevelCompleted, &SaveSystem::OnLevelCompleted);
 }
 
 int32_t SaveSystem::counterOf(LevelType t) const {

@@ -5,8 +5,9 @@
 // Readers that want the number of the level being played (also after completion advanced it) use
 // levelBeingPlayed(): currentLevel - 1 once levelCountIncreased, else currentLevel.
 //
-// The save system may stand in a scene without GameFlowActions (a boot scene that only dispatches to
-// the saved level): it then reads the counters and listens to nothing.
+// It listens to the scene's GameFlowActions, which must be created before it; without one it warns
+// (a completion then would never be saved). A boot scene that only dispatches to the saved level has
+// one too.
 #include <cstdint>
 #include <vector>
 

@@ -100,6 +100,17 @@ TEST_F(SaveSystemTest, ListensOnlyWhileEnabled) {
     EXPECT_EQ(flow().onLevelCompleted.count(), 1u) << "enabling again attached one handler, not two";
 }
 
+TEST_F(SaveSystemTest, WithoutGameFlowActionsMadeBeforeItItWarns) {
+    loadScene(R"({"objects": [
+        {"name": "Save", "components": [{"type": "SaveSystem"}]},
+        {"name": "Flow", "components": [{"type": "GameFlowActions"}]}]})");
+    EXPECT_EQ(warnings("SaveSystem: no GameFlowActions in the scene (it must be created before SaveSystem); the "
+                       "level-flow events do not reach it"),
+              1);
+    flow().LevelCompleted(LevelType::LevelType_1);
+    EXPECT_EQ(save().currentLevel, 1) << "as the warning says: this scene never saves its completion";
+}
+
 TEST_F(SaveSystemTest, ResetAtQuitDeletesTheProgressOnlyWhenAsked) {
     for (bool reset : {true, false}) {
         SCOPED_TRACE(reset);
