@@ -398,6 +398,16 @@ std::string jsonPlace(std::string_view text, std::string_view pointer) {
     return placeText(text, *finder.found);
 }
 
+std::string jsonLiteralAt(std::string_view text, std::string_view pointer) {
+    const char* furthest = text.data();
+    PlaceFinder finder(text, pointer, &furthest);
+    runSax(text, finder, furthest);
+    if (!finder.found) return {};
+    size_t end = *finder.found;
+    while (end < text.size() && isTokenChar(text[end])) ++end;
+    return std::string(text.substr(*finder.found, std::min<size_t>(end - *finder.found, 400)));
+}
+
 std::string placedError(const std::string& label, std::string_view text, const std::string& pointer,
                         const std::string& message) {
     std::string p = pointer.empty() ? "/" : pointer;

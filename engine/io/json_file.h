@@ -36,6 +36,9 @@ inline constexpr int kMaxJsonNesting = 1024;
 // "L:C" of the value at a JSON pointer in `text` (1-based), or "" when the text has no such value.
 std::string jsonPlace(std::string_view text, std::string_view pointer);
 
+// The text of the number or literal at a JSON pointer as written ("1e400", "99999999999999999999"), or "".
+std::string jsonLiteralAt(std::string_view text, std::string_view pointer);
+
 // "<label>:L:C: <pointer>: <message>" (the place left out when it is unknown, "/" for the root).
 std::string placedError(const std::string& label, std::string_view text, const std::string& pointer,
                         const std::string& message);

@@ -3,10 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <limits>
 #include <string_view>
@@ -14,6 +18,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/io/json_file.h"
 
 namespace engine {
 namespace {
@@ -85,7 +90,7 @@ std::string printable(std::string_view s) {
     return out;
 }
 
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the log reader needs only the rest.
+// nlohmann's messages start with "[json.exception.type_error.316] "; the log reader needs only the rest.
 std::string parserMessage(const char* what) {
     std::string_view msg(what);
     if (!msg.empty() && msg.front() == '[') {
@@ -93,6 +98,62 @@ std::string parserMessage(const char* what) {
     }
     return std::string(msg);
 }
+
+// A name for a set-aside file that no earlier one has: settings.json.corrupt-20260101-120000[-N].
+std::string setAsideStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    ::gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// Renames without replacing; false with errno set when `to` exists or the rename fails.
+bool renameNoReplace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: check, then rename (the data directory is the game's own).
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Sets the file aside under a fresh name and keeps only the newest few set-aside files; returns the
+// new name, or "" with errno set. Names sort by age: <file>.corrupt-<UTC time>-<NNN>, the counter
+// above every earlier one of the same second.
+fs::path setAside(const fs::path& path, int keep) {
+    const fs::path dir = path.parent_path();
+    const std::string base = path.filename().string() + ".corrupt-";
+    const std::string stamp = setAsideStamp();
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(dir.empty() ? "." : dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.rfind(base, 0) == 0) names.push_back(name);
+    }
+    int next = 1;
+    for (auto& n : names)
+        if (n.rfind(base + stamp + "-", 0) == 0) next = std::max(next, std::atoi(n.c_str() + base.size() + stamp.size() + 1) + 1);
+    fs::path aside;
+    bool moved = false;
+    for (int tries = 0; tries < 1000 && !moved; ++tries, ++next) {
+        char counter[16];
+        std::snprintf(counter, sizeof counter, "-%03d", next);
+        aside = dir / (base + stamp + counter);
+        moved = renameNoReplace(path, aside);
+        if (!moved && errno != EEXIST) return {};
+    }
+    if (!moved) return {};
+    names.push_back(aside.filename().string());
+    std::sort(names.begin(), names.end());
+    for (size_t i = 0; i + static_cast<size_t>(keep) < names.size(); ++i) fs::remove(dir / names[i], ec);
+    return aside;
+}
+
 
 // Owns a file descriptor; closing on scope exit keeps error paths (and a throwing test seam) from leaking it.
 class UniqueFd {
@@ -124,16 +185,36 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-enum class ReadResult { Ok, Missing, Failed };
+// fsync of a directory, so that a rename or a creation inside it survives a power loss.
+bool syncDirectory(const fs::path& dir) {
+    UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.get() >= 0 && ::fsync(fd.get()) == 0;
+}
+
+// A store file is a few hundred bytes; one past this is not ours to parse (and is set aside).
+constexpr size_t kMaxStoreBytes = 1u << 20;
+
+// Ok: read. Missing: no file. Unreadable: a file is there but cannot be read (left alone).
+// TooLarge: read up to the bound only (a corrupt file, set aside).
+enum class ReadResult { Ok, Missing, Unreadable, TooLarge };
 
 ReadResult readWholeFile(const fs::path& path, std::string& text, std::string& problem) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         // ENOTDIR: the data directory itself is not a directory, so there is no file to read either;
         // save() reports that case when it tries to write.
         if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
         problem = "it cannot be opened (" + errnoText(errno) + ")";
-        return ReadResult::Failed;
+        return ReadResult::Unreadable;
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        problem = "it cannot be read (" + errnoText(errno) + ")";
+        return ReadResult::Unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        problem = S_ISDIR(st.st_mode) ? "it is a directory, not a file" : "it is not a regular file";
+        return ReadResult::Unreadable;
     }
     char buffer[8192];
     for (;;) {
@@ -142,24 +223,32 @@ ReadResult readWholeFile(const fs::path& path, std::string& text, std::string& p
         if (n < 0) {
             if (errno == EINTR) continue;
             problem = "it cannot be read (" + errnoText(errno) + ")";
-            return ReadResult::Failed;
+            return ReadResult::Unreadable;
         }
         text.append(buffer, static_cast<size_t>(n));
+        if (text.size() > kMaxStoreBytes) {
+            problem = "it is larger than " + std::to_string(kMaxStoreBytes >> 20) + " MB";
+            return ReadResult::TooLarge;
+        }
     }
 }
 
-// Parses the settings file; returns an empty string on success or what is wrong with it.
+// Parses the settings file (the game's one JSON reader: a key given twice is refused); returns an
+// empty string on success or what is wrong with it.
 std::string parseSettings(const std::string& text, std::map<std::string, int32_t>& out) {
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::exception& e) {
-        return "it is not valid JSON (" + parserMessage(e.what()) + ")";
-    }
+    if (auto err = parseJsonText(text, doc)) return "it is not valid JSON (" + *err + ")";
     if (!doc.is_object()) return std::string("it holds a JSON ") + doc.type_name() + ", not an object of integers";
     for (const auto& [key, value] : doc.items()) {
         const std::string where = "the value of " + nlohmann::json(key).dump();
-        if (value.is_number_float()) return where + " is " + value.dump() + ", not an integer";
+        if (value.is_number_float()) {
+            // A whole number too large for 64 bits arrives as a double: name it as written.
+            std::string literal = jsonLiteralAt(text, "/" + jsonPointerToken(key));
+            double d = value.get<double>();
+            if (std::isfinite(d) && d == std::floor(d) && literal.find_first_of(".eE") == std::string::npos)
+                return where + " is " + literal + ", outside the 32-bit integer range";
+            return where + " is " + (literal.empty() ? value.dump() : literal) + ", not an integer";
+        }
         if (!value.is_number_integer()) return where + " is a " + value.type_name() + ", not an integer";
         // Non-negative literals parse as unsigned, negative ones as signed.
         bool inRange = false;
@@ -204,8 +293,16 @@ void SettingsStore::load() {
     const fs::path path = filePath();
     std::string text;
     std::string problem;
+    blocked_ = false;
     const ReadResult read = readWholeFile(path, text, problem);
     if (read == ReadResult::Missing) return;  // first run
+    if (read == ReadResult::Unreadable) {
+        // Not corrupt: perhaps only this process may not read it. It stays as it is, and is not saved over.
+        blocked_ = true;
+        Log::warning(printable("settings: " + path.string() + " exists but cannot be read: " + problem +
+                               "; starting from defaults, and this run will not save over it"));
+        return;
+    }
 
     std::map<std::string, int32_t> parsed;
     if (read == ReadResult::Ok) problem = parseSettings(text, parsed);
@@ -216,13 +313,16 @@ void SettingsStore::load() {
     }
 
     // Set the bad file aside, so the next save does not silently destroy what someone may want to
-    // inspect, and so the next start does not report the same file again.
-    const fs::path aside = withSuffix(path, ".corrupt");
-    std::string message = "settings: " + path.string() + " is unreadable or corrupt: " + problem + "; ";
-    if (std::rename(path.c_str(), aside.c_str()) == 0)
+    // inspect, and so the next start does not report the same file again. Each gets a name of its own:
+    // an earlier set-aside file may hold a player's progress.
+    std::string message = "settings: " + path.string() + " is corrupt: " + problem + "; ";
+    const fs::path aside = setAside(path, kKeptSetAside);
+    if (!aside.empty()) {
         message += "moved it to " + aside.string() + "; starting from defaults";
-    else
-        message += "could not move it to " + aside.string() + " (" + errnoText(errno) + "); starting from defaults";
+    } else {
+        blocked_ = true;
+        message += "could not move it aside (" + errnoText(errno) + "); starting from defaults, and this run will not save over it";
+    }
     Log::warning(printable(message));
 }
 
@@ -235,11 +335,17 @@ bool SettingsStore::save() {
     };
     // An unset directory would mean writing into whatever the working directory happens to be.
     if (dir_.empty()) return fail("no data directory is set");
+    if (blocked_) return fail("the existing file could not be read when the game started, so it is not replaced");
+    const auto reason = [](int err) {
+        return err == EROFS ? std::string("the file system is read-only") : errnoText(err);
+    };
 
     std::error_code ec;
-    fs::create_directories(dir_, ec);
-    if (ec) return fail("cannot create directory " + dir_.string() + " (" + ec.message() + ")");
+    const bool created = fs::create_directories(dir_, ec);
+    if (ec) return fail("cannot create directory " + dir_.string() + " (" + (ec.value() == EROFS ? reason(EROFS) : ec.message()) + ")");
     if (!fs::is_directory(dir_, ec)) return fail(dir_.string() + " is not a directory");
+    // A directory just made exists for sure only once its parent is synced.
+    if (created) syncDirectory(fs::absolute(dir_, ec).parent_path());
 
     std::string text;
     try {
@@ -252,8 +358,9 @@ bool SettingsStore::save() {
     // A stale temporary file (from a crash) is removed rather than reused: O_EXCL then guarantees we
     // write a fresh regular file and never follow a link planted at that name.
     const fs::path tmp = withSuffix(path, ".tmp");
-    if (::unlink(tmp.c_str()) != 0 && errno != ENOENT)
-        return fail("cannot remove stale " + tmp.string() + " (" + errnoText(errno) + ")");
+    struct stat tmpStat {};
+    if (::lstat(tmp.c_str(), &tmpStat) == 0 && ::unlink(tmp.c_str()) != 0 && errno != ENOENT)
+        return fail("cannot remove stale " + tmp.string() + " (" + reason(errno) + ")");
 
     bool tmpCreated = false;
     const auto failAndClean = [&](const std::string& why) {
@@ -262,7 +369,7 @@ bool SettingsStore::save() {
     };
     {
         UniqueFd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-        if (fd.get() < 0) return fail("cannot create " + tmp.string() + " (" + errnoText(errno) + ")");
+        if (fd.get() < 0) return fail("cannot create " + tmp.string() + " (" + reason(errno) + ")");
         tmpCreated = true;
 
         // Written in two halves so a test can end the process between them, as a crash would.
@@ -284,8 +391,7 @@ bool SettingsStore::save() {
     saved_ = values_;
 
     // Sync the directory so the rename itself survives a power loss.
-    UniqueFd dirFd(::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.get() < 0 || ::fsync(dirFd.get()) != 0) {
+    if (!syncDirectory(dir_)) {
         Log::warning(printable("settings: saved " + path.string() + " but could not sync directory " + dir_.string() +
                                " (" + errnoText(errno) + "); the save may not survive a power loss"));
         return false;

@@ -18,12 +18,19 @@ public:
     const std::filesystem::path& directory() const { return dir_; }
     std::filesystem::path filePath() const;
 
-    // Reads settings.json. A missing file gives an empty store; an unreadable or corrupt one is
-    // renamed aside (settings.json.corrupt), reported once as a warning, and the store starts empty.
+    // Reads settings.json. A missing file gives an empty store. A corrupt one (not JSON, a key given
+    // twice, a value that is not a 32-bit integer, larger than 1 MB) is renamed aside under a name of its
+    // own (settings.json.corrupt-<UTC time>, the newest kKeptSetAside kept), reported once as a warning,
+    // and the store starts empty. One that exists but cannot be read (no permission, a directory) is
+    // left alone: the store starts empty and refuses to save over it.
     void load();
+    static constexpr int kKeptSetAside = 5;
     // Writes the store atomically: temporary file, flush and sync, rename over settings.json.
     // Returns false (with a warning) when the file cannot be written; the old file stays intact.
+    // (Not [[nodiscard]]: the store itself reports the failure; callers have nothing more to do.)
     bool save();
+    // Whether save() refuses because the existing file could not be read at load.
+    bool saveBlocked() const { return blocked_; }
 
     int32_t getInt(const std::string& key, int32_t defaultValue = 0) const;
     void setInt(const std::string& key, int32_t value);
@@ -44,6 +51,7 @@ private:
     std::filesystem::path dir_;
     std::map<std::string, int32_t> values_;
     std::map<std::string, int32_t> saved_;
+    bool blocked_ = false;
 };
 
 }  // namespace engine

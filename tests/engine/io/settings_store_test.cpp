@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -40,6 +41,15 @@ std::vector<std::string> warnings() {
     std::vector<std::string> out;
     for (const auto& e : Log::entries())
         if (e.level == LogLevel::Warning) out.push_back(e.text);
+    return out;
+}
+
+// The files a store set aside, oldest first.
+std::vector<fs::path> setAsideFiles(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind("settings.json.corrupt-", 0) == 0) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -181,7 +191,9 @@ TEST_F(SettingsStoreTest, CorruptFileIsSetAsideReportedOnceAndDefaultsUsed) {
         {"nested object", "{\"CURRENT_LEVEL\": {\"x\": 1}}", "object"},
         {"above int32", "{\"CURRENT_LEVEL\": 2147483648}", "2147483648, outside the 32-bit"},
         {"below int32", "{\"CURRENT_LEVEL\": -2147483649}", "-2147483649, outside the 32-bit"},
-        {"beyond int64", "{\"CURRENT_LEVEL\": 100000000000000000000}", "CURRENT_LEVEL"},
+        {"beyond int64", "{\"CURRENT_LEVEL\": 100000000000000000000}", "100000000000000000000, outside the 32-bit"},
+        {"key given twice", "{\"CURRENT_LEVEL\": 2, \"CURRENT_LEVEL\": 3}", "\"CURRENT_LEVEL\" is given twice"},
+        {"larger than the bound", "{\"k\": 1" + std::string(2 << 20, ' ') + "}", "larger than 1 MB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,7 +213,10 @@ TEST_F(SettingsStoreTest, CorruptFileIsSetAsideReportedOnceAndDefaultsUsed) {
         EXPECT_NE(w[0].find((dir / "settings.json").string()), std::string::npos) << w[0];
         EXPECT_NO_THROW((void)nlohmann::json(w[0]).dump()) << "the warning must be valid UTF-8";
         EXPECT_FALSE(fs::exists(dir / "settings.json"));
-        EXPECT_EQ(readFile(dir / "settings.json.corrupt"), c.bytes);
+        EXPECT_EQ(readFile(dir / "settings.json.corrupt"), "an older corrupt file") << "earlier set-aside files stay";
+        const auto aside = setAsideFiles(dir);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readFile(aside[0]), c.bytes);
 
         // Reported once: the next start finds no file, and saving works again.
         store.load();
@@ -210,6 +225,39 @@ TEST_F(SettingsStoreTest, CorruptFileIsSetAsideReportedOnceAndDefaultsUsed) {
         EXPECT_EQ(loaded(dir).values(), (Values{{"CURRENT_LEVEL", 4}}));
         EXPECT_EQ(warnings().size(), 1u);
     }
+}
+
+TEST_F(SettingsStoreTest, EverySetAsideFileGetsItsOwnNameAndTheNewestAreKept) {
+    const int runs = SettingsStore::kKeptSetAside + 2;
+    for (int i = 0; i < runs; ++i) {
+        writeFile(root_ / "settings.json", "{\"CURRENT_LEVEL\": " + std::to_string(i) + ",");
+        SettingsStore store = loaded();
+        EXPECT_TRUE(store.values().empty());
+    }
+    const auto aside = setAsideFiles(root_);
+    ASSERT_EQ(aside.size(), static_cast<size_t>(SettingsStore::kKeptSetAside));
+    // Several set-asides within one second still sort in the order they were made.
+    for (size_t k = 0; k < aside.size(); ++k)
+        EXPECT_EQ(readFile(aside[k]), "{\"CURRENT_LEVEL\": " + std::to_string(runs - SettingsStore::kKeptSetAside + static_cast<int>(k)) + ",");
+}
+
+TEST_F(SettingsStoreTest, AStoreThatExistsButCannotBeReadIsNeitherSetAsideNorSavedOver) {
+    // A directory where the file should be cannot be read by anyone (root included).
+    fs::create_directories(root_ / "settings.json" / "level-41-inside");
+    SettingsStore store = loaded();
+    EXPECT_TRUE(store.values().empty());
+    EXPECT_TRUE(store.saveBlocked());
+    auto w = warnings();
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_NE(w[0].find("exists but cannot be read"), std::string::npos) << w[0];
+    EXPECT_TRUE(setAsideFiles(root_).empty());
+
+    store.setInt("CURRENT_LEVEL", 1);
+    EXPECT_FALSE(store.save());
+    EXPECT_TRUE(fs::exists(root_ / "settings.json" / "level-41-inside"));
+    w = warnings();
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_NE(w[1].find("not replaced"), std::string::npos) << w[1];
 }
 
 TEST_F(SettingsStoreTest, SurvivesACrashInTheMiddleOfASave) {
