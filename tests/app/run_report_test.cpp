@@ -54,11 +54,6 @@ protected:
         ]})");
         ASSERT_FALSE(err) << *err;
     }
-    engine::SceneObject& object(const std::string& path) {
-        engine::SceneObject* o = world().findByPath(path);
-        if (!o) throw std::runtime_error("no object at " + path);
-        return *o;
-    }
 };
 
 TEST_F(RunReportTest, EntriesShowWhatThePlayerSees) {

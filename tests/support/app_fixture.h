@@ -8,11 +8,14 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/runtime/application.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scene_object.h"
 
 namespace testsupport {
 
@@ -27,6 +30,9 @@ inline void writeFile(const std::filesystem::path& p, const std::string& text) {
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
 }
+
+// The frame time of test frames: the game's fixed headless frame.
+inline constexpr float kFrame = 1.0f / 60.0f;
 
 class AppFixture : public ::testing::Test {
 protected:
@@ -58,16 +64,40 @@ protected:
         writeFile(assetsDir / "scenes/s.json", json);
         return app->loadSceneFileNow(assetsDir / "scenes/s.json");
     }
-    void frames(int n, float dt = 0.1f) {
-        for (int i = 0; i < n; ++i) {
-            app->input().beginFrame({});
-            app->frame(dt);
-        }
+    // Runs n frames of `dt` (the fixture's frameTime unless given) with no input.
+    void frames(int n) { frames(n, frameTime); }
+    void frames(int n, float dt) {
+        for (int i = 0; i < n; ++i) frameWith({}, dt);
+    }
+    // One frame in which `events` arrive.
+    void frameWith(const std::vector<engine::InputEvent>& events) { frameWith(events, frameTime); }
+    void frameWith(const std::vector<engine::InputEvent>& events, float dt) {
+        app->input().beginFrame(events);
+        app->frame(dt);
     }
     engine::World& world() { return app->world(); }
 
+    // The object at `path` ("Root/Child"). A missing one fails the test where it is asked for (the
+    // helper throws, so the test does not go on with a null object).
+    engine::SceneObject& object(const std::string& path) {
+        engine::SceneObject* o = world().findByPath(path);
+        if (!o) throw std::runtime_error("no object at \"" + path + "\"");
+        return *o;
+    }
+    // The first component of type T on the object at `path`; a missing object or component fails the
+    // test as object() does.
+    template <class T>
+    T& component(const std::string& path) {
+        T* c = object(path).getComponent<T>();
+        if (!c) throw std::runtime_error("the object at \"" + path + "\" has no " + std::string(T::kTypeName));
+        return *c;
+    }
+
     std::filesystem::path root, assetsDir, dataDir;
     std::unique_ptr<engine::Application> app;
+    // The frame time of frames() and frameWith(): the game's own headless frame, unless a fixture whose
+    // cases are written in other steps sets its own.
+    float frameTime = kFrame;
 };
 
 }  // namespace testsupport

@@ -42,45 +42,44 @@ protected:
         auto err = app->loadSceneFileNow(assetsDir / "scenes/s.json");
         ASSERT_FALSE(err) << *err;
     }
-    Animator& animator(const std::string& path) { return *world().findByPath(path)->getComponent<Animator>(); }
 };
 
 TEST_F(AnimatorTest, TriggersNamingAStateSwitchToIt) {
-    Animator& a = animator("Pant");
+    Animator& a = component<Animator>("Pant");
     EXPECT_EQ(a.state(), "default");
-    EXPECT_EQ(animator("Figure").state(), "idle") << "the first listed state";
+    EXPECT_EQ(component<Animator>("Figure").state(), "idle") << "the first listed state";
     frames(2);  // frames 0 and 1
-    EXPECT_FLOAT_EQ(a.stateTime(), 0.2f);
+    EXPECT_FLOAT_EQ(a.stateTime(), 2 * testsupport::kFrame);
 
     a.setTrigger("run");
     EXPECT_EQ(a.state(), "run");
     EXPECT_EQ(a.stateTime(), 0.0f);
     frames(3);  // frames 2..4
-    EXPECT_NEAR(a.stateTime(), 0.3f, 1e-6f);
+    EXPECT_NEAR(a.stateTime(), 3 * testsupport::kFrame, 1e-6f);
     a.setTrigger("run");
-    EXPECT_NEAR(a.stateTime(), 0.3f, 1e-6f) << "the current state keeps playing";
+    EXPECT_NEAR(a.stateTime(), 3 * testsupport::kFrame, 1e-6f) << "the current state keeps playing";
     a.setTrigger("jump");
     EXPECT_EQ(a.state(), "run") << "an unknown trigger is only recorded";
     a.setTrigger("release");
     EXPECT_EQ(a.state(), "release");
     EXPECT_EQ(a.triggers(), (std::deque<AnimatorTrigger>{{"run", 1}, {"run", 4}, {"jump", 4}, {"release", 4}}));
 
-    animator("Figure").setTrigger("release");
-    EXPECT_EQ(animator("Figure").state(), "idle") << "not one of this animator's states";
+    component<Animator>("Figure").setTrigger("release");
+    EXPECT_EQ(component<Animator>("Figure").state(), "idle") << "not one of this animator's states";
 }
 
 TEST_F(AnimatorTest, StateTimeCountsOnlyEnabledFramesAfterTheSwitch) {
-    Animator& a = animator("Pant");
+    Animator& a = component<Animator>("Pant");
     // A trigger fired from an update counts from the next frame on, whatever the update order.
-    world().findByPath("Firer")->getComponent<Firer>()->armed = true;
+    component<Firer>("Firer").armed = true;
     frames(1);
     EXPECT_EQ(a.state(), "release");
     EXPECT_EQ(a.stateTime(), 0.0f);
     frames(1);
-    EXPECT_FLOAT_EQ(a.stateTime(), 0.1f);
+    EXPECT_FLOAT_EQ(a.stateTime(), testsupport::kFrame);
     a.setEnabled(false);
     frames(2);
-    EXPECT_FLOAT_EQ(a.stateTime(), 0.1f);
+    EXPECT_FLOAT_EQ(a.stateTime(), testsupport::kFrame);
 
     for (int i = 0; i < 300; ++i) a.setTrigger("default");
     EXPECT_EQ(a.triggers().size(), Animator::kTriggerHistory) << "a bounded history, newest kept";

@@ -157,7 +157,7 @@ TEST_F(PhysicsModuleTest, BlastedBodyFallsRestsAndBecomesATriggerAgain) {
     col->isTrigger = false;
     rb->isKinematic = false;
     rb->useGravity = true;
-    frames(90, 1.0f / 60.0f);
+    frames(90);
     EXPECT_NEAR(pant.transform().position().y, 0.5f, 0.05f);
     V passed = take();
     EXPECT_NE(std::find(passed.begin(), passed.end(), "Pant+Mud"), passed.end()) << "a dynamic body meets triggers";
@@ -165,7 +165,7 @@ TEST_F(PhysicsModuleTest, BlastedBodyFallsRestsAndBecomesATriggerAgain) {
     rb->isKinematic = true;
     rb->useGravity = false;
     col->isTrigger = true;
-    frames(30, 1.0f / 60.0f);
+    frames(30);
     EXPECT_NEAR(pant.transform().position().y, 0.5f, 0.05f);
 }
 
@@ -214,9 +214,9 @@ TEST_F(PhysicsModuleTest, ColliderMetWithANonFinitePoseJoinsOnceItIsFinite) {
     SceneObject& drop = box("Drop", {NAN, 0, 0}, {1, 1, 1}, false, true);
     drop.getComponent<Rigidbody>()->isKinematic = false;
     drop.getComponent<Rigidbody>()->useGravity = true;
-    frames(1, 1.0f / 60.0f);
+    frames(1);
     drop.transform().setPosition({40, 10, 0});
-    frames(30, 1.0f / 60.0f);
+    frames(30);
     EXPECT_LT(drop.transform().position().y, 9.0f) << "it falls";
 }
 
@@ -229,7 +229,7 @@ TEST_F(PhysicsModuleTest, DynamicBodyMovesItsOwnObjectWhenItsColliderIsOnAChild)
     shell.transform().setLocalPosition({1, 0, 0});
     shell.addComponent<BoxCollider>();
     const Vector3 offset = shell.transform().position() - body.transform().position();
-    frames(30, 1.0f / 60.0f);
+    frames(30);
     EXPECT_LT(body.transform().position().y, 4.0f) << "the body's object falls";
     EXPECT_EQ(shell.transform().localPosition(), (Vector3{1, 0, 0})) << "the collider's object is carried, not torn off";
     Vector3 now = shell.transform().position() - body.transform().position();
@@ -264,7 +264,7 @@ TEST_F(PhysicsModuleTest, BodyWithSeveralCollidersMovesAsOne) {
         child.transform().setLocalPosition({0.5f, 0, 0});
         child.addComponent<BoxCollider>();
         if (c.blast) rb.addExplosionForce(10, {0, 3, -2}, 5, 0);
-        frames(120, 1.0f / 60.0f);
+        frames(120);
         Vector3 p = body.transform().position();
         EXPECT_NEAR(p.y, 0.5f, 0.05f) << c.what << ": resting on the floor";
         EXPECT_NEAR(p.x, 0, 0.05f) << c.what << ": not pushed sideways by its own collider";
@@ -273,7 +273,7 @@ TEST_F(PhysicsModuleTest, BodyWithSeveralCollidersMovesAsOne) {
         else
             EXPECT_NEAR(p.z, 0, 0.05f) << c.what;
         EXPECT_EQ(child.transform().localPosition(), (Vector3{0.5f, 0, 0})) << c.what;
-        frames(20, 1.0f / 60.0f);
+        frames(20);
         EXPECT_NEAR(body.transform().position().x, p.x, 0.01f) << c.what << ": and it stays at rest";
     }
 }

@@ -31,11 +31,7 @@ protected:
         auto err = loadSceneText(json);
         ASSERT_FALSE(err) << *err;
     }
-    Camera& camera(const std::string& path) {
-        engine::SceneObject* o = world().findByPath(path);
-        EXPECT_TRUE(o) << path;
-        return *o->getComponent<Camera>();
-    }
+    Camera& camera(const std::string& path) { return component<Camera>(path); }
 };
 
 TEST_F(CameraTest, OrthographicCameraMapsPixelsToWorldLinearly) {
@@ -161,13 +157,13 @@ TEST_F(CameraTest, MainIsTheFirstEnabledActiveMainCamera) {
 
     camera("Off").setEnabled(true);
     EXPECT_EQ(Camera::main(), &camera("Off")) << "created first";
-    world().findByPath("Off")->setActive(false);
+    object("Off").setActive(false);
     EXPECT_EQ(Camera::main(), &camera("A"));
-    world().findByPath("Hidden")->setActive(true);
+    object("Hidden").setActive(true);
     EXPECT_EQ(Camera::main(), &camera("Hidden"));
 
-    engine::destroy(*world().findByPath("Hidden"));
-    engine::destroy(*world().findByPath("A"));
+    engine::destroy(object("Hidden"));
+    engine::destroy(object("A"));
     frames(1);
     EXPECT_EQ(Camera::main(), &camera("B"));
     camera("B").isMain = false;

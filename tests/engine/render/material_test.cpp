@@ -35,11 +35,7 @@ protected:
         auto err = loadSceneText(json);
         ASSERT_FALSE(err) << *err;
     }
-    Renderer& renderer(const std::string& path) {
-        engine::SceneObject* o = world().findByPath(path);
-        EXPECT_TRUE(o) << path;
-        return *o->getComponent<Renderer>();
-    }
+    Renderer& renderer(const std::string& path) { return component<Renderer>(path); }
     std::shared_ptr<Material> asset(const std::string& name) {
         std::string error;
         auto m = std::dynamic_pointer_cast<Material>(app->assets().asset("Material", name, error));
@@ -116,7 +112,7 @@ TEST_F(MaterialTest, CopiedObjectMakesItsOwnMaterial) {
     load(R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "sharedMaterial": "Jean"}]}]})");
     Renderer& a = renderer("A");
     std::shared_ptr<Material> own = a.material();
-    engine::SceneObject& copy = engine::instantiate(*world().findByPath("A"));
+    engine::SceneObject& copy = engine::instantiate(object("A"));
     auto* c = copy.getComponent<engine::MeshRenderer>();
     EXPECT_EQ(c->sharedMaterial, own) << "a copy draws what the original drew";
     c->material()->color = kBlue;

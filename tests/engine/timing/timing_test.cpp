@@ -49,6 +49,7 @@ class TimingTest : public testsupport::AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
+        frameTime = 0.1f;  // the cases are written in tenths of a second
         engine::TypeRegistry::instance().add<Waiter>();
         start();
         obj = &world().createObject("W");
@@ -71,7 +72,7 @@ TEST_F(TimingTest, WaitResumesOnFirstFrameAtOrPastTheWait) {
 
 TEST_F(TimingTest, ExactFrameMultiplesDoNotSlipAFrame) {
     w->startSequence(w->Steps(0.25f, 0.25f));
-    frames(31, 1.0f / 60.0f);
+    frames(31, testsupport::kFrame);
     ASSERT_EQ(w->log.size(), 3u);
     EXPECT_EQ(w->log[1].second, 14) << "15 frames of 1/60 s";
     EXPECT_EQ(w->log[2].second, 29);
@@ -143,10 +144,10 @@ TEST_F(TimingTest, PingPongScaleReturnsExactlyToStart) {
     int completions = 0;
     engine::tween::scale(*w, target, target.transform().localScale() * 1.4f, 0.075f).loops(2).onComplete([&] { ++completions; });
     EXPECT_TRUE(engine::tween::isTweening(target));
-    frames(1, 1.0f / 60.0f);  // made this frame's... before it: advances from the first frame
+    frames(1, testsupport::kFrame);  // made this frame's... before it: advances from the first frame
     engine::Vector3 mid = target.transform().localScale();
     EXPECT_GT(mid.x, 1.0f);
-    frames(20, 1.0f / 60.0f);
+    frames(20, testsupport::kFrame);
     EXPECT_EQ(target.transform().localScale(), (engine::Vector3{1, 2, 3}));
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(engine::tween::isTweening(target));
@@ -183,7 +184,7 @@ TEST_F(TimingTest, TweensEndOnTheFrameAWaitOfTheSameLengthResumes) {
         engine::tween::value(*w, target, 0, 1, c.duration, [](float) {}).delay(c.delay).onComplete([&] {
             tweenDone = engine::Time::frameCount();
         });
-        frames(150, 1.0f / 60.0f);
+        frames(150, testsupport::kFrame);
         ASSERT_GE(w->log.size(), 2u);
         EXPECT_EQ(tweenDone, w->log[1].second);
     }

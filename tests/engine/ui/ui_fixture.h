@@ -53,18 +53,9 @@ protected:
         app->input().setScreenSize(screen);
         return loadSceneText(json);
     }
-    void frameWith(std::vector<engine::InputEvent> events) {
-        app->input().beginFrame(events);
-        app->frame(1.0f / 60);
-    }
     static engine::InputEvent down(float x, float y) { return {engine::InputEvent::Kind::PointerDown, {x, y}, {}}; }
     static engine::InputEvent up(float x, float y) { return {engine::InputEvent::Kind::PointerUp, {x, y}, {}}; }
     static engine::InputEvent move(float x, float y) { return {engine::InputEvent::Kind::PointerMove, {x, y}, {}}; }
-    engine::SceneObject& object(const std::string& path) {
-        engine::SceneObject* o = world().findByPath(path);
-        EXPECT_TRUE(o) << path;
-        return *o;
-    }
     static std::vector<std::string> takeCalls() {
         auto c = calls();
         calls().clear();

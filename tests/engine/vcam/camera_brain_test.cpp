@@ -23,6 +23,7 @@ class CameraBrainTest : public testsupport::AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
+        frameTime = 0.1f;  // the cases are written in tenths of a second
         engine::registerEngineTypes();
     }
     void load(const std::string& json) {
@@ -30,11 +31,6 @@ protected:
         app->addModule(std::make_unique<engine::CameraBrainModule>(*app));
         auto err = loadSceneText(json);
         ASSERT_FALSE(err) << *err;
-    }
-    engine::SceneObject& object(const std::string& path) {
-        engine::SceneObject* o = world().findByPath(path);
-        EXPECT_TRUE(o) << path;
-        return *o;
     }
     VirtualCamera& vcam(const std::string& path) { return *object(path).getComponent<VirtualCamera>(); }
     CameraBrain& brain() { return *object("Main").getComponent<CameraBrain>(); }
@@ -186,7 +182,7 @@ TEST_F(CameraBrainTest, NoiseStageShakesOnlyWhileItsGainsAreRaised) {
     shaky.noise()->frequencyGain = 2;
     std::vector<Vector3> offsets;
     for (int i = 0; i < 20; ++i) {
-        frames(1, 1.0f / 60);
+        frames(1, testsupport::kFrame);
         Vector3 local = pose.rotation().inverse() * (cam().position() - pose.position());
         EXPECT_LE(std::fabs(local.x), 1.5f * 1.0f + 1e-5f);
         EXPECT_LE(std::fabs(local.y), 1.5f * 0.5f + 1e-5f);

@@ -85,12 +85,12 @@ protected:
     // Loads the scene and counts the raises of onLevelStarted.
     void load(const SceneSpec& s) {
         loadUiScene(touchScene(s));
-        auto* probe = component<testsupport::FlowProbe>("Probe");
+        auto* probe = &component<testsupport::FlowProbe>("Probe");
         GameFlowActions::Instance->onLevelStarted.subscribe(*probe, "Heard",
                                                             [probe] { probe->heard.push_back("started"); });
     }
-    size_t levelStarts() { return component<testsupport::FlowProbe>("Probe")->heard.size(); }
-    TouchControlRunnerDrag& drag() { return *component<TouchControlRunnerDrag>("Touch"); }
+    size_t levelStarts() { return component<testsupport::FlowProbe>("Probe").heard.size(); }
+    TouchControlRunnerDrag& drag() { return component<TouchControlRunnerDrag>("Touch"); }
 };
 
 // Screen 1080 x 1920: x 270 is a quarter of the width, 540 the centre, 810 three quarters.
@@ -199,7 +199,7 @@ TEST_F(TouchControlTest, TouchControlIgnoresEarlyTouchesAndStartsTheLevelOnce) {
         EXPECT_TRUE(touch->isTouched);
         EXPECT_EQ(levelStarts(), 1u);
     }
-    auto* polling = component<PollingTouch>("Touch");
+    auto* polling = &component<PollingTouch>("Touch");
     EXPECT_EQ(polling->setupCalls, 1);
     EXPECT_EQ(polling->sequencesAtSetup, 1u) << "Setup runs after the enable sequence has started";
     EXPECT_EQ(polling->offsetsAtDown, (std::vector<float>{0.25f, -0.25f})) << "through the main camera";
@@ -228,7 +228,7 @@ TEST_F(TouchControlTest, TheControllersCameraIsUsedAndTheMainCameraWhenUnset) {
         testsupport::writeFile(assetsDir / "render/half.json",
                                R"({"type": "RenderTexture", "width": 540, "height": 960})");
         load({.camera = cameras, .controllerFields = c.fields});
-        step();
+        frames(1);
         ASSERT_TRUE(drag().cam);
         EXPECT_EQ(drag().cam->sceneObject().name(), c.camera);
         if (c.destroyIt) engine::destroy(object(c.camera));
@@ -260,7 +260,7 @@ TEST_F(TouchControlTest, WithoutAnyCameraTheDragWarnsOnceAndKeepsItsOffsets) {
 
 TEST_F(TouchControlTest, ALevelCreatedLaterReenablesTouchesAfterTheDelay) {
     load({});
-    step(20);
+    frames(20);
     TouchControlRunnerDrag& d = drag();
     ASSERT_TRUE(d.interactionEnabled);
     d.DisableInteraction();
@@ -270,9 +270,9 @@ TEST_F(TouchControlTest, ALevelCreatedLaterReenablesTouchesAfterTheDelay) {
     playUntil(input, 23);
     EXPECT_EQ(levelStarts(), 0u) << "refused while disabled";
     GameFlowActions::Instance->LevelCreated();
-    step(14);
+    frames(14);
     EXPECT_FALSE(d.interactionEnabled);
-    step();
+    frames(1);
     EXPECT_TRUE(d.interactionEnabled);
 }
 

@@ -76,7 +76,7 @@ protected:
                     {"B", empty},
                     {"C", empty}});
     }
-    LevelLoader& loader() { return *component<LevelLoader>("Loader"); }
+    LevelLoader& loader() { return component<LevelLoader>("Loader"); }
 };
 
 TEST_F(LevelLoaderTest, LoadsTheSavedLevelsSceneAtCreation) {
@@ -142,7 +142,7 @@ TEST_F(LevelLoaderTest, UnusableListsWarnAndLoadNothing) {
 
 TEST_F(LevelLoaderTest, WithoutASaveSystemItLoadsTheSceneOfLevelOne) {
     loadHome(R"("preventLoadOnAwake": true, "sceneNames": "names-abc", "sceneActiveStatus": "all-active")");
-    engine::destroy(*world().findByPath("Save"));
+    engine::destroy(object("Save"));
     frames(1);
     ASSERT_FALSE(SaveSystem::Instance);
     loader().LoadSaveFile();

@@ -23,7 +23,7 @@ class TestControlTest : public testsupport::FlowFixture {
 protected:
     void load(const std::string& rest) {
         loadScene(std::string(kHead) + rest + "]}");
-        probe = component<FlowProbe>("Probe");
+        probe = &component<FlowProbe>("Probe");
         GameFlowActions::Instance->onLevelCompleted.subscribe(*probe, "heard", [this](LevelType t) {
             probe->heard.push_back("completed " + std::to_string(toInt(t)));
         });
@@ -64,7 +64,7 @@ TEST_F(TestControlTest, NWithoutLevelManagersRaisesNothing) {
 
 TEST_F(TestControlTest, EditorSwitchesRaiseTheTestEventsOnlyWithTestActions) {
     load("");
-    auto* control = component<TestControlBehaviour>("Test");
+    auto* control = &component<TestControlBehaviour>("Test");
     ASSERT_FALSE(app->editField(*control, "simulateWin", true));
     EXPECT_TRUE(control->simulateWin) << "no TestActions: the switch stays set";
 

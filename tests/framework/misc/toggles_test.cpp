@@ -26,7 +26,7 @@ protected:
             {"name": "Later", "active": false, "components": [{"type": "DisableOnLevelComplete"}]}]})");
         frames(1);
     }
-    bool active(const char* path) { return world().findByPath(path)->activeSelf(); }
+    bool active(const char* path) { return object(path).activeSelf(); }
 };
 
 TEST_F(TogglesTest, EachToggleHidesItsObjectAtItsOwnEventOnly) {
@@ -43,9 +43,9 @@ TEST_F(TogglesTest, EachToggleHidesItsObjectAtItsOwnEventOnly) {
         SCOPED_TRACE(c.path);
         for (const Case& other : cases) {
             if (other.path == c.path) continue;
-            world().findByPath(other.path)->setActive(true);
+            object(other.path).setActive(true);
         }
-        world().findByPath(c.path)->setActive(true);
+        object(c.path).setActive(true);
         c.raise(*GameFlowActions::Instance);
         EXPECT_FALSE(active(c.path));
         for (const Case& other : cases) {
@@ -55,7 +55,7 @@ TEST_F(TogglesTest, EachToggleHidesItsObjectAtItsOwnEventOnly) {
         // Raised again while hidden: nothing; shown again: it reacts to the next raise.
         c.raise(*GameFlowActions::Instance);
         EXPECT_FALSE(active(c.path));
-        world().findByPath(c.path)->setActive(true);
+        object(c.path).setActive(true);
         EXPECT_TRUE(active(c.path));
         c.raise(*GameFlowActions::Instance);
         EXPECT_FALSE(active(c.path));
@@ -86,10 +86,10 @@ TEST_F(TogglesTest, AToggleUnderAToggleStaysHiddenWhenItsParentComesBack) {
 
 TEST_F(TogglesTest, AnObjectInactiveAtCompletionDoesNotVanishWhenShownLater) {
     GameFlowActions& flow = *GameFlowActions::Instance;
-    world().findByPath("Button")->setActive(false);
+    object("Button").setActive(false);
     flow.LevelCompleted(LevelType::LevelType_1);
-    world().findByPath("Button")->setActive(true);
-    world().findByPath("Later")->setActive(true);
+    object("Button").setActive(true);
+    object("Later").setActive(true);
     frames(1);
     EXPECT_TRUE(active("Button"));
     EXPECT_TRUE(active("Later"));
@@ -107,8 +107,8 @@ TEST_F(ToggleAloneTest, WithoutGameFlowActionsAToggleWarnsAndStaysShown) {
                  "the level-flow events do not reach it"),
         1);
     frames(1);
-    world().findByPath("Retry")->setActive(false);  // detaching with no list is harmless
-    EXPECT_FALSE(world().findByPath("Retry")->activeSelf());
+    object("Retry").setActive(false);  // detaching with no list is harmless
+    EXPECT_FALSE(object("Retry").activeSelf());
 }
 
 }  // namespace

@@ -82,9 +82,9 @@ TEST_F(SingletonTest, AfterASceneReloadInstanceIsTheNewScenesObjectWithFreshList
     EXPECT_FALSE(oldSave);
     EXPECT_FALSE(oldHaptic);
     ASSERT_TRUE(GameFlowActions::Instance);
-    EXPECT_EQ(GameFlowActions::Instance.get(), component<GameFlowActions>("Flow"));
-    EXPECT_EQ(SaveSystem::Instance.get(), component<SaveSystem>("Save"));
-    EXPECT_EQ(Haptic::Instance.get(), component<Haptic>("Haptic"));
+    EXPECT_EQ(GameFlowActions::Instance.get(), &component<GameFlowActions>("Flow"));
+    EXPECT_EQ(SaveSystem::Instance.get(), &component<SaveSystem>("Save"));
+    EXPECT_EQ(Haptic::Instance.get(), &component<Haptic>("Haptic"));
     EXPECT_EQ(GameFlowActions::Instance->onLevelCompleted.count(), 1u) << "only the new save system";
 }
 
@@ -119,7 +119,7 @@ TEST_F(SingletonTest, CompletionAndFailureMarkTheLevelManagerEvenWithoutSubscrib
 TEST_F(SingletonTest, RaisesWithoutALevelManagerWarnAndStillCallTheHandlers) {
     loadScene(R"({"objects": [{"name": "Flow", "components": [{"type": "GameFlowActions"}]},
                               {"name": "Probe", "components": [{"type": "FlowProbe"}]}]})");
-    auto* probe = component<testsupport::FlowProbe>("Probe");
+    auto* probe = &component<testsupport::FlowProbe>("Probe");
     GameFlowActions& flow = *GameFlowActions::Instance;
     flow.onLevelCompleted.subscribe(
         *probe, "c", [&](LevelType t) { probe->heard.push_back("completed " + std::to_string(toInt(t))); });

@@ -70,15 +70,7 @@ protected:
 
     // One frame in which `key` went down.
     void pressKey(const std::string& key) {
-        engine::InputEvent e{engine::InputEvent::Kind::Key, {}, key};
-        app->input().beginFrame({e});
-        app->frame(1.0f / 60.0f);
-    }
-
-    template <class T>
-    T* component(const std::string& path) {
-        engine::SceneObject* o = world().findByPath(path);
-        return o ? o->getComponent<T>() : nullptr;
+        frameWith({{engine::InputEvent::Kind::Key, {}, key}});
     }
 
     static int warnings(const std::string& text) {

@@ -85,9 +85,7 @@ protected:
     }
     // A tap (down and up in one frame) at a pixel point.
     void tap(float x, float y) {
-        app->input().beginFrame({{engine::InputEvent::Kind::PointerDown, {x, y}, {}},
-                                 {engine::InputEvent::Kind::PointerUp, {x, y}, {}}});
-        app->frame(uiscene::kDt);
+        frameWith({{engine::InputEvent::Kind::PointerDown, {x, y}, {}}, {engine::InputEvent::Kind::PointerUp, {x, y}, {}}});
     }
     // A new application on the same data directory (a new run of the game), first scene loaded.
     void newRun() {
@@ -112,7 +110,7 @@ TEST_F(LevelCanvasManagerTest, StartCanvasIsShownInTheFirstSceneOfARunOnly) {
     EXPECT_EQ(savedDisplayStartCanvas(), -1) << "saved at once";
 
     engine::SceneManager::loadScene(1);
-    step();
+    frames(1);
     ASSERT_EQ(app->activeSceneName(), "Level2");
     EXPECT_FALSE(active("Start"));
     EXPECT_TRUE(active("InGame")) << "later scenes go straight to the in-game layer";
@@ -139,7 +137,7 @@ TEST_F(LevelCanvasManagerTest, CreationOrderDecidesWhetherLevelCreationOrTheFirs
         EXPECT_FALSE(active("Fail")) << "hidden at creation";
         EXPECT_EQ(active("Start"), !managerFirst);
         EXPECT_EQ(active("InGame"), managerFirst);
-        step();
+        frames(1);
         flow().LevelStarted();
         EXPECT_FALSE(active("Start"));
         EXPECT_TRUE(active("InGame"));
@@ -167,23 +165,23 @@ TEST_F(LevelCanvasManagerTest, WinSequenceShowsParticlesThenTheWinLayerAfterTheD
         TearDown();
         SetUp();
         loadUiScene(levelScene({.managerFields = c.fields}));
-        step();
+        frames(1);
         flow().LevelStarted();
         if (c.editedAfterCreation) {
-            auto* manager = component<LevelCanvasManager>("Canvases");
+            auto* manager = &component<LevelCanvasManager>("Canvases");
             ASSERT_FALSE(app->editField(*manager, c.editedAfterCreation, 5.0));
         }
         complete();
-        step(c.particleFrame - 1);
+        frames(c.particleFrame - 1);
         EXPECT_FALSE(active("P0"));
-        step();
+        frames(1);
         EXPECT_EQ(active("P0"), c.particlesShown);
         EXPECT_EQ(active("P1"), c.particlesShown);
-        step(c.winFrame - c.particleFrame - 1);
+        frames(c.winFrame - c.particleFrame - 1);
         EXPECT_FALSE(active("Win0"));
         EXPECT_TRUE(active("InGame"));
         EXPECT_EQ(pulses(HapticKind::Success), 0);
-        step();
+        frames(1);
         EXPECT_TRUE(active("Win0"));
         EXPECT_FALSE(active("InGame"));
         EXPECT_FALSE(active("Start"));
@@ -194,15 +192,15 @@ TEST_F(LevelCanvasManagerTest, WinSequenceShowsParticlesThenTheWinLayerAfterTheD
 
 TEST_F(LevelCanvasManagerTest, EachCompletionRunsItsOwnWinSequence) {
     loadUiScene(levelScene({}));
-    step();
+    frames(1);
     complete();
-    step(30);
+    frames(30);
     complete();
-    auto* manager = component<LevelCanvasManager>("Canvases");
+    auto* manager = &component<LevelCanvasManager>("Canvases");
     EXPECT_EQ(manager->runningSequenceCount(), 2u);
-    step(90);
+    frames(90);
     EXPECT_EQ(pulses(HapticKind::Success), 1) << "the first sequence ends 2 s after the first completion";
-    step(30);
+    frames(30);
     EXPECT_EQ(pulses(HapticKind::Success), 2);
     EXPECT_EQ(manager->runningSequenceCount(), 0u);
     EXPECT_TRUE(active("Win0"));
@@ -210,10 +208,10 @@ TEST_F(LevelCanvasManagerTest, EachCompletionRunsItsOwnWinSequence) {
 
 TEST_F(LevelCanvasManagerTest, WinLayersArePickedAtRandomForEveryShowAndHide) {
     loadUiScene(levelScene({.winLayers = 3}));
-    step();
+    frames(1);
     // Twelve wins at once: each shows a layer of its own picking, so over twelve picks all three show.
     for (int i = 0; i < 12; ++i) complete();
-    step(120);
+    frames(120);
     EXPECT_EQ(pulses(HapticKind::Success), 12);
     EXPECT_EQ(activeWinLayers(3), 3);
     // A hide deactivates one layer picked at random: layers shown earlier stay.
@@ -237,9 +235,9 @@ TEST_F(LevelCanvasManagerTest, EveryPickDrawsItsOwnRandomIndex) {
     }
     for (int i = 0; i < 3; ++i) object("Win" + std::to_string(i)).setActive(false);
     engine::Random::seed(seed);
-    step();
+    frames(1);
     complete();
-    step(120);
+    frames(120);
     ASSERT_EQ(activeWinLayers(3), 1);
     EXPECT_TRUE(active("Win" + std::to_string(shown)));
     flow().LevelStarted();
@@ -250,13 +248,13 @@ TEST_F(LevelCanvasManagerTest, EveryPickDrawsItsOwnRandomIndex) {
 
 TEST_F(LevelCanvasManagerTest, FailSequenceShowsTheFailLayerAfterTheEndScreenDelay) {
     loadUiScene(levelScene({.winLayers = 2}));
-    step();
+    frames(1);
     flow().LevelStarted();
     flow().LevelFailed();
-    step(59);
+    frames(59);
     EXPECT_FALSE(active("Fail"));
     EXPECT_TRUE(active("InGame"));
-    step();
+    frames(1);
     EXPECT_TRUE(active("Fail"));
     EXPECT_FALSE(active("InGame"));
     EXPECT_FALSE(active("Start"));
@@ -276,11 +274,11 @@ TEST_F(LevelCanvasManagerTest, MissingLayersAreWarnedAboutAndSkipped) {
           "LevelCanvasManager: levelWinCanvasList is empty; no win layer is shown or hidden"})
         EXPECT_EQ(warnings(text), 1) << text;
     EXPECT_EQ(warnings("LevelCanvasManager: inGameCanvas is not assigned; that layer is never switched"), 0);
-    step();
+    frames(1);
     flow().LevelStarted();
     flow().LevelCompleted(LevelType::LevelType_1);
     flow().LevelFailed();
-    step(120);
+    frames(120);
     EXPECT_EQ(pulses(HapticKind::Success), 1);
     EXPECT_EQ(pulses(HapticKind::Failure), 1);
     EXPECT_FALSE(active("InGame"));
@@ -303,9 +301,9 @@ TEST_F(LevelCanvasManagerTest, UnassignedEntriesAndDestroyedLayersAreWarnedAbout
             "LevelCanvasManager: particleInstantiateTransforms[1] is not assigned; that entry is skipped"),
         1);
     engine::destroy(object("Start"));
-    step();
+    frames(1);
     flow().LevelCompleted(LevelType::LevelType_1);
-    step(120);
+    frames(120);
     EXPECT_TRUE(active("P0")) << "the assigned particle object is still shown";
     EXPECT_FALSE(active("InGame"));
     EXPECT_EQ(pulses(HapticKind::Success), 1);
@@ -317,7 +315,7 @@ TEST_F(LevelCanvasManagerTest, RestartButtonReloadsTheSameSceneWithTheSavedLevel
     const std::string body = levelScene({});
     loadUiScenes({{"Other", R"({"objects": []})"}, {"Level", body}});
     app->requestSceneLoad(1);
-    step();
+    frames(1);
     ASSERT_EQ(app->activeSceneName(), "Level");
     SaveSystem* before = SaveSystem::Instance.get();
 
@@ -326,12 +324,12 @@ TEST_F(LevelCanvasManagerTest, RestartButtonReloadsTheSameSceneWithTheSavedLevel
     EXPECT_NE(SaveSystem::Instance.get(), before) << "a fresh copy of the scene";
     EXPECT_EQ(SaveSystem::Instance->currentLevel, 1) << "nothing was completed";
 
-    step();
+    frames(1);
     complete();
     tap(240, 160);
     ASSERT_EQ(app->activeSceneName(), "Level");
     EXPECT_EQ(SaveSystem::Instance->currentLevel, 2) << "completion had advanced the saved level";
-    step(120);
+    frames(120);
     EXPECT_FALSE(active("Win0")) << "the old scene's win sequence ended with it";
     EXPECT_EQ(pulses(HapticKind::Success), 0);
 
@@ -352,7 +350,7 @@ TEST_F(LevelCanvasManagerTest, NextButtonAsksTheLevelLoaderForTheSavedLevelsScen
     testsupport::writeFile(assetsDir / "config/statuses.json",
                            R"({"type": "BooleanList", "items": [true, true]})");
     loadUiScenes({{"Level", levelScene({.loader = true})}, {"Other", R"({"objects": []})"}});
-    step();
+    frames(1);
     complete();  // the saved level becomes 2: the loader's rotation gives "Other"
     tap(840, 160);
     EXPECT_EQ(app->activeSceneName(), "Other");
@@ -360,9 +358,9 @@ TEST_F(LevelCanvasManagerTest, NextButtonAsksTheLevelLoaderForTheSavedLevelsScen
 
 TEST_F(LevelCanvasManagerTest, NextButtonWithoutALevelLoaderWarnsAndStays) {
     loadUiScene(levelScene({}));
-    step();
+    frames(1);
     tap(840, 160);
-    step();
+    frames(1);
     EXPECT_EQ(app->activeSceneName(), "Level");
     EXPECT_EQ(warnings("LevelCanvasManager: no LevelLoader in the scene; LoadNextLevel does nothing"), 1);
 }

@@ -41,7 +41,7 @@ std::string scene(bool withSave, const std::string& prefixField) {
 
 class LevelTextUITest : public uiscene::UiSceneFixture {
 protected:
-    std::string text(const std::string& path) { return component<engine::Text>(path)->text(); }
+    std::string text(const std::string& path) { return component<engine::Text>(path).text(); }
 };
 
 TEST_F(LevelTextUITest, LabelsShowTheLevelAndTheNextOne) {
@@ -94,14 +94,14 @@ TEST_F(LevelTextUITest, LabelsShowTheLevelAndTheNextOne) {
 TEST_F(LevelTextUITest, TextsAreWrittenOnceFromTheLevelAsItStandsAtCreation) {
     writeSettings(R"({"CURRENT_LEVEL": 7})");
     loadUiScene(scene(true, ""));
-    step();
+    frames(1);
     GameFlowActions::Instance->LevelCompleted(LevelType::LevelType_1);
     // The win layer is first created now, after the save system advanced the level to 8.
     EXPECT_EQ(SaveSystem::Instance->currentLevel, 8);
     object("Win").setActive(true);
     EXPECT_EQ(text("Win/WinCur"), "Level 8");
     EXPECT_EQ(text("Win/WinNext"), "Level 9");
-    step();
+    frames(1);
     EXPECT_EQ(text("Hud/Cur"), "Level 7") << "made before completion and not rewritten later";
 }
 

@@ -32,13 +32,13 @@ const std::string kBar =
 
 class ProgressBarTest : public uiscene::UiSceneFixture {
 protected:
-    ProgressBar& bar() { return *component<ProgressBar>("Hud"); }
-    float value() { return component<engine::Slider>("Hud/Bar")->value(); }
+    ProgressBar& bar() { return component<ProgressBar>("Hud"); }
+    float value() { return component<engine::Slider>("Hud/Bar").value(); }
     // Frames until the slider reaches `target` (at most `limit`).
     int framesToReach(float target, int limit = 600) {
         int n = 0;
         while (value() < target && n < limit) {
-            step();
+            frames(1);
             ++n;
         }
         return n;
@@ -53,7 +53,7 @@ TEST_F(ProgressBarTest, FillsTowardsTheTargetAtFillSpeedAndStopsAtTheFirstFrameA
         loadUiScene(scene(kBar));
         EXPECT_EQ(bar().percentIncreasePerItem, 0) << "computed before the first frame, not at creation";
         if (!beforeFirstFrame) {
-            step();
+            frames(1);
             EXPECT_EQ(value(), 0) << "the slider starts at 0 whatever the file says";
             EXPECT_FLOAT_EQ(bar().percentIncreasePerItem, 0.25f);
         }
@@ -65,36 +65,36 @@ TEST_F(ProgressBarTest, FillsTowardsTheTargetAtFillSpeedAndStopsAtTheFirstFrameA
             beforeFirstFrame ? 1 : 0);
 
         // 0.75 at 0.625 per second: about 1.2 s, that is 72 frames at 60 per second.
-        const int frames = framesToReach(0.75f);
-        EXPECT_NEAR(frames, 72, 1);
+        const int needed = framesToReach(0.75f);
+        EXPECT_NEAR(needed, 72, 1);
         const float reached = value();
         EXPECT_GE(reached, 0.75f);
         EXPECT_LT(reached - 0.75f, 0.625f / 60 + 1e-6f) << "passes the target by less than one frame's step";
-        step(60);
+        frames(60);
         EXPECT_EQ(value(), reached) << "stops once at or above the target";
     }
 }
 
 TEST_F(ProgressBarTest, TheSliderNeverMovesDownAndStaysInItsRange) {
     loadUiScene(scene(kBar));
-    step();
+    frames(1);
     bar().SetProgress(0.5f);
     framesToReach(0.5f);
     const float reached = value();
     bar().SetProgress(0.2f);
-    step(30);
+    frames(30);
     EXPECT_EQ(value(), reached);
 
     bar().SetProgress(3.0f);
-    step(120);
+    frames(120);
     EXPECT_EQ(value(), 1.0f) << "the slider's range bounds the value";
 }
 
 TEST_F(ProgressBarTest, CompletionRecoloursTheNextLevelImageAtOnce) {
     loadUiScene(scene(kBar));
-    step();
+    frames(1);
     GameFlowActions::Instance->LevelCompleted(LevelType::LevelType_1);
-    EXPECT_EQ(component<engine::Image>("Hud/NextLevel")->color(), engine::Color(1, 128.0f / 255, 0, 1));
+    EXPECT_EQ(component<engine::Image>("Hud/NextLevel").color(), engine::Color(1, 128.0f / 255, 0, 1));
     EXPECT_EQ(value(), 0) << "whatever the slider shows";
 }
 
@@ -119,9 +119,9 @@ TEST_F(ProgressBarTest, UnusableSettingsWarnAndNeverBreakTheBar) {
         TearDown();
         SetUp();
         loadUiScene(scene(c.fields));
-        step();
+        frames(1);
         bar().IncrementProgress(2);
-        step(120);
+        frames(120);
         EXPECT_EQ(bar().percentIncreasePerItem, c.percent);
         EXPECT_EQ(value(), c.valueAfter);
         EXPECT_EQ(warnings(c.warning), 1);
@@ -131,7 +131,7 @@ TEST_F(ProgressBarTest, UnusableSettingsWarnAndNeverBreakTheBar) {
     TearDown();
     SetUp();
     loadUiScene(scene(R"("goalCount": 0, "slider": "#bar")"));
-    step();
+    frames(1);
     bar().SetProgress(0.25f);
     framesToReach(0.25f);
     EXPECT_GE(value(), 0.25f);

@@ -1,6 +1,6 @@
 #pragma once
 // Level scenes with canvases: the framework's flow fixture plus the engine's types, the UI types of the
-// framework, pointer routing (UiInputModule) and frames at 1/60 s fed from an input timeline.
+// framework, pointer routing (UiInputModule) and frames fed from an input timeline.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,8 +16,6 @@
 #include "framework/support/flow_fixture.h"
 
 namespace uiscene {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 class UiSceneFixture : public testsupport::FlowFixture {
 protected:
@@ -35,19 +33,9 @@ protected:
     }
     void loadUiScene(const std::string& body) { loadUiScenes({{"Level", body}}); }
 
-    // Runs n frames of kDt with no input.
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            app->input().beginFrame({});
-            app->frame(kDt);
-        }
-    }
-    // Runs frames of kDt until `frame` frames have run, each fed the timeline's events of its number.
+    // Runs frames until `frame` frames have run, each fed the timeline's events of its number.
     void playUntil(const engine::InputTimeline& timeline, int64_t frame) {
-        while (app->framesRun() < frame) {
-            app->input().beginFrame(timeline.eventsAt(app->framesRun()));
-            app->frame(kDt);
-        }
+        while (app->framesRun() < frame) frameWith(timeline.eventsAt(app->framesRun()));
     }
     static engine::InputTimeline timeline(const std::string& json) {
         engine::InputTimeline t;
@@ -56,11 +44,6 @@ protected:
         return t;
     }
 
-    engine::SceneObject& object(const std::string& path) {
-        engine::SceneObject* o = world().findByPath(path);
-        EXPECT_TRUE(o) << path;
-        return *o;
-    }
     bool active(const std::string& path) { return object(path).activeSelf(); }
 
     int pulses(engine::HapticKind kind) const {
