@@ -226,6 +226,7 @@ int run(const std::vector<std::string>& args) {
             log.push_back({{"frame", e.frame}, {"level", e.level == engine::LogLevel::Warning ? "warning" : "info"}, {"text", e.text}});
         report["log"] = log;
         report["dump"] = dump;
+        shortenFloats(report);
         if (!writeJson(*o.report, report)) return fail("cannot write " + o.report->string());
     }
     return 0;

@@ -1,5 +1,8 @@
 #include "app/run_report.h"
 
+#include <charconv>
+#include <cstdlib>
+
 #include "engine/anim/animator.h"
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
@@ -63,6 +66,20 @@ engine::Json dumpType(const engine::World& world, std::string_view type) {
     for (const engine::Component* c : world.components())
         if (c->typeInfo().name == type && c->sceneObject().isLive()) list.push_back(dumpComponent(*c));
     return list;
+}
+
+void shortenFloats(engine::Json& report) {
+    if (report.is_structured()) {
+        for (auto& v : report) shortenFloats(v);
+        return;
+    }
+    if (!report.is_number_float()) return;
+    const auto f = static_cast<float>(report.get<double>());
+    char digits[32];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits - 1, f);
+    if (ec != std::errc()) return;
+    *end = '\0';
+    report = std::strtod(digits, nullptr);
 }
 
 }  // namespace app

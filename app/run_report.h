@@ -18,5 +18,8 @@ namespace app {
 engine::Json dumpComponent(const engine::Component& c);
 // The entries of every live component whose type is named `type`, in creation order.
 engine::Json dumpType(const engine::World& world, std::string_view type);
+// Every number of a report comes from a 32-bit value: writes each with the fewest digits that read
+// back as that value (0.3, not 0.30000001192092896).
+void shortenFloats(engine::Json& report);
 
 }  // namespace app

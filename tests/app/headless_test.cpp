@@ -20,7 +20,7 @@ protected:
 
 TEST_F(HeadlessRunTest, RunsASceneFileAndWritesTheReport) {
     testsupport::writeFile(dir / "scene.json", R"({"objects": [{"name": "Root", "scale": [2, 2, 2],
-        "children": [{"name": "Leaf", "components": [{"type": "Animator"}]}]}]})");
+        "children": [{"name": "Leaf", "position": [0.3, 0, 0], "components": [{"type": "Animator"}]}]}]})");
     testsupport::writeFile(dir / "data/settings.json", R"({"seeded": 41})");
     auto r = runGame({"--headless", "--frames", "10", "--scene-file", (dir / "scene.json").string(), "--data-dir",
                       (dir / "data").string(), "--report", (dir / "report.json").string(), "--dump", "Animator"},
@@ -36,6 +36,8 @@ TEST_F(HeadlessRunTest, RunsASceneFileAndWritesTheReport) {
     const auto& leaf = report["dump"]["Animator"][0];
     EXPECT_EQ(leaf["path"], "Root/Leaf");
     EXPECT_EQ(leaf["lossyScale"], (nlohmann::json{2, 2, 2}));
+    EXPECT_EQ(leaf["localPosition"], (nlohmann::json{0.3, 0, 0})) << "written as 0.3, the float it is";
+    EXPECT_EQ(leaf["position"], (nlohmann::json{0.6, 0, 0}));
     EXPECT_EQ(leaf["state"], "default");
     EXPECT_EQ(leaf["triggers"], nlohmann::json::array());
 }
