@@ -5,6 +5,8 @@
 #include <fstream>
 #include <optional>
 #include <random>
+#include <set>
+#include <unistd.h>
 
 #include "app/frame_loop.h"
 #include "app/run_report.h"
@@ -15,6 +17,8 @@
 #include "engine/core/random.h"
 #include "engine/io/data_dir.h"
 #include "engine/io/input_timeline.h"
+#include "engine/io/scene_list.h"
+#include "engine/io/scene_loader.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/haptics.h"
 #include "engine/core/reflection.h"
@@ -28,21 +32,27 @@ Plays Indigo Run from the first scene of the scene list.
 
   --headless             run without a window at a fixed frame time
   --dt SECONDS           frame time of a headless run (default 1/60)
-  --frames N             stop after N frames
-  --until-complete       stop 5 simulated seconds after the first level-completed event
-                         (--frames still bounds the run)
-  --seed N               seed of the random generator (same seed and input: same run)
+  --frames N             stop after N frames (default: none; the run ends as --until-complete says)
+  --until-complete       stop 5 simulated seconds after the first level-completed event, or after an
+                         hour of game time (the default when --frames is not given; --frames still
+                         bounds the run)
+  --seed N               seed of the random generator (default 1; same seed and input: same run)
   --data-dir DIR         where settings.json, analytics.jsonl and screenshots live
                          (default $XDG_DATA_HOME/indigo-run or ~/.local/share/indigo-run)
-  --scene NAME           start at this scene of the scene list
+  --scene NAME           start at this scene of the scene list (default: the first)
   --scene-file PATH      start with a scene file that is not in the scene list
-  --scenes FILE          use this scene list instead of assets/scenes.json
-  --input FILE           replay a JSON input timeline
-  --record FILE          write the input of the run as a JSON input timeline
-  --report FILE          write a JSON summary of the run
+  --scenes FILE          use this scene list (default: scenes.json of the assets directory)
+  --input FILE           replay a JSON input timeline (default: no input)
+  --record FILE          write the input of the run as a JSON input timeline (default: none)
+  --report FILE          write a JSON summary of the run (default: none)
   --dump TYPE            add every live component of TYPE to the report (repeatable)
   --assets DIR           the assets directory (default: the game's own)
+  --check                load every scene of the scene list, every other scene file and every
+                         template and asset; list every error and warning; exit 1 on any error
   --help                 show this help
+
+A scene that fails to load during a run ends it: the error is printed and the exit status is 1.
+The last line of every run says the scene, the frames run and the warnings and errors counted.
 
   --bench-column N [--frames F] [--seed S]   time the engine on a column of N pants (set-up excluded)
   --bench-statics N [--frames F]             time a track of N static triggers, nothing moving
@@ -63,6 +73,7 @@ struct Options {
     std::optional<std::filesystem::path> report;
     std::vector<std::string> dumps;
     std::optional<std::filesystem::path> assets;
+    bool check = false;
     bool help = false;
 };
 
@@ -88,6 +99,7 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& args, Op
         std::string v;
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--headless") o.headless = true;
+        else if (a == "--check") o.check = true;
         else if (a == "--until-complete") o.untilComplete = true;
         else if (a == "--dt") {
             if (!value(v) || !parseNumber(v, o.dt) || !(o.dt > 0) || o.dt > 1)
@@ -135,11 +147,105 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& args, Op
     return std::nullopt;
 }
 
+// Whether a file could be written where a flag names it, asked before the run so that a typo does not
+// cost the whole run: the path is not a directory, its directory exists, and both allow writing.
+std::optional<std::string> writableFile(const std::string& flag, const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return flag + ": " + file.string() + " is a directory, not a file";
+    std::filesystem::path dir = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    if (!std::filesystem::is_directory(dir, ec)) return flag + ": the directory " + dir.string() + " does not exist";
+    if (std::filesystem::exists(file, ec) ? ::access(file.c_str(), W_OK) != 0 : ::access(dir.c_str(), W_OK) != 0)
+        return flag + ": " + file.string() + " cannot be written (" + std::error_code(errno, std::generic_category()).message() + ")";
+    return std::nullopt;
+}
+
+std::string typeList(bool components) {
+    std::string list;
+    for (auto& n : engine::TypeRegistry::instance().names()) {
+        const engine::TypeInfo* t = engine::TypeRegistry::instance().find(n);
+        if (t && static_cast<bool>(t->createComponent) == components) list += (list.empty() ? "" : ", ") + n;
+    }
+    return list;
+}
+
+size_t warningCount() {
+    size_t n = 0;
+    for (auto& e : engine::Log::entries())
+        if (e.level == engine::LogLevel::Warning) ++n;
+    return n;
+}
+
 bool writeJson(const std::filesystem::path& file, const engine::Json& j) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out << j.dump(2) << '\n';
     return static_cast<bool>(out);
+}
+
+// --check: every scene, template and asset loaded, every error and warning listed.
+int runCheck(const std::filesystem::path& assetsDir, const std::optional<std::filesystem::path>& scenesFile) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assetsDir, ec)) return fail("the assets directory " + assetsDir.string() + " does not exist");
+    game::registerGameTypes();
+    engine::Log::setEcho(false);
+    engine::Log::clear();
+    std::vector<std::string> errors, warnings;
+    engine::AssetDatabase assets(assetsDir);
+    for (auto& p : assets.problems()) errors.push_back(p);
+
+    std::vector<engine::SceneEntry> list;
+    std::filesystem::path listFile = scenesFile ? *scenesFile : assetsDir / "scenes.json";
+    if (auto err = engine::readSceneList(listFile, list)) errors.push_back(*err);
+    std::vector<std::filesystem::path> sceneFiles;
+    for (auto& e : list) sceneFiles.push_back(assetsDir / e.file);
+    // Scene files that the list does not name are checked too: they are a level in the making.
+    std::vector<std::filesystem::path> unlisted;
+    for (auto it = std::filesystem::recursive_directory_iterator(assetsDir / "scenes", ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".json" && it->is_regular_file(ec)) unlisted.push_back(it->path());
+    std::sort(unlisted.begin(), unlisted.end());
+    for (auto& f : unlisted) {
+        bool listed = false;
+        for (auto& s : sceneFiles) listed = listed || std::filesystem::equivalent(s, f, ec);
+        if (!listed) sceneFiles.push_back(f);
+    }
+    size_t scenes = 0;
+    for (auto& f : sceneFiles) {
+        engine::SceneLoader loader(assets);
+        engine::StagedScene staged = loader.loadFile(f);
+        ++scenes;
+        if (staged.error) errors.push_back(*staged.error);
+        for (auto& w : staged.warnings) warnings.push_back(w);
+    }
+    size_t templates = 0, assetCount = 0;
+    for (auto& name : assets.templateNames()) {
+        std::string error;
+        ++templates;
+        if (!assets.templateFor(name, error)) errors.push_back(error);
+    }
+    for (auto& name : assets.assetNames()) {
+        std::string error;
+        ++assetCount;
+        if (!assets.asset("", name, error)) errors.push_back(error);
+    }
+    // Lint findings of templates (and anything else the loaders warned about) went to the log.
+    for (auto& e : engine::Log::entries())
+        if (e.level == engine::LogLevel::Warning) warnings.push_back(e.text);
+    // An error met twice (an asset a scene refers to, then on its own) is listed once.
+    auto unique = [](std::vector<std::string>& v) {
+        std::vector<std::string> out;
+        std::set<std::string> seen;
+        for (auto& s : v)
+            if (seen.insert(s).second) out.push_back(s);
+        v = std::move(out);
+    };
+    unique(errors);
+    unique(warnings);
+    for (auto& e : errors) std::fprintf(stderr, "error: %s\n", e.c_str());
+    for (auto& w : warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
+    std::fprintf(stderr, "indigo-run --check: %zu scenes, %zu templates, %zu assets: %zu errors, %zu warnings\n", scenes,
+                 templates, assetCount, errors.size(), warnings.size());
+    return errors.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -151,6 +257,11 @@ int run(const std::vector<std::string>& args) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    if (o.check) return runCheck(o.assets ? *o.assets : std::filesystem::path(INDIGO_SOURCE_ASSETS), o.scenes);
+    if (o.report)
+        if (auto err = writableFile("--report", *o.report)) return fail(*err);
+    if (o.record)
+        if (auto err = writableFile("--record", *o.record)) return fail(*err);
     if (!o.headless) {
         // The window arrives with the renderer; until then every run is headless.
         std::fprintf(stderr, "indigo-run: this build has no window yet; running headless\n");
@@ -168,7 +279,9 @@ int run(const std::vector<std::string>& args) {
 
     game::registerGameTypes();
     for (auto& t : o.dumps)
-        if (!engine::TypeRegistry::instance().find(t)) return fail("--dump: no component type named \"" + t + "\"");
+        if (!engine::TypeRegistry::instance().find(t))
+            return fail("--dump: no component type named \"" + t + "\"" +
+                        engine::didYouMean(t, engine::TypeRegistry::instance().names()) + " (types: " + typeList(true) + ")");
     engine::Random::seed(o.seed ? *o.seed : 1);
 
     engine::AppConfig config;
@@ -186,7 +299,6 @@ int run(const std::vector<std::string>& args) {
 
     std::optional<std::string> err;
     if (o.sceneFile) {
-        if (!std::filesystem::is_regular_file(*o.sceneFile, ec)) return fail(o.sceneFile->string() + ": no such file");
         err = application.loadSceneFileNow(*o.sceneFile);
     } else if (o.scene) {
         int index = application.buildIndexOf(*o.scene);
@@ -202,6 +314,9 @@ int run(const std::vector<std::string>& args) {
     engine::InputTimeline recorded;
     recorded.setScreen(application.input().screenSize());
     runFixedStep(application, timeline, &recorded, analytics, {o.dt, o.frames, o.untilComplete});
+    std::optional<std::string> failedLoad;
+    for (auto& l : application.sceneLoads())
+        if (l.error) failedLoad = l.error;
     engine::Json dump = engine::Json::object();
     application.quit([&] {
         for (auto& t : o.dumps) dump[t] = dumpType(application.world(), t);
@@ -226,8 +341,24 @@ int run(const std::vector<std::string>& args) {
             log.push_back({{"frame", e.frame}, {"level", e.level == engine::LogLevel::Warning ? "warning" : "info"}, {"text", e.text}});
         report["log"] = log;
         report["dump"] = dump;
+        engine::Json loads = engine::Json::array();
+        for (auto& l : application.sceneLoads()) {
+            engine::Json entry = {{"frame", l.frame}, {"scene", l.scene}, {"buildIndex", l.buildIndex},
+                                  {"outcome", l.error ? "failed" : "loaded"}};
+            if (l.error) entry["error"] = *l.error;
+            loads.push_back(entry);
+        }
+        report["sceneLoads"] = loads;
         shortenFloats(report);
         if (!writeJson(*o.report, report)) return fail("cannot write " + o.report->string());
+    }
+    // One line that says how the run went, whatever else scrolled by.
+    const size_t errors = application.failedSceneLoads();
+    std::fprintf(stderr, "indigo-run: scene \"%s\", %lld frames, %zu warnings, %zu errors\n", application.activeSceneName().c_str(),
+                 static_cast<long long>(application.framesRun()), warningCount(), errors);
+    if (failedLoad) {
+        std::fprintf(stderr, "indigo-run: a scene failed to load: %s\n", failedLoad->c_str());
+        return 1;
     }
     return 0;
 }

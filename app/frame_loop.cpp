@@ -14,7 +14,9 @@ int64_t runFixedStep(engine::Application& app, const engine::InputTimeline& inpu
     const int64_t first = app.framesRun();
     std::optional<double> completedAt;
     size_t eventsSeen = 0;
+    const size_t failedLoads = app.failedSceneLoads();
     while (true) {
+        if (app.failedSceneLoads() > failedLoads) break;
         const int64_t f = app.framesRun();
         if (limits.frames && f >= *limits.frames) break;
         if (!limits.frames && f >= kUntilCompleteCap) break;

@@ -23,7 +23,8 @@ struct FixedStepLimits {
     bool untilComplete = false;
 };
 
-// Runs frames until a limit is reached or the game asks to quit. Each frame's events of `input` are fed
+// Runs frames until a limit is reached, the game asks to quit, or a scene load fails (a broken level
+// must not look like a run that went well). Each frame's events of `input` are fed
 // in and appended to `recorded` (when given). `analytics` is where completion is seen. Returns the
 // number of frames run.
 int64_t runFixedStep(engine::Application& app, const engine::InputTimeline& input, engine::InputTimeline* recorded,

@@ -411,7 +411,12 @@ std::string jsonLiteralAt(std::string_view text, std::string_view pointer) {
 std::string placedError(const std::string& label, std::string_view text, const std::string& pointer,
                         const std::string& message) {
     std::string p = pointer.empty() ? "/" : pointer;
-    std::string place = text.empty() ? std::string() : jsonPlace(text, pointer);
+    // A key that is missing has no place of its own: the object that lacks it stands in.
+    std::string place;
+    for (std::string_view at = pointer; !text.empty(); at = at.substr(0, at.rfind('/'))) {
+        place = jsonPlace(text, at);
+        if (!place.empty() || at.empty()) break;
+    }
     return label + (place.empty() ? "" : ":" + place) + ": " + p + ": " + message;
 }
 

@@ -45,34 +45,40 @@ bool underCanvas(const SceneObject& o) {
     return false;
 }
 
-void lintComponent(const LintComponent& lc, bool scene, const AssetDatabase& assets, Warnings& out) {
-    Component& c = *lc.component;
-    const TypeInfo& info = c.typeInfo();
-    const std::string& at = lc.pointer;
+}  // namespace
+
+void lintFields(const Object& target, const TypeInfo& info, const Json& written, const std::string& at, Warnings& out) {
     for (const FieldInfo& f : info.fields) {
         const std::string fieldAt = at + "/" + jsonPointerToken(f.name);
-        const bool written = lc.json->contains(f.name);
-        if (f.state && written)
+        if (!written.contains(f.name)) continue;
+        if (f.state)
             out.emplace_back(fieldAt, "\"" + f.name + "\" is run-time state that " + info.name +
                                           " sets itself; a value written here is overwritten as it runs");
-        if (!written) continue;
         const std::type_info& t = f.ops->valueType();
         if (t == typeid(Color)) {
-            Color col{};
-            Json v = f.ops->dump(c);
-            if (v.is_array() && v.size() == 4) col = Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>());
-            if (outsideUnit(col)) out.emplace_back(fieldAt, "the colour " + numbers(v) + " has parts outside 0..1");
+            Json v = f.ops->dump(target);
+            if (v.is_array() && v.size() == 4 && outsideUnit(Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>())))
+                out.emplace_back(fieldAt, "the colour " + numbers(v) + " has parts outside 0..1");
         } else if (t == typeid(std::vector<Color>)) {
-            Json v = f.ops->dump(c);
+            Json v = f.ops->dump(target);
             for (size_t i = 0; i < v.size(); ++i)
                 if (v[i].is_array() && v[i].size() == 4 &&
                     outsideUnit(Color(v[i][0].get<float>(), v[i][1].get<float>(), v[i][2].get<float>(), v[i][3].get<float>())))
                     out.emplace_back(fieldAt + "/" + std::to_string(i), "the colour " + numbers(v[i]) + " has parts outside 0..1");
         } else if (t == typeid(float) && isSpeedName(f.name)) {
-            Json v = f.ops->dump(c);
+            Json v = f.ops->dump(target);
             if (v.get<double>() < 0) out.emplace_back(fieldAt, "the speed " + numbers(v) + " is negative");
         }
     }
+}
+
+namespace {
+
+void lintComponent(const LintComponent& lc, bool scene, const AssetDatabase& assets, Warnings& out) {
+    Component& c = *lc.component;
+    const TypeInfo& info = c.typeInfo();
+    const std::string& at = lc.pointer;
+    lintFields(c, info, *lc.json, at, out);
     if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
         if (!(box->size.x > 0 && box->size.y > 0 && box->size.z > 0))
             out.emplace_back(at + "/size", "the collider size " + numbers(Json::array({box->size.x, box->size.y, box->size.z})) +

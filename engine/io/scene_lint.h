@@ -27,6 +27,10 @@ struct LintInput {
     const std::vector<LintComponent>* components = nullptr;
 };
 
+// The checks of single fields (colours, speeds, run-time state) of a component or an asset.
+void lintFields(const Object& target, const TypeInfo& info, const Json& written, const std::string& pointer,
+                std::vector<std::pair<std::string, std::string>>& warnings);
+
 // Adds (JSON pointer, message) warnings; throws FieldError for what must not load.
 void lintDocument(const LintInput& in, const AssetDatabase& assets, std::vector<std::pair<std::string, std::string>>& warnings);
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/asset.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/io/asset_database.h"
 #include "engine/io/scene_lint.h"
@@ -421,6 +422,9 @@ std::shared_ptr<Asset> SceneLoader::loadAsset(const Json& doc, const std::string
         asset->setAssetName(name);
         DocumentContext ctx(assets_, false);
         loadDeclaredFields(*asset, *info, doc, "", ctx, {"type"});
+        std::vector<std::pair<std::string, std::string>> found;
+        lintFields(*asset, *info, doc, "", found);
+        for (auto& [pointer, message] : found) Log::warning(placedError(label, text, pointer, message));
         return asset;
     } catch (const FieldError& e) {
         error = placedError(label, text, e.pointer, e.what());

@@ -48,32 +48,7 @@ Application& Application::current() {
 Application* Application::currentOrNull() { return g_app; }
 
 std::optional<std::string> Application::loadSceneList(const std::filesystem::path& file) {
-    Json doc;
-    if (auto err = readJsonFile(file, doc)) return err;
-    std::string label = file.string();
-    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
-        return label + ": /scenes: expected an array of {\"name\", \"file\"}";
-    for (auto& [k, v] : doc.items())
-        if (k != "scenes") return label + ": /" + jsonPointerToken(k) + ": unknown key (expected \"scenes\")";
-    std::vector<SceneEntry> list;
-    const Json& scenes = doc["scenes"];
-    for (size_t i = 0; i < scenes.size(); ++i) {
-        const Json& e = scenes[i];
-        std::string at = label + ": /scenes/" + std::to_string(i);
-        if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("file") || !e["file"].is_string())
-            return at + ": expected {\"name\": string, \"file\": string}";
-        for (auto& [k, v] : e.items())
-            if (k != "name" && k != "file")
-                return at + "/" + jsonPointerToken(k) + ": unknown key (expected \"name\" or \"file\")";
-        std::filesystem::path f = e["file"].get<std::string>();
-        if (f.is_absolute() || f.lexically_normal().string().rfind("..", 0) == 0)
-            return at + "/file: expected a path inside the assets directory";
-        for (auto& s : list)
-            if (s.name == e["name"].get<std::string>()) return at + "/name: duplicate scene name \"" + s.name + "\"";
-        list.push_back({e["name"].get<std::string>(), f});
-    }
-    sceneList_ = std::move(list);
-    return std::nullopt;
+    return readSceneList(file, sceneList_);
 }
 
 int Application::buildIndexOf(std::string_view name) const {
@@ -90,7 +65,9 @@ std::optional<std::string> Application::replaceScene(const std::filesystem::path
     }
     SceneLoader loader(*assets_);
     StagedScene staged = loader.loadFile(file);
+    recordLoad(name, index, staged.error);
     if (!staged.ok()) return staged.error;
+    for (auto& w : staged.warnings) Log::warning(w);
     BusyScope busy(busy_);
     for (auto& m : modules_) m->beforeSceneUnload();
     world_.destroyAllExceptSurvivors();
@@ -112,10 +89,17 @@ std::optional<std::string> Application::loadSceneFileNow(const std::filesystem::
     return replaceScene(file, file.stem().string(), -1);
 }
 
+void Application::recordLoad(const std::string& scene, int index, std::optional<std::string> error) {
+    if (error) ++failedLoads_;
+    sceneLoads_.push_back({framesRun_, scene, index, std::move(error)});
+}
+
 void Application::requestSceneLoad(std::string_view name) {
     int index = buildIndexOf(name);
     if (index < 0) {
-        Log::warning("Scene \"" + std::string(name) + "\" is not in the scene list");
+        std::string error = "Scene \"" + std::string(name) + "\" is not in the scene list";
+        Log::warning(error);
+        recordLoad(std::string(name), -1, error);
         return;
     }
     pendingLoad_ = index;
@@ -124,7 +108,9 @@ void Application::requestSceneLoad(std::string_view name) {
 
 void Application::requestSceneLoad(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(sceneList_.size())) {
-        Log::warning("Scene index " + std::to_string(buildIndex) + " is not in the scene list");
+        std::string error = "Scene index " + std::to_string(buildIndex) + " is not in the scene list";
+        Log::warning(error);
+        recordLoad("#" + std::to_string(buildIndex), buildIndex, error);
         return;
     }
     pendingLoad_ = buildIndex;

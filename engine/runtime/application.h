@@ -18,6 +18,7 @@
 #include "engine/core/module.h"
 #include "engine/core/world.h"
 #include "engine/io/asset_database.h"
+#include "engine/io/scene_list.h"
 #include "engine/io/settings_store.h"
 #include "engine/platform/input.h"
 #include "engine/timing/scheduler.h"
@@ -31,10 +32,6 @@ struct AppConfig {
     bool headless = true;
 };
 
-struct SceneEntry {
-    std::string name;
-    std::filesystem::path file;  // relative to the assets directory
-};
 
 class Application {
 public:
@@ -68,15 +65,26 @@ public:
 
     // The scene list (scenes.json): {"scenes": [{"name": "...", "file": "scenes/x.json"}, ...]}.
     // Returns an error message, or nothing on success.
-    std::optional<std::string> loadSceneList(const std::filesystem::path& file);
+    [[nodiscard]] std::optional<std::string> loadSceneList(const std::filesystem::path& file);
     const std::vector<SceneEntry>& sceneList() const { return sceneList_; }
     int buildIndexOf(std::string_view name) const;
 
     // Loads a scene at once (start-up and tests). Returns an error message on failure; the current
     // scene then stays as it was. From a hook (during a frame or another load) it is refused: the
     // engine is still walking the objects it would free; requestSceneLoad is the way.
-    std::optional<std::string> loadSceneNow(int buildIndex);
-    std::optional<std::string> loadSceneFileNow(const std::filesystem::path& file);
+    [[nodiscard]] std::optional<std::string> loadSceneNow(int buildIndex);
+    [[nodiscard]] std::optional<std::string> loadSceneFileNow(const std::filesystem::path& file);
+    // Every scene load of the run, the first included, with the frame at whose end it happened (0 for
+    // loads before the first frame) and the error of a load that failed (the scene then stayed as it was).
+    // A request naming no scene of the list counts as a failed load.
+    struct SceneLoadRecord {
+        int64_t frame = 0;
+        std::string scene;
+        int buildIndex = -1;
+        std::optional<std::string> error;
+    };
+    const std::vector<SceneLoadRecord>& sceneLoads() const { return sceneLoads_; }
+    size_t failedSceneLoads() const { return failedLoads_; }
     // Scene loads asked for during a frame happen at its end. Unknown names and indices are logged
     // warnings and load nothing.
     void requestSceneLoad(std::string_view name);
@@ -107,7 +115,7 @@ public:
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
     // Edits a reflected field by name (inspector, tests) and calls onEdit. References are object paths.
-    std::optional<std::string> editField(Component& c, std::string_view field, const nlohmann::json& value);
+    [[nodiscard]] std::optional<std::string> editField(Component& c, std::string_view field, const nlohmann::json& value);
 
 private:
     void performSceneLoad();
@@ -124,6 +132,9 @@ private:
     World world_;  // declared last: destroyed first, while the scheduler and modules still exist
 
     std::vector<SceneEntry> sceneList_;
+    std::vector<SceneLoadRecord> sceneLoads_;
+    size_t failedLoads_ = 0;
+    void recordLoad(const std::string& scene, int index, std::optional<std::string> error);
     std::string activeName_;
     int activeIndex_ = -1;
     std::filesystem::path activeFile_;
