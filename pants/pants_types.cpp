@@ -1,7 +1,9 @@
 #include "pants/pants_types.h"
 
 #include "engine/core/reflection.h"
+#include "pants/pant_script.h"
 
 void registerPantsTypes() {
-    [[maybe_unused]] auto& r = engine::TypeRegistry::instance();
+    auto& r = engine::TypeRegistry::instance();
+    r.add<PantScript>();
 }

@@ -1,7 +1,15 @@
 #include "runner/runner_types.h"
 
 #include "engine/core/reflection.h"
+#include "runner/game_manager.h"
+#include "runner/level_script.h"
+#include "runner/money_follow_text.h"
+#include "runner/player_script.h"
 
 void registerRunnerTypes() {
-    [[maybe_unused]] auto& r = engine::TypeRegistry::instance();
+    auto& r = engine::TypeRegistry::instance();
+    r.add<GameManager>();
+    r.add<LevelScript>();
+    r.add<PlayerScript>();
+    r.add<MoneyFollowText>();
 }

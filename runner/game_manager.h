@@ -1,0 +1,134 @@
+#pragma once
+// The run controller of a level scene, on the object tagged "GameManager" (one per level scene).
+//
+// - Creation pauses every tween that exists at that moment.
+// - Before the first frame: activates levels[index of the level manager's chosen content]; on the
+//   first level (and with PlayerScript::isCPI off) shows tutArrow and puts vCam1 at (0.51, 3.86, 78.45)
+//   and the player root at (0, 0, 83.98); resets the clamps to ±3.8 and timer to 0.5; shows StartPanel;
+//   reads the banked total from "totalCash" (a non-zero one gets +15, shown in totalMoney) and the
+//   best multiplier step from "HighScoreMultiplierIndex".
+// - TouchDown / TouchUp are bound to the touch surface's pointer-down and pointer-up. The first touch
+//   hides StartPanel, starts the run (isGameStarted, isForward) and fires "run" on every pant's
+//   child 0 animator.
+// - Every frame, in order: steering while the run is live and the column holds a pant (the lead
+//   pant's local x moves by the pointer's world-x movement since last frame times dragSens, clamped
+//   to [minClamp, maxClamp]; the clamp is re-applied untouched, so a change of bounds pulls the lead
+//   pant in); forward motion of PlayerParent at forwardSpeed while isForward; the speed restore
+//   (forwardSpeed 9 once timer has run out, every frame while restartForwardSpeed stays set); the
+//   money labels placed beside the lead pant while the column runs.
+// - The money label's holder is the parent of moneyText's parent; the collection label sits one unit
+//   left of the lead pant.
+//
+// OrtoCam must be orthographic: steering relies on its linear mapping of pixels to world x.
+// The finale's money rise, step flash and money flight live in game_manager_payout.cpp.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/type_decl.h"
+#include "engine/math/vector.h"
+#include "engine/timing/sequence.h"
+
+namespace engine {
+class Camera;
+class Image;
+class Material;
+class SceneObject;
+class Text;
+class VirtualCamera;
+}  // namespace engine
+
+class PlayerScript;
+
+class GameManager : public engine::Component {
+    INDIGO_COMPONENT(GameManager)
+public:
+    // Settings-store keys of the banked total and of the best multiplier step reached.
+    static constexpr const char* kTotalCashKey = "totalCash";
+    static constexpr const char* kHighScoreMultiplierIndexKey = "HighScoreMultiplierIndex";
+    static constexpr float kDefaultClamp = 3.8f;
+    static constexpr float kRestoredForwardSpeed = 9;
+
+    engine::Ref<engine::Camera> OrtoCam;
+    engine::Ref<engine::Camera> MainCam;  // no behaviour reads it
+
+private:
+    engine::Vector3 firstPos{};  // pointer in world units at the previous sample
+    engine::Vector3 lastPos{};   // pointer in world units at this frame's sample
+    engine::Vector3 diff{};
+    float dragSens = 2;
+
+public:
+    bool isTouched = false;
+    engine::Ref<engine::SceneObject> PlayerParent;
+    engine::Ref<engine::SceneObject> firstPant;
+    float forwardSpeed = 0;
+    bool isGameStarted = false;
+    bool isForward = false;
+    engine::Ref<engine::SceneObject> moneyText;
+    int32_t totalCash = 0;
+    engine::Ref<engine::SceneObject> StartPanel;
+    float minClamp = -kDefaultClamp;
+    float maxClamp = kDefaultClamp;
+    bool restartForwardSpeed = false;
+    float timer = 0.5f;
+    engine::Ref<engine::VirtualCamera> vCam1;
+    engine::Ref<engine::VirtualCamera> vCam2;
+    engine::Ref<engine::Text> totalMoney;
+    engine::Ref<engine::SceneObject> InGamePanel;
+    engine::Ref<engine::SceneObject> moneyTotalSprite;
+    engine::Ref<engine::SceneObject> moneySpritePrefab;
+    engine::Ref<engine::Image> TouchPanel;
+    bool isPassedFinishLine = false;
+    bool isSuccess = false;
+    bool isFailed = false;
+    engine::Ref<engine::SceneObject> firstMoneyBundle;
+    engine::Ref<engine::SceneObject> prevMoney;  // no behaviour reads it
+    std::shared_ptr<engine::Material> WhiteMat;
+    engine::Vector3 tempPos{};
+    int32_t highScoreMultiplierIndex = 0;
+    std::vector<engine::Ref<engine::SceneObject>> multipliers;
+    int32_t instantaitedMoneyCount = 0;
+    int32_t playerPrefMoney = 0;
+    engine::Ref<engine::SceneObject> moneyCreateCanvas;  // no behaviour reads it
+    engine::Ref<engine::SceneObject> tutArrow;
+    int32_t finalMoneyAmountToMultiply = 0;  // no behaviour reads it
+    std::vector<engine::Ref<engine::SceneObject>> levels;
+
+    void onCreate() override;
+    void onStart() override;
+    void onUpdate() override;
+
+    // Touch surface bindings.
+    void TouchDown();
+    void TouchUp();
+
+    // The player root's PlayerScript, or nullptr when PlayerParent is unset or carries none.
+    PlayerScript* playerScript() const;
+    // The label holder: the parent of moneyText's parent (nullptr when moneyText has no grandparent).
+    engine::SceneObject* labelHolder() const;
+    // Writes "$" followed by totalCash into moneyText's text label.
+    void ShowMoney();
+    // Pulses moneyText to `factor` times its scale over 0.1 s and back, unless it is already tweened.
+    void PulseMoneyText(float factor);
+
+    // Finale (game_manager_payout.cpp).
+    engine::Sequence MoneyRise();
+
+    static void reflect(engine::Reflector<GameManager>& r);
+
+private:
+    friend class GameManagerTestAccess;
+
+    // Set-up's last step: marks the multiplier step at highScoreMultiplierIndex as the best one.
+    void markBestMultiplierStep();
+    engine::Sequence changeColor(engine::Ref<engine::SceneObject> obj, std::shared_ptr<engine::Material> orjMaterial,
+                                 int32_t loopThis, bool WhiteThis);
+    engine::Sequence moneyMovement(engine::Vector3 pos, int32_t amount);
+
+    engine::Vector3 pointerWorld() const;
+    void placeMoneyLabels();
+    bool columnRuns() const;
+};
