@@ -11,6 +11,21 @@
 //   onDestroy  at the end of the frame in which the object was destroyed (only if onCreate ran)
 //   onQuit     when the application quits, before the settings store is saved
 //   onEdit     after a reflected field was edited (inspector, tests)
+//
+// Trigger hooks. Contacts are delivered after the physics step, one at a time, in the order of the
+// pairs (registration order of the colliders); each hook sees what the hooks before it did. Every
+// created component of both objects hears the contact, disabled ones too, so a component that must
+// not react while disabled checks enabled() itself. The other side may already be inactive or waiting
+// for its end-of-frame destruction (an earlier hook of the same step did that): check
+// `other.sceneObject().activeInHierarchy()` where it matters. A hook may destroy, deactivate,
+// re-parent or instantiate objects and change colliders and bodies: a collider that leaves physics
+// hears no further contacts of this step, and other changes take effect at the next step. The
+// `Collider&` is valid for the call only: keep a Ref (`engine::Ref<engine::Collider>(&other)`) to use
+// it later.
+//
+// Pointers and references handed out by accessors (sceneObject(), getComponent, parent(), child(),
+// Camera::main(), findWithTag, instantiate, Hit::collider) are valid for the call only: a field that
+// must outlive the frame keeps a Ref<T>, which reads empty once its target is destroyed.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -31,12 +31,14 @@ public:
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
+    // Valid for the call only (as every pointer an accessor hands out): a field keeps a Ref.
     SceneObject* parent() const;
     SceneObject* child(size_t index) const;
     size_t childCount() const { return transform_.childCount(); }
     // Names from the root down, "Player/Pant0".
     std::string path() const;
 
+    // The first component of type T, or nullptr; valid for the call only (a field keeps a Ref<T>).
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)

@@ -19,6 +19,7 @@ namespace engine {
 class Collider;
 class Rigidbody;
 
+// What a ray cast hit; `collider` is valid for the frame of the cast only (keep a Ref to use it later).
 struct Hit {
     Collider* collider = nullptr;
     Vector3 point;

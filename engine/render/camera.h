@@ -44,7 +44,8 @@ public:
 
     static void reflect(Reflector<Camera>& r);
 
-    // The first enabled camera of an active object (in creation order) whose `main` is set, or nullptr.
+    // The first enabled camera of an active object (in creation order) whose `main` is set, or nullptr;
+    // valid for the call only (a field keeps a Ref<Camera>).
     static Camera* main();
     // Every enabled camera of an active object, by depth, then creation order: the order they draw in.
     static std::vector<Camera*> allCameras();

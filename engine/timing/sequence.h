@@ -9,6 +9,12 @@
 // moment of the wait plus t. Stopping, deactivating or destroying the owner cancels the sequence: its
 // frame is destroyed at its next suspension and it never runs again.
 // (g++ 12: do not write `if (co_await x)`; awaiters come from functions, never aggregates.)
+//
+// A sequence outlives the call that started it, so its parameters are taken by value or as Ref<T>,
+// never as references or raw pointers (the referenced object may be gone when it resumes). A member
+// sequence reads its component through `this`, which stays valid: the sequence dies with it. Start a
+// component's own sequences with startSequence(Seq()); another component's by name
+// (other->startSequence("Wave")), so that it runs under its owner's life.
 #include <coroutine>
 #include <cstdint>
 #include <exception>

@@ -14,6 +14,7 @@
 #include "engine/platform/haptics.h"
 #include "framework/config/level/level_type1.h"
 #include "framework/framework_types.h"
+#include "engine/runtime/standard_modules.h"
 #include "support/app_fixture.h"
 #include "engine/core/reflection.h"
 
@@ -36,11 +37,12 @@ protected:
         engine::TypeRegistry::instance().add<FlowProbe>();
     }
 
-    // Starts the application with recording haptics and analytics.
+    // Starts the application with the game's modules, in the game's order; analytics kept in memory.
     engine::Application& startWithServices() {
         start();
-        haptics = &app->addModule(std::make_unique<engine::Haptics>());
-        analytics = &app->addModule(std::make_unique<engine::AnalyticsService>());
+        auto modules = engine::installStandardModules(*app, std::nullopt);
+        haptics = &modules.haptics;
+        analytics = &modules.analytics;
         return *app;
     }
 

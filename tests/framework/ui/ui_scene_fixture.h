@@ -28,7 +28,7 @@ protected:
     // Loads the scenes (the first one is live) with pointer routing and a 1080 x 1920 screen.
     void loadUiScenes(const std::vector<std::pair<std::string, std::string>>& scenes) {
         loadScenes(scenes);
-        ui = &app->addModule(std::make_unique<engine::UiInputModule>(*app));
+        ui = app->module<engine::UiInputModule>();
         app->input().setScreenSize({1080, 1920});
     }
     void loadUiScene(const std::string& body) { loadUiScenes({{"Level", body}}); }
