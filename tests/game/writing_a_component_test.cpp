@@ -43,7 +43,7 @@ protected:
             {"name": "Loose", "tag": "Pants", "position": [0, 0, 1.5], "components": [
                 {"type": "BoxCollider", "size": [0.8, 1, 0.8], "isTrigger": true}]}]})");
     }
-    Leader& leader() { return *component<Leader>("Root"); }
+    Leader& leader() { return component<Leader>("Root"); }
     engine::SceneObject& obj(const char* path) { return *world().findByPath(path); }
 };
 
