@@ -1,0 +1,62 @@
+#pragma once
+// The UI font: DejaVu Sans Bold rasterised once into an alpha atlas (stb_truetype), and the layout of
+// a label's text into glyph quads. Plain CPU work: the GL renderer uploads the atlas and draws the
+// quads; tests lay text out without a context.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
+
+namespace engine {
+
+class Font {
+public:
+    struct Glyph {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // quad around the pen at the baked size, y down
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas coordinates
+        float advance = 0;
+    };
+
+    // The game's font, loaded on first use; invalid (draws nothing) when the font file is missing,
+    // which is reported once as a warning.
+    static const Font& ui();
+
+    bool valid() const { return !atlas_.empty(); }
+    int atlasWidth() const { return width_; }
+    int atlasHeight() const { return height_; }
+    const std::vector<uint8_t>& atlas() const { return atlas_; }  // one alpha byte per texel, top row first
+    float bakedSize() const { return bakedSize_; }
+    float ascent() const { return ascent_; }    // above the baseline, at the baked size
+    float descent() const { return descent_; }  // below the baseline (positive), at the baked size
+    float lineHeight() const { return lineHeight_; }
+    // The glyph of a code point; characters the atlas lacks draw as '?'.
+    const Glyph* glyph(uint32_t codepoint) const;
+    // Width of a line of text at `size`.
+    float measure(std::string_view utf8, float size) const;
+
+    bool loadFile(const char* path, float bakedSize);
+
+private:
+    std::vector<uint8_t> atlas_;
+    int width_ = 0, height_ = 0;
+    float bakedSize_ = 0, ascent_ = 0, descent_ = 0, lineHeight_ = 0;
+    std::vector<Glyph> glyphs_;  // code points 32..255
+};
+
+struct GlyphQuad {
+    Vector2 min, max;      // local units, y up
+    Vector2 uvMin, uvMax;  // uvMin at `min`
+};
+
+// Lays `text` out in `rect` at `size` (canvas units): words wrap at the rectangle's width, lines
+// (and explicit '\n') stack downwards, the block is placed by `alignment`; text taller than the
+// rectangle overflows it evenly. Appends to `out`.
+void layoutText(const Font& font, std::string_view text, float size, const UiLocalRect& rect, TextAlignment alignment,
+                std::vector<GlyphQuad>& out);
+
+// Decodes one UTF-8 code point at `i` and advances it (invalid bytes read as '?').
+uint32_t nextCodepoint(std::string_view s, size_t& i);
+
+}  // namespace engine

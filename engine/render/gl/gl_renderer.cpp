@@ -1,0 +1,870 @@
+#include "engine/render/gl/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <random>
+#include <span>
+#include <string>
+#include <unordered_map>
+
+#include "engine/anim/animator.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/io/asset_database.h"
+#include "engine/render/camera.h"
+#include "engine/render/font.h"
+#include "engine/render/mesh_data.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/model_library.h"
+#include "engine/render/particle_renderer.h"
+#include "engine/render/render_events.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
+
+namespace engine::gl {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Shaders (GLSL ES 3.00)
+
+constexpr const char* kLitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aM0;
+layout(location = 3) in vec4 aM1;
+layout(location = 4) in vec4 aM2;
+layout(location = 5) in vec4 aM3;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aEmission;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+out vec4 vEmission;
+void main() {
+    mat4 m = mat4(aM0, aM1, aM2, aM3);
+    vec4 w = m * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = transpose(inverse(mat3(m))) * aNormal;
+    vColor = aColor;
+    vEmission = aEmission;
+    gl_Position = uViewProj * w;
+}
+)";
+
+constexpr const char* kLitFragment = R"(#version 300 es
+precision highp float;
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+in vec4 vEmission;
+uniform vec3 uLightDir;
+uniform vec3 uCameraPos;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec4 uFog;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+void main() {
+    vec3 base = vColor.rgb;
+    vec3 col = base;
+    if (vEmission.w > 0.5) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 v = normalize(uCameraPos - vWorld);
+        float ndl = max(dot(n, -uLightDir), 0.0);
+        vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+        vec3 h = normalize(v - uLightDir);
+        float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.18;
+        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.22;
+        col = base * (ambient + ndl * vec3(1.0, 0.96, 0.9) * 0.72) + vec3(spec) + rim * uSky;
+    }
+    col += vEmission.rgb;
+    float d = length(vWorld - uCameraPos);
+    float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    col = mix(col, uFog.rgb, f * uFog.a);
+    fragColor = vec4(col, vColor.a);
+}
+)";
+
+constexpr const char* kUiVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uAlphaOnly;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTex, vUv);
+    if (uAlphaOnly == 1) t = vec4(1.0, 1.0, 1.0, t.r);
+    fragColor = t * vColor;
+}
+)";
+
+GLuint compile(GLenum kind, const char* src) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::warning(std::string("Shader did not compile: ") + log);
+    }
+    return s;
+}
+
+GLuint link(const char* vs, const char* fs) {
+    GLuint p = glCreateProgram();
+    GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        Log::warning(std::string("Shader program did not link: ") + log);
+    }
+    glDeleteShader(v);
+    glDeleteShader(f);
+    return p;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Per-instance data: a model matrix, a colour, an emission (w: 1 lit, 0 unlit).
+
+struct Instance {
+    float m[16];
+    float color[4];
+    float emission[4];
+};
+static_assert(sizeof(Instance) == 24 * sizeof(float));
+
+struct Geometry {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+struct Transparent {
+    float depth;
+    int geometry;
+    Instance instance;
+};
+
+struct TargetBuffers {
+    std::weak_ptr<RenderTexture> texture;
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0, depthBits = 0;
+};
+
+struct Particle {
+    Vector3 position, velocity;
+    float age = 0;
+};
+
+struct Emitter {
+    std::vector<Particle> particles;
+    float carry = 0;  // fractional particles owed to the next frame
+    uint64_t lastFrame = 0;
+};
+
+struct UiVertex {
+    float x, y, z, u, v, r, g, b, a;
+};
+
+Matrix4 worldMatrix(const Transform& t) {
+    // Built from how the transform maps points, so shears under non-uniform parents come out exact.
+    Vector3 o = t.transformPoint({0, 0, 0});
+    Vector3 ax = t.transformPoint({1, 0, 0}) - o, ay = t.transformPoint({0, 1, 0}) - o, az = t.transformPoint({0, 0, 1}) - o;
+    Matrix4 m;
+    m.at(0, 0) = ax.x, m.at(1, 0) = ax.y, m.at(2, 0) = ax.z;
+    m.at(0, 1) = ay.x, m.at(1, 1) = ay.y, m.at(2, 1) = ay.z;
+    m.at(0, 2) = az.x, m.at(1, 2) = az.y, m.at(2, 2) = az.z;
+    m.at(0, 3) = o.x, m.at(1, 3) = o.y, m.at(2, 3) = o.z;
+    return m;
+}
+
+void setMatrix(Instance& inst, const Matrix4& m) { std::memcpy(inst.m, m.m.data(), sizeof inst.m); }
+
+Color clamp01(Color c) {
+    auto cl = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
+    return {cl(c.r), cl(c.g), cl(c.b), cl(c.a)};
+}
+
+struct Frustum {
+    float planes[6][4];
+    void fromMatrix(const Matrix4& vp) {
+        for (int i = 0; i < 3; ++i)
+            for (int s = 0; s < 2; ++s) {
+                float* p = planes[i * 2 + s];
+                float sign = s == 0 ? 1.0f : -1.0f;
+                for (int c = 0; c < 4; ++c) p[c] = vp.at(3, c) + sign * vp.at(i, c);
+                float l = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+                if (l > 0)
+                    for (float& v : std::span<float>(p, 4)) v /= l;
+            }
+    }
+    bool sphereVisible(Vector3 c, float r) const {
+        for (const auto& p : planes)
+            if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    const AssetDatabase* assets = nullptr;
+    GLuint litProgram = 0, uiProgram = 0;
+    GLint uViewProj = -1, uLightDir = -1, uCameraPos = -1, uSky = -1, uGround = -1, uFog = -1, uFogRange = -1;
+    GLint uiViewProj = -1, uiTex = -1, uiAlphaOnlyLoc = -1;
+    std::vector<Geometry> geometries;
+    std::unordered_map<std::string, int> geometryIndex;  // primitive name -> geometry
+    GLuint instanceVbo = 0;
+    GLuint uiVao = 0, uiVbo = 0;
+    GLuint whiteTexture = 0, fontTexture = 0;
+    std::unordered_map<std::string, GLuint> spriteTextures;
+
+    // The screen: 0 for a window's default framebuffer, else our own.
+    bool ownScreen = false;
+    GLuint screenFbo = 0, screenColor = 0, screenDepth = 0;
+    int screenW = 1, screenH = 1;
+
+    std::vector<TargetBuffers> targets;
+
+    // Renderers found again only when components come or go.
+    uint64_t structureVersion = ~0ull;
+    std::vector<Ref<MeshRenderer>> meshes;
+    std::vector<Ref<ParticleRenderer>> emitters;
+    std::unordered_map<uint64_t, Emitter> emitterState;
+    uint64_t frameNo = 0;
+    // The look of particles draws on a generator of its own: a picture must never change the game's
+    // random sequence (the same seed gives the same run with or without rendering).
+    std::minstd_rand particleRng{12345};
+    std::uniform_real_distribution<float> spread{0.0f, 1.0f};
+
+    // Scratch, kept for their capacity.
+    std::vector<std::vector<Instance>> batches;
+    std::vector<Transparent> transparent;
+    std::vector<Instance> upload;
+    std::vector<Matrix4> pose;
+    std::vector<UiVertex> uiVerts;
+    std::vector<GlyphQuad> glyphs;
+
+    FrameStats* stats = nullptr;
+
+    int geometryFor(std::string_view name) {
+        auto it = geometryIndex.find(std::string(name));
+        if (it != geometryIndex.end()) return it->second;
+        MeshData data = makePrimitive(name);
+        if (data.indices.empty()) return -1;
+        Geometry g;
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(sizeof(Vector3)));
+        glGenBuffers(1, &g.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
+                     GL_STATIC_DRAW);
+        g.indexCount = static_cast<GLsizei>(data.indices.size());
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        for (int i = 0; i < 6; ++i) {
+            glEnableVertexAttribArray(static_cast<GLuint>(2 + i));
+            glVertexAttribDivisor(static_cast<GLuint>(2 + i), 1);
+        }
+        glBindVertexArray(0);
+        int index = static_cast<int>(geometries.size());
+        geometries.push_back(g);
+        geometryIndex.emplace(std::string(name), index);
+        batches.resize(geometries.size());
+        return index;
+    }
+
+    // Points the instance attributes of a geometry at `first` instances into the instance buffer.
+    void bindInstances(const Geometry& g, size_t first) {
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        auto base = static_cast<uintptr_t>(first * sizeof(Instance));
+        for (int i = 0; i < 4; ++i)
+            glVertexAttribPointer(static_cast<GLuint>(2 + i), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(base + static_cast<uintptr_t>(i) * 16));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, color)));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, emission)));
+    }
+
+    GLuint makeTexture(int w, int h, GLenum format, const void* pixels, bool mipmaps) {
+        GLuint t;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        GLenum internal = format == GL_RED ? GL_R8 : GL_RGBA8;
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+        return t;
+    }
+
+    GLuint spriteTexture(const Sprite* sprite) {
+        if (!sprite || sprite->image.empty() || !assets) return whiteTexture;
+        auto it = spriteTextures.find(sprite->image);
+        if (it != spriteTextures.end()) return it->second;
+        GLuint tex = whiteTexture;
+        if (auto path = sprite->imagePath(*assets))
+            if (auto img = readImage(*path)) {
+                // Our images are bottom row first; GL's texture rows run from the bottom too.
+                tex = makeTexture(img->width, img->height, GL_RGBA, img->rgba.data(), true);
+            }
+        if (tex == whiteTexture) Log::warning("Sprite image \"" + sprite->image + "\" could not be read; drawn as its tint");
+        spriteTextures.emplace(sprite->image, tex);
+        return tex;
+    }
+
+    void refresh(World& world) {
+        structureVersion = world.structureVersion();
+        meshes.clear();
+        emitters.clear();
+        for (Component* c : world.components()) {
+            if (auto* m = dynamic_cast<MeshRenderer*>(c)) meshes.emplace_back(m);
+            else if (auto* p = dynamic_cast<ParticleRenderer*>(c)) emitters.emplace_back(p);
+        }
+    }
+
+    static uint64_t key(Handle h) { return (static_cast<uint64_t>(h.index) << 32) | h.generation; }
+
+    // The animator that drives a renderer's model: on its object or the nearest ancestor.
+    static const Animator* animatorOf(const SceneObject& o) {
+        for (const Transform* t = &o.transform(); t; t = t->parent())
+            if (auto* a = t->sceneObject().getComponent<Animator>(); a && a->enabled()) return a;
+        return nullptr;
+    }
+
+    void add(int geometry, const Matrix4& m, Color color, Color emission, bool lit, const Vector3& camPos, const Vector3& camFwd) {
+        Instance inst;
+        setMatrix(inst, m);
+        Color c = clamp01(color);
+        inst.color[0] = c.r, inst.color[1] = c.g, inst.color[2] = c.b, inst.color[3] = c.a;
+        inst.emission[0] = emission.r, inst.emission[1] = emission.g, inst.emission[2] = emission.b;
+        inst.emission[3] = lit ? 1.0f : 0.0f;
+        if (c.a <= 0.001f) return;
+        if (c.a < 0.999f) {
+            Vector3 p{m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+            Vector3 d = p - camPos;
+            transparent.push_back({d.x * camFwd.x + d.y * camFwd.y + d.z * camFwd.z, geometry, inst});
+        } else {
+            batches[static_cast<size_t>(geometry)].push_back(inst);
+        }
+    }
+
+    void collectMeshes(const Frustum& frustum, Vector3 camPos, Vector3 camFwd) {
+        for (const Ref<MeshRenderer>& ref : meshes) {
+            MeshRenderer* r = ref.get();
+            if (!r || !r->isActiveAndEnabled()) continue;
+            const Material* mat = r->sharedMaterial.get();
+            Color base = mat ? mat->color : Color::white();
+            Color emission = mat ? mat->getColor("_EmissionColor") : Color::clear();
+            bool lit = !mat || mat->shader != "Unlit";
+            const Transform& t = r->transform();
+            Matrix4 world = worldMatrix(t);
+            Vector3 ls = t.lossyScale();
+            float radius = 0.9f * std::max({std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)});
+            if (r->mesh == "plane") radius *= 7.1f;
+            if (r->mesh == "capsule" || r->mesh.starts_with("human")) radius *= 2.2f;
+            if (!frustum.sphereVisible(t.position(), radius)) continue;
+            if (const Model* model = findModel(r->mesh)) {
+                const Animator* a = animatorOf(r->sceneObject());
+                poseModel(*model, a ? std::string_view(a->state()) : std::string_view(), a ? a->stateTime() : 0, pose);
+                for (size_t i = 0; i < model->parts.size(); ++i) {
+                    const ModelPart& part = model->parts[i];
+                    int g = geometryFor(part.mesh);
+                    if (g < 0) continue;
+                    Color pc = partColor(part, base);
+                    Color pe = emission;
+                    if (part.emissive) pe = {pe.r + pc.r * 0.35f, pe.g + pc.g * 0.35f, pe.b + pc.b * 0.35f, 0};
+                    add(g, world * pose[i], pc, pe, lit, camPos, camFwd);
+                }
+            } else {
+                int g = geometryFor(r->mesh);
+                if (g < 0) g = geometryFor("cube");  // an unknown mesh still shows where the object is
+                add(g, world, base, emission, lit, camPos, camFwd);
+            }
+        }
+    }
+
+    void simulateParticles(float dt) {
+        for (const Ref<ParticleRenderer>& ref : emitters) {
+            ParticleRenderer* p = ref.get();
+            if (!p) continue;
+            Emitter& e = emitterState[key(p->handle())];
+            if (e.lastFrame == frameNo) continue;
+            e.lastFrame = frameNo;
+            float life = std::max(p->lifetime, 0.01f);
+            for (Particle& q : e.particles) {
+                q.age += dt;
+                q.velocity.y -= 3.0f * dt;  // a spray falls a little
+                q.position += q.velocity * dt;
+            }
+            std::erase_if(e.particles, [&](const Particle& q) { return q.age >= life; });
+            if (!p->isActiveAndEnabled()) continue;
+            e.carry += std::max(p->rate, 0.0f) * dt;
+            const Transform& t = p->transform();
+            Vector3 up = t.up(), right = t.right(), fwd = t.forward();
+            while (e.carry >= 1 && e.particles.size() < 4000) {
+                e.carry -= 1;
+                // A cone of about 20 degrees around the emitter's up axis; the look of a spray only.
+                float a = spread(particleRng) * 6.2831853f, s = spread(particleRng) * 0.35f;
+                Vector3 dir = up + right * (std::cos(a) * s) + fwd * (std::sin(a) * s);
+                Particle q;
+                q.position = t.position();
+                q.velocity = dir * p->speed;
+                e.particles.push_back(q);
+            }
+        }
+    }
+
+    void collectParticles(const Camera& cam, Vector3 camPos, Vector3 camFwd) {
+        int quad = geometryFor("quad");
+        const Transform& ct = cam.transform();
+        Vector3 right = ct.right(), up = ct.up(), fwd = ct.forward();
+        for (const Ref<ParticleRenderer>& ref : emitters) {
+            ParticleRenderer* p = ref.get();
+            if (!p) continue;
+            auto it = emitterState.find(key(p->handle()));
+            if (it == emitterState.end()) continue;
+            const Material* mat = p->sharedMaterial.get();
+            Color tint = p->color;
+            if (mat) tint = {tint.r * mat->color.r, tint.g * mat->color.g, tint.b * mat->color.b, tint.a * mat->color.a};
+            float life = std::max(p->lifetime, 0.01f);
+            for (const Particle& q : it->second.particles) {
+                float k = q.age / life;
+                float size = p->size * (0.6f + 0.8f * k);
+                Matrix4 m;
+                m.at(0, 0) = right.x * size, m.at(1, 0) = right.y * size, m.at(2, 0) = right.z * size;
+                m.at(0, 1) = up.x * size, m.at(1, 1) = up.y * size, m.at(2, 1) = up.z * size;
+                m.at(0, 2) = fwd.x * size, m.at(1, 2) = fwd.y * size, m.at(2, 2) = fwd.z * size;
+                m.at(0, 3) = q.position.x, m.at(1, 3) = q.position.y, m.at(2, 3) = q.position.z;
+                Color c = tint.withAlpha(std::min(tint.a, 0.998f) * (1.0f - k));
+                add(quad, m, c, Color::clear(), false, camPos, camFwd);
+            }
+        }
+    }
+
+    void drawBatches() {
+        upload.clear();
+        for (auto& b : batches) upload.insert(upload.end(), b.begin(), b.end());
+        if (upload.empty()) return;
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload.size() * sizeof(Instance)), upload.data(), GL_STREAM_DRAW);
+        size_t first = 0;
+        for (size_t g = 0; g < batches.size(); ++g) {
+            size_t n = batches[g].size();
+            if (!n) continue;
+            bindInstances(geometries[g], first);
+            glDrawElementsInstanced(GL_TRIANGLES, geometries[g].indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
+            ++stats->drawCalls;
+            stats->instances += static_cast<int>(n);
+            stats->triangles += static_cast<int64_t>(n) * geometries[g].indexCount / 3;
+            first += n;
+        }
+    }
+
+    void drawTransparent() {
+        if (transparent.empty()) return;
+        std::stable_sort(transparent.begin(), transparent.end(), [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
+        upload.clear();
+        for (auto& t : transparent) upload.push_back(t.instance);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload.size() * sizeof(Instance)), upload.data(), GL_STREAM_DRAW);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        size_t i = 0;
+        while (i < transparent.size()) {
+            size_t j = i + 1;
+            while (j < transparent.size() && transparent[j].geometry == transparent[i].geometry) ++j;
+            const Geometry& g = geometries[static_cast<size_t>(transparent[i].geometry)];
+            bindInstances(g, i);
+            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
+            ++stats->drawCalls;
+            stats->instances += static_cast<int>(j - i);
+            stats->triangles += static_cast<int64_t>(j - i) * g.indexCount / 3;
+            i = j;
+        }
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+    }
+
+    // ---- UI ----------------------------------------------------------------------------------
+
+    GLuint uiTexture = 0;
+    bool uiAlphaOnly = false;
+
+    void flushUi() {
+        if (uiVerts.empty()) return;
+        glBindVertexArray(uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts.size() * sizeof(UiVertex)), uiVerts.data(), GL_STREAM_DRAW);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, uiTexture);
+        glUniform1i(uiAlphaOnlyLoc, uiAlphaOnly ? 1 : 0);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVerts.size()));
+        ++stats->drawCalls;
+        uiVerts.clear();
+    }
+
+    void useUiTexture(GLuint tex, bool alphaOnly) {
+        if (tex != uiTexture || alphaOnly != uiAlphaOnly) {
+            flushUi();
+            uiTexture = tex;
+            uiAlphaOnly = alphaOnly;
+        }
+    }
+
+    void uiQuad(const Matrix4& m, Vector2 min, Vector2 max, Vector2 uv0, Vector2 uv1, Color c) {
+        Vector3 p[4] = {m.multiplyPoint({min.x, min.y, 0}), m.multiplyPoint({max.x, min.y, 0}), m.multiplyPoint({max.x, max.y, 0}),
+                        m.multiplyPoint({min.x, max.y, 0})};
+        Vector2 uv[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
+        Color k = clamp01(c);
+        for (int i : {0, 1, 2, 0, 2, 3}) uiVerts.push_back({p[i].x, p[i].y, p[i].z, uv[i].x, uv[i].y, k.r, k.g, k.b, k.a});
+    }
+
+    void drawCanvas(const Canvas& canvas) {
+        const Font& font = Font::ui();
+        forEachInDrawOrder(canvas, [&](SceneObject& o) {
+            const UiRect* rect = o.getComponent<UiRect>();
+            UiLocalRect r = rect ? rect->rect() : uiRectOf(o);
+            if (rect == nullptr && !o.getComponent<Canvas>()) return;
+            if (const Canvas* c = o.getComponent<Canvas>(); c && !rect) r = c->rect(uiScreenSize());
+            Matrix4 m = worldMatrix(o.transform());
+            if (auto* img = o.getComponent<Image>(); img && img->enabled()) {
+                Color c = img->color();
+                const Sprite* s = img->sprite.get();
+                if (s) c = {c.r * s->color.r, c.g * s->color.g, c.b * s->color.b, c.a * s->color.a};
+                if (c.a > 0.001f) {
+                    useUiTexture(spriteTexture(s), false);
+                    uiQuad(m, r.min, r.max, {0, 0}, {1, 1}, c);
+                }
+            }
+            if (auto* text = o.getComponent<Text>(); text && text->enabled() && font.valid() && !text->text().empty()) {
+                Color c = text->color();
+                if (c.a > 0.001f) {
+                    if (!fontTexture)
+                        fontTexture = makeTexture(font.atlasWidth(), font.atlasHeight(), GL_RED, font.atlas().data(), true);
+                    useUiTexture(fontTexture, true);
+                    glyphs.clear();
+                    layoutText(font, text->text(), text->fontSize(), r, text->alignment(), glyphs);
+                    // A soft drop shadow keeps labels readable over any background.
+                    float off = std::max(1.0f, text->fontSize() * 0.045f);
+                    Color shadow{0, 0, 0, 0.35f * std::clamp(c.a, 0.0f, 1.0f)};
+                    for (const GlyphQuad& q : glyphs)
+                        uiQuad(m, q.min + Vector2{off * 0.5f, -off}, q.max + Vector2{off * 0.5f, -off}, q.uvMin, q.uvMax, shadow);
+                    for (const GlyphQuad& q : glyphs) uiQuad(m, q.min, q.max, q.uvMin, q.uvMax, c);
+                }
+            }
+        });
+    }
+
+    void beginUi(const Matrix4& viewProj) {
+        glUseProgram(uiProgram);
+        glUniformMatrix4fv(uiViewProj, 1, GL_FALSE, viewProj.m.data());
+        glUniform1i(uiTex, 0);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        uiTexture = whiteTexture;
+        uiAlphaOnly = false;
+        uiVerts.clear();
+    }
+
+    void endUi() {
+        flushUi();
+        glDepthMask(GL_TRUE);
+    }
+
+    // ---- Targets -----------------------------------------------------------------------------
+
+    TargetBuffers& targetFor(const std::shared_ptr<RenderTexture>& tex) {
+        std::erase_if(targets, [](TargetBuffers& t) {
+            if (!t.texture.expired()) return false;
+            glDeleteFramebuffers(1, &t.fbo);
+            glDeleteRenderbuffers(1, &t.color);
+            if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+            return true;
+        });
+        tex->pixelBuffer();  // clamps the size
+        for (TargetBuffers& t : targets)
+            if (t.texture.lock() == tex) {
+                if (t.width == tex->width && t.height == tex->height && t.depthBits == tex->depth) return t;
+                glDeleteFramebuffers(1, &t.fbo);
+                glDeleteRenderbuffers(1, &t.color);
+                if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+                makeTarget(t, tex->width, tex->height, tex->depth);
+                return t;
+            }
+        TargetBuffers t;
+        t.texture = tex;
+        makeTarget(t, tex->width, tex->height, tex->depth);
+        targets.push_back(t);
+        return targets.back();
+    }
+
+    static void makeTarget(TargetBuffers& t, int w, int h, int depthBits) {
+        t.width = w, t.height = h, t.depthBits = depthBits;
+        glGenFramebuffers(1, &t.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glGenRenderbuffers(1, &t.color);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+        t.depth = 0;
+        // Even a texture asked without depth gets one: the world must still be drawn front to back.
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, depthBits > 16 || depthBits == 0 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::warning("A render texture of " + std::to_string(w) + "x" + std::to_string(h) + " could not be made");
+    }
+
+    // ---- A camera ----------------------------------------------------------------------------
+
+    void renderCamera(Camera& cam, int width, int height, const std::vector<Canvas*>& worldCanvases) {
+        glViewport(0, 0, width, height);
+        Color bg = cam.backgroundColor;
+        glDepthMask(GL_TRUE);
+        if (cam.clearFlags == CameraClear::SolidColor) {
+            glClearColor(bg.r, bg.g, bg.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (cam.clearFlags == CameraClear::Depth) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        Matrix4 viewProj = cam.projectionMatrix() * cam.viewMatrix();
+        Frustum frustum;
+        frustum.fromMatrix(viewProj);
+        Vector3 camPos = cam.transform().position(), camFwd = cam.transform().forward();
+
+        for (auto& b : batches) b.clear();
+        transparent.clear();
+        collectMeshes(frustum, camPos, camFwd);
+        collectParticles(cam, camPos, camFwd);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glUseProgram(litProgram);
+        glUniformMatrix4fv(uViewProj, 1, GL_FALSE, viewProj.m.data());
+        // The sun stands high behind the camera's left shoulder; sky and ground tints come from the
+        // background so that every level's palette lights its own world.
+        Vector3 light{0.35f, -0.85f, 0.4f};
+        float ll = std::sqrt(light.x * light.x + light.y * light.y + light.z * light.z);
+        glUniform3f(uLightDir, light.x / ll, light.y / ll, light.z / ll);
+        glUniform3f(uCameraPos, camPos.x, camPos.y, camPos.z);
+        glUniform3f(uSky, 0.45f + bg.r * 0.25f, 0.47f + bg.g * 0.25f, 0.5f + bg.b * 0.25f);
+        glUniform3f(uGround, 0.28f + bg.r * 0.1f, 0.26f + bg.g * 0.1f, 0.26f + bg.b * 0.1f);
+        glUniform4f(uFog, bg.r, bg.g, bg.b, cam.orthographic ? 0.0f : 0.85f);
+        float far = std::max(cam.farClip, 1.0f);
+        glUniform2f(uFogRange, std::min(90.0f, far * 0.5f), std::min(320.0f, far));
+        glDisable(GL_BLEND);
+        drawBatches();
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        drawTransparent();
+
+        if (!worldCanvases.empty()) {
+            beginUi(viewProj);
+            for (Canvas* c : worldCanvases) drawCanvas(*c);
+            endUi();
+        }
+        glBindVertexArray(0);
+    }
+};
+
+GlRenderer::GlRenderer(const AssetDatabase* assets) : impl_(std::make_unique<Impl>()) {
+    Impl& d = *impl_;
+    d.assets = assets;
+    d.litProgram = link(kLitVertex, kLitFragment);
+    d.uViewProj = glGetUniformLocation(d.litProgram, "uViewProj");
+    d.uLightDir = glGetUniformLocation(d.litProgram, "uLightDir");
+    d.uCameraPos = glGetUniformLocation(d.litProgram, "uCameraPos");
+    d.uSky = glGetUniformLocation(d.litProgram, "uSky");
+    d.uGround = glGetUniformLocation(d.litProgram, "uGround");
+    d.uFog = glGetUniformLocation(d.litProgram, "uFog");
+    d.uFogRange = glGetUniformLocation(d.litProgram, "uFogRange");
+    d.uiProgram = link(kUiVertex, kUiFragment);
+    d.uiViewProj = glGetUniformLocation(d.uiProgram, "uViewProj");
+    d.uiTex = glGetUniformLocation(d.uiProgram, "uTex");
+    d.uiAlphaOnlyLoc = glGetUniformLocation(d.uiProgram, "uAlphaOnly");
+    glGenBuffers(1, &d.instanceVbo);
+
+    glGenVertexArrays(1, &d.uiVao);
+    glBindVertexArray(d.uiVao);
+    glGenBuffers(1, &d.uiVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, r)));
+    glBindVertexArray(0);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    d.whiteTexture = d.makeTexture(1, 1, GL_RGBA, white, false);
+}
+
+GlRenderer::~GlRenderer() {
+    Impl& d = *impl_;
+    for (auto& g : d.geometries) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+    for (auto& t : d.targets) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteRenderbuffers(1, &t.color);
+        if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    }
+    for (auto& [name, tex] : d.spriteTextures)
+        if (tex != d.whiteTexture) glDeleteTextures(1, &tex);
+    glDeleteTextures(1, &d.whiteTexture);
+    if (d.fontTexture) glDeleteTextures(1, &d.fontTexture);
+    glDeleteBuffers(1, &d.instanceVbo);
+    glDeleteBuffers(1, &d.uiVbo);
+    glDeleteVertexArrays(1, &d.uiVao);
+    if (d.ownScreen) {
+        glDeleteFramebuffers(1, &d.screenFbo);
+        glDeleteRenderbuffers(1, &d.screenColor);
+        glDeleteRenderbuffers(1, &d.screenDepth);
+    }
+    glDeleteProgram(d.litProgram);
+    glDeleteProgram(d.uiProgram);
+}
+
+void GlRenderer::setWindowScreen(Vector2 pixels) {
+    Impl& d = *impl_;
+    d.ownScreen = false;
+    d.screenFbo = 0;
+    d.screenW = std::max(1, static_cast<int>(pixels.x));
+    d.screenH = std::max(1, static_cast<int>(pixels.y));
+}
+
+void GlRenderer::setOffscreenScreen(int width, int height) {
+    Impl& d = *impl_;
+    if (d.ownScreen) {
+        glDeleteFramebuffers(1, &d.screenFbo);
+        glDeleteRenderbuffers(1, &d.screenColor);
+        glDeleteRenderbuffers(1, &d.screenDepth);
+    }
+    TargetBuffers t;
+    Impl::makeTarget(t, std::max(1, width), std::max(1, height), 24);
+    d.ownScreen = true;
+    d.screenFbo = t.fbo;
+    d.screenColor = t.color;
+    d.screenDepth = t.depth;
+    d.screenW = t.width;
+    d.screenH = t.height;
+}
+
+Vector2 GlRenderer::screenPixels() const { return {static_cast<float>(impl_->screenW), static_cast<float>(impl_->screenH)}; }
+
+void GlRenderer::renderFrame(World& world, Vector2 logicalScreen, float dt) {
+    Impl& d = *impl_;
+    stats_ = {};
+    d.stats = &stats_;
+    ++d.frameNo;
+    if (world.structureVersion() != d.structureVersion) d.refresh(world);
+    // Emitters of renderers that are gone take their particles with them.
+    std::erase_if(d.emitterState, [&](const auto& kv) { return kv.second.lastFrame + 2 < d.frameNo; });
+    d.simulateParticles(dt);
+
+    layoutUi();
+    std::vector<Canvas*> worldCanvases, screenCanvases;
+    for (Canvas* c : Canvas::rootCanvasesInDrawOrder()) (c->screenSpace() ? screenCanvases : worldCanvases).push_back(c);
+
+    bool screenDrawn = false;
+    for (Camera* cam : Camera::allCameras()) {
+        Ref<Camera> alive(cam);
+        std::shared_ptr<RenderTexture> target = cam->targetTexture;
+        if (target) {
+            TargetBuffers& t = d.targetFor(target);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+            d.renderCamera(*cam, t.width, t.height, worldCanvases);
+            std::vector<uint8_t>& px = target->pixelBuffer();
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
+            d.renderCamera(*cam, d.screenW, d.screenH, worldCanvases);
+            screenDrawn = true;
+        }
+        ++stats_.cameras;
+        RenderPipeline::endCameraRendering(*cam);
+        if (!alive) break;  // a subscriber destroyed the camera list under us: draw the rest next frame
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
+    glViewport(0, 0, d.screenW, d.screenH);
+    if (!screenDrawn) {
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    if (!screenCanvases.empty()) {
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        Vector2 s{std::max(logicalScreen.x, 1.0f), std::max(logicalScreen.y, 1.0f)};
+        d.beginUi(Matrix4::orthographic(0, s.x, 0, s.y, -10000, 10000));
+        for (Canvas* c : screenCanvases) d.drawCanvas(*c);
+        d.endUi();
+        glBindVertexArray(0);
+    }
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) ++stats_.glErrors;
+    d.stats = nullptr;
+}
+
+Image8 GlRenderer::readScreen() {
+    Impl& d = *impl_;
+    Image8 img;
+    img.width = d.screenW;
+    img.height = d.screenH;
+    img.rgba.resize(static_cast<size_t>(d.screenW) * static_cast<size_t>(d.screenH) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, d.screenW, d.screenH, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    return img;
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,70 @@
+#pragma once
+// The one renderer: OpenGL ES 3.0 through libepoxy, GLSL ES 3.00 shaders, so that the same code runs
+// on a desktop (Mesa serves ES contexts), headless on EGL and on WebGL 2. Every GL call of the game
+// lives in engine/render/gl/.
+//
+// A frame: every enabled camera on an active object draws, by depth, into its target texture (whose
+// pixels are then read back into RenderTexture::pixelBuffer()) or into the screen; after each camera
+// the end-of-render subscribers hear of it (render_events.h). Then the screen-space canvases are
+// drawn over the screen's picture. World-space canvases are part of the world: every camera draws them
+// where they stand.
+//
+// What a camera draws: MeshRenderers (a primitive or a named model of model_library.h, coloured by
+// the material's main colour, lit unless the material's shader is "Unlit", plus "_EmissionColor"),
+// ParticleRenderers (camera-facing squares, simulated here), then world-space canvases. Opaque parts
+// are grouped by geometry and drawn instanced, so draw calls depend on the kinds of primitives in
+// view, not on how many things the track holds; see to transparent ones after, back to front.
+//
+// Requires a current GL ES 3 context for its whole life (made by the platform layer).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/math/vector.h"
+#include "engine/render/image_file.h"
+
+namespace engine {
+class World;
+class AssetDatabase;
+}  // namespace engine
+
+namespace engine::gl {
+
+struct FrameStats {
+    int drawCalls = 0;
+    int instances = 0;
+    int64_t triangles = 0;
+    int cameras = 0;
+    int glErrors = 0;  // GL errors seen during the frame (0 in a healthy renderer)
+};
+
+class GlRenderer {
+public:
+    // `assets` finds sprite images (may be null: sprites draw as their tint).
+    explicit GlRenderer(const AssetDatabase* assets);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // The screen is the default framebuffer of the window, of `pixels` size.
+    void setWindowScreen(Vector2 pixels);
+    // The screen is a framebuffer of our own (offscreen runs) of that size.
+    void setOffscreenScreen(int width, int height);
+    Vector2 screenPixels() const;
+
+    // Draws one frame. `logicalScreen` is the size the UI is laid out for (Input::screenSize());
+    // the screen's picture may have another size of the same shape. `dt` advances particles.
+    void renderFrame(World& world, Vector2 logicalScreen, float dt);
+
+    // The screen's current picture, bottom row first.
+    Image8 readScreen();
+
+    const FrameStats& lastFrame() const { return stats_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    FrameStats stats_;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,30 @@
+#pragma once
+// The rendering module: in the frame's render step (after the camera brain has placed the cameras)
+// it draws every camera and the screen-space UI through the GL renderer onto the display's picture.
+// The loop owner presents the picture after the frame (and after the inspector has drawn over it).
+#include <memory>
+
+#include "engine/core/module.h"
+#include "engine/render/gl/gl_renderer.h"
+
+namespace engine {
+class Application;
+class Display;
+}  // namespace engine
+
+namespace engine::gl {
+
+class RenderModule final : public Module {
+public:
+    // `display` has made the GL context current; it must outlive the module.
+    RenderModule(Application& app, Display& display);
+    void frameRender(float dt) override;
+    GlRenderer& renderer() { return renderer_; }
+
+private:
+    Application& app_;
+    Display& display_;
+    GlRenderer renderer_;
+};
+
+}  // namespace engine::gl

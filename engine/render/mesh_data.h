@@ -1,0 +1,29 @@
+#pragma once
+// Generated primitive meshes: what a MeshRenderer's `mesh` names when it is not a model.
+// Every primitive is centred on its origin and spans one unit (a cube from -0.5 to 0.5, a sphere of
+// diameter 1, a plane of 10 x 10 units facing up, a quad of 1 x 1 facing -z as a camera-facing
+// sprite does). Triangles wind counter-clockwise seen from outside.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/vector.h"
+
+namespace engine {
+
+struct MeshVertex {
+    Vector3 position;
+    Vector3 normal;
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
+// "cube", "sphere", "plane", "quad", "cylinder", "capsule", "cone", "torus", "wedge"; an unknown
+// name gives an empty mesh.
+MeshData makePrimitive(std::string_view name);
+bool isPrimitiveName(std::string_view name);
+
+}  // namespace engine
