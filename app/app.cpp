@@ -10,6 +10,10 @@
 
 #include "app/frame_loop.h"
 #include "app/run_report.h"
+#include "app/inspector.h"
+#include "app/screen.h"
+#include "engine/platform/display.h"
+#include "engine/render/gl/render_module.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/standard_modules.h"
 #include "game/game_types.h"
@@ -30,12 +34,16 @@ constexpr const char* kUsage = R"(usage: indigo-run [options]
 
 Plays Indigo Run from the first scene of the scene list.
 
-  --headless             run without a window at a fixed frame time
-  --dt SECONDS           frame time of a headless run (default 1/60)
+  --headless             run without a window at a fixed frame time (no picture, no GL)
+  --offscreen            run at the fixed frame time and draw every frame with no display
+                         (EGL, Mesa's surfaceless platform): same run as --headless, with a picture
+  --size WxH             the offscreen picture in pixels (default: the input's screen, 1080x1920)
+  --capture FRAME:FILE   offscreen: write the picture after FRAME frames as a PNG (repeatable)
+  --dt SECONDS           frame time of a headless or offscreen run (default 1/60)
   --frames N             stop after N frames (default: none; the run ends as --until-complete says)
   --until-complete       stop 5 simulated seconds after the first level-completed event, or after an
-                         hour of game time (the default when --frames is not given; --frames still
-                         bounds the run)
+                         hour of game time (the default without a window when --frames is not given;
+                         --frames still bounds the run)
   --seed N               seed of the random generator (default 1; same seed and input: same run)
   --data-dir DIR         where settings.json, analytics.jsonl and screenshots live
                          (default $XDG_DATA_HOME/indigo-run or ~/.local/share/indigo-run)
@@ -60,6 +68,9 @@ The last line of every run says the scene, the frames run and the warnings and e
 
 struct Options {
     bool headless = false;
+    bool offscreen = false;
+    std::optional<std::pair<int, int>> size;
+    std::vector<Capture> captures;
     float dt = 1.0f / 60.0f;
     std::optional<int64_t> frames;
     bool untilComplete = false;
@@ -100,7 +111,19 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& args, Op
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--headless") o.headless = true;
         else if (a == "--check") o.check = true;
-        else if (a == "--until-complete") o.untilComplete = true;
+        else if (a == "--offscreen") o.offscreen = true;
+        else if (a == "--size") {
+            int w = 0, h = 0;
+            size_t x = value(v) ? v.find('x') : std::string::npos;
+            if (x == std::string::npos || !parseNumber(v.substr(0, x), w) || !parseNumber(v.substr(x + 1), h) || w < 1 || h < 1 ||
+                w > 8192 || h > 8192)
+                return "--size expects WIDTHxHEIGHT in pixels (1 to 8192 each)";
+            o.size = {w, h};
+        } else if (a == "--capture") {
+            std::optional<Capture> c;
+            if (!value(v) || !(c = parseCapture(v))) return "--capture expects FRAME:FILE";
+            o.captures.push_back(*c);
+        } else if (a == "--until-complete") o.untilComplete = true;
         else if (a == "--dt") {
             if (!value(v) || !parseNumber(v, o.dt) || !(o.dt > 0) || o.dt > 1)
                 return "--dt expects a frame time in seconds, above 0 and at most 1";
@@ -144,6 +167,8 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& args, Op
         }
     }
     if (o.scene && o.sceneFile) return "--scene and --scene-file cannot be used together";
+    if (o.headless && o.offscreen) return "--headless and --offscreen cannot be used together";
+    if (!o.offscreen && (o.size || !o.captures.empty())) return "--size and --capture need --offscreen";
     return std::nullopt;
 }
 
@@ -262,12 +287,14 @@ int run(const std::vector<std::string>& args) {
         if (auto err = writableFile("--report", *o.report)) return fail(*err);
     if (o.record)
         if (auto err = writableFile("--record", *o.record)) return fail(*err);
-    if (!o.headless) {
-        // The window arrives with the renderer; until then every run is headless.
-        std::fprintf(stderr, "indigo-run: this build has no window yet; running headless\n");
+    bool window = !o.headless && !o.offscreen;
+    if (window && !displayAvailable()) {
+        std::fprintf(stderr, "indigo-run: no display to open a window on; running headless\n");
+        window = false;
         o.headless = true;
     }
-    if (!o.frames && !o.untilComplete) o.untilComplete = true;
+    // A window plays on until it is closed; runs without one end with the level.
+    if (!window && !o.frames && !o.untilComplete) o.untilComplete = true;
 
     std::filesystem::path assetsDir = o.assets ? *o.assets : std::filesystem::path(INDIGO_SOURCE_ASSETS);
     std::error_code ec;
@@ -284,12 +311,36 @@ int run(const std::vector<std::string>& args) {
                         engine::didYouMean(t, engine::TypeRegistry::instance().names()) + " (types: " + typeList(true) + ")");
     engine::Random::seed(o.seed ? *o.seed : 1);
 
+    // The display outlives the application: the renderer's GL objects die with the application's
+    // modules, while the context is still current.
+    std::unique_ptr<engine::Display> display;
+    std::string displayError;
+    if (window) {
+        display = engine::openWindow({}, displayError);
+        if (!display) {
+            std::fprintf(stderr, "indigo-run: %s; running headless\n", displayError.c_str());
+            window = false;
+            o.headless = true;
+        }
+    }
+    if (o.offscreen) {
+        engine::Vector2 logical = timeline.screen() ? *timeline.screen() : engine::Vector2{1080, 1920};
+        std::pair<int, int> px = o.size ? *o.size : std::pair<int, int>{static_cast<int>(logical.x), static_cast<int>(logical.y)};
+        display = engine::openOffscreen(px.first, px.second, displayError);
+        if (!display) return fail("cannot render offscreen: " + displayError);
+    }
+
     engine::AppConfig config;
     config.assetsDir = assetsDir;
     config.dataDir = engine::resolveDataDirectory(o.dataDir);
-    config.headless = o.headless;
+    config.headless = !window;
     engine::Application application(config);
     auto [haptics, analytics] = engine::installStandardModules(application, config.dataDir / "analytics.jsonl");
+    engine::gl::RenderModule* render = nullptr;
+    if (display) {
+        render = &application.addModule(std::make_unique<engine::gl::RenderModule>(application, *display));
+        if (window) haptics.setBackend([d = display.get()](engine::HapticKind k) { d->rumble(k); });
+    }
     if (timeline.screen()) application.input().setScreenSize(*timeline.screen());
 
     std::filesystem::path sceneList = o.scenes ? *o.scenes : assetsDir / "scenes.json";
@@ -313,7 +364,17 @@ int run(const std::vector<std::string>& args) {
     // The frame loop. A run ends as closing the window would: the application quits, then the report is written.
     engine::InputTimeline recorded;
     recorded.setScreen(application.input().screenSize());
-    runFixedStep(application, timeline, &recorded, analytics, {o.dt, o.frames, o.untilComplete});
+    std::vector<std::string> captureErrors;
+    if (window) {
+        Inspector inspector(application, *display);
+        runWindowLoop(application, *display, timeline, &recorded, analytics, {o.dt, o.frames, o.untilComplete}, &inspector);
+    } else if (render) {
+        runFixedStep(application, timeline, &recorded, analytics, {o.dt, o.frames, o.untilComplete},
+                     offscreenAfterFrame(application, *render, o.captures, captureErrors));
+    } else {
+        runFixedStep(application, timeline, &recorded, analytics, {o.dt, o.frames, o.untilComplete});
+    }
+    for (auto& e : captureErrors) std::fprintf(stderr, "indigo-run: %s\n", e.c_str());
     std::optional<std::string> failedLoad;
     for (auto& l : application.sceneLoads())
         if (l.error) failedLoad = l.error;

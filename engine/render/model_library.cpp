@@ -56,10 +56,11 @@ Model jeans() {
     const PartMotion legs[2] = {PartMotion::LegA, PartMotion::LegB};
     for (int i = 0; i < 2; ++i) {
         float x = i == 0 ? -0.2f : 0.2f;
+        x *= 1.05f;
         Vector3 hip{x, 0.14f, 0};
-        p.push_back(moving(part("cube", {x, -0.17f, 0}, {0.37f, 0.62f, 0.31f}), legs[i], hip));
-        p.push_back(moving(part("cube", {x, -0.46f, 0}, {0.39f, 0.09f, 0.33f}, PartTint::Shade, kSeam), legs[i], hip));
-        p.push_back(moving(part("cube", {x + (i == 0 ? -0.186f : 0.186f), -0.16f, 0}, {0.012f, 0.6f, 0.08f},
+        p.push_back(moving(part("cube", {x, -0.17f, 0}, {0.33f, 0.62f, 0.3f}), legs[i], hip));
+        p.push_back(moving(part("cube", {x, -0.46f, 0}, {0.35f, 0.09f, 0.32f}, PartTint::Shade, kSeam), legs[i], hip));
+        p.push_back(moving(part("cube", {x + (i == 0 ? -0.166f : 0.166f), -0.16f, 0}, {0.012f, 0.6f, 0.08f},
                                 PartTint::Fixed, kStitch),
                            legs[i], hip));
     }

@@ -85,7 +85,7 @@ void main() {
         vec3 h = normalize(v - uLightDir);
         float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.18;
         float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.22;
-        col = base * (ambient + ndl * vec3(1.0, 0.96, 0.9) * 0.72) + vec3(spec) + rim * uSky;
+        col = base * (ambient + ndl * vec3(1.0, 0.96, 0.9) * 0.6) + vec3(spec) + rim * uSky;
     }
     col += vEmission.rgb;
     float d = length(vWorld - uCameraPos);
@@ -684,6 +684,10 @@ struct GlRenderer::Impl {
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
+        // The world is left-handed (x right, y up, z forward) and the view turns it into GL's
+        // right-handed eye space: a mirror, so faces wound counter-clockwise seen from outside
+        // reach the screen clockwise.
+        glFrontFace(GL_CW);
         glUseProgram(litProgram);
         glUniformMatrix4fv(uViewProj, 1, GL_FALSE, viewProj.m.data());
         // The sun stands high behind the camera's left shoulder; sky and ground tints come from the
@@ -692,8 +696,8 @@ struct GlRenderer::Impl {
         float ll = std::sqrt(light.x * light.x + light.y * light.y + light.z * light.z);
         glUniform3f(uLightDir, light.x / ll, light.y / ll, light.z / ll);
         glUniform3f(uCameraPos, camPos.x, camPos.y, camPos.z);
-        glUniform3f(uSky, 0.45f + bg.r * 0.25f, 0.47f + bg.g * 0.25f, 0.5f + bg.b * 0.25f);
-        glUniform3f(uGround, 0.28f + bg.r * 0.1f, 0.26f + bg.g * 0.1f, 0.26f + bg.b * 0.1f);
+        glUniform3f(uSky, 0.36f + bg.r * 0.2f, 0.37f + bg.g * 0.2f, 0.4f + bg.b * 0.2f);
+        glUniform3f(uGround, 0.24f + bg.r * 0.08f, 0.22f + bg.g * 0.08f, 0.22f + bg.b * 0.08f);
         glUniform4f(uFog, bg.r, bg.g, bg.b, cam.orthographic ? 0.0f : 0.85f);
         float far = std::max(cam.farClip, 1.0f);
         glUniform2f(uFogRange, std::min(90.0f, far * 0.5f), std::min(320.0f, far));
@@ -708,6 +712,7 @@ struct GlRenderer::Impl {
             for (Canvas* c : worldCanvases) drawCanvas(*c);
             endUi();
         }
+        glFrontFace(GL_CCW);
         glBindVertexArray(0);
     }
 };

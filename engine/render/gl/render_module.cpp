@@ -1,6 +1,6 @@
 #include "engine/render/gl/render_module.h"
 
-#include "engine/core/application.h"
+#include "engine/runtime/application.h"
 #include "engine/platform/display.h"
 
 namespace engine::gl {

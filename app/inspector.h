@@ -1,0 +1,36 @@
+#pragma once
+// The developer inspector (Dear ImGui), toggled with F1 in a window: the scene tree, every component's
+// reflected fields, editable through Application::editField (so onEdit runs: the editor switches of the
+// game work while it plays), the haptic pulses and analytics events of the last seconds, and the frame
+// time. Desktop only; never in offscreen or headless runs.
+#include <memory>
+
+namespace engine {
+class Application;
+class Display;
+}  // namespace engine
+
+namespace app {
+
+class Inspector {
+public:
+    // Needs the window's GL context current.
+    Inspector(engine::Application& app, engine::Display& display);
+    ~Inspector();
+    Inspector(const Inspector&) = delete;
+    Inspector& operator=(const Inspector&) = delete;
+
+    void toggle() { visible_ = !visible_; }
+    bool visible() const { return visible_; }
+    // Sees each native event first; true when the inspector took it (the game does not get it).
+    bool handleEvent(const void* nativeEvent);
+    // Draws over the frame's picture, before it is presented.
+    void draw(float dt);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    bool visible_ = false;
+};
+
+}  // namespace app

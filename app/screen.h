@@ -1,0 +1,51 @@
+#pragma once
+// The game on a screen: a window with a measured, paced frame loop, or an offscreen picture drawn
+// after each fixed step (frame_loop.h), with captures of chosen frames as PNG files.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/frame_loop.h"
+
+namespace engine {
+class Application;
+class Display;
+class InputTimeline;
+class AnalyticsService;
+namespace gl {
+class RenderModule;
+}
+}  // namespace engine
+
+namespace app {
+
+class Inspector;
+
+// A picture of the screen to write after a frame: after `frame` frames have run.
+struct Capture {
+    int64_t frame = 0;
+    std::filesystem::path file;
+};
+// "FRAME:FILE"; nothing when malformed.
+std::optional<Capture> parseCapture(const std::string& text);
+
+// Runs the window's loop until the window closes, a limit is reached or the game quits. The frame time
+// is the measured one clamped to 0.1 s; frames are paced to the application's target frame rate;
+// while the window has no focus the game is paused (no frames run). Events of `input` (a replay) are
+// fed by frame as in a fixed-step run, after the window's own. Returns the frames run.
+int64_t runWindowLoop(engine::Application& app, engine::Display& display, const engine::InputTimeline& input,
+                      engine::InputTimeline* recorded, const engine::AnalyticsService& analytics, const FixedStepLimits& limits,
+                      Inspector* inspector);
+
+// The step an offscreen run does after each frame: writes the captures that are due. Failures are
+// appended to `errors`.
+std::function<void()> offscreenAfterFrame(engine::Application& app, engine::gl::RenderModule& render, std::vector<Capture> captures,
+                                          std::vector<std::string>& errors);
+
+// Whether a display server is reachable (a window can be tried).
+bool displayAvailable();
+
+}  // namespace app
