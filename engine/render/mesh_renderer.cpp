@@ -1,5 +1,7 @@
 #include "engine/render/mesh_renderer.h"
 
+#include "engine/render/mesh_data.h"
+
 #include "engine/core/reflection.h"
 
 #include <array>
@@ -7,12 +9,7 @@
 
 namespace engine {
 
-bool MeshRenderer::isPrimitive() const {
-    static constexpr std::array<std::string_view, 5> kPrimitives{"cube", "sphere", "plane", "quad", "cylinder"};
-    for (auto p : kPrimitives)
-        if (mesh == p) return true;
-    return false;
-}
+bool MeshRenderer::isPrimitive() const { return isPrimitiveName(mesh); }
 
 INDIGO_DEFINE_COMPONENT(MeshRenderer)
 

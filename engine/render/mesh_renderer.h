@@ -1,6 +1,7 @@
 #pragma once
-// Draws a mesh with a material: a generated primitive ("cube", "sphere", "plane", "quad",
-// "cylinder") or a model file of the assets directory by name.
+// Draws a mesh with a material: a generated primitive (mesh_data.h: "cube", "sphere", "plane",
+// "quad", "cylinder", "capsule", "cone", "torus", "wedge") or a named model of the game's things
+// (model_library.h: "jeans", "human", "machine", "money-bundle", ...). An unknown name draws a cube.
 #include <string>
 
 #include "engine/render/renderer.h"

@@ -1,0 +1,60 @@
+// Offscreen runs: the same run as headless, with a picture, and captures of chosen frames.
+#include <gtest/gtest.h>
+
+#include "engine/render/image_file.h"
+#include "run_support.h"
+
+namespace {
+
+using testsupport::readJson;
+using testsupport::runGame;
+
+class OffscreenRunTest : public ::testing::Test {
+protected:
+    void SetUp() override { dir = testsupport::makeTempDir("offscreen"); }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(OffscreenRunTest, DrawsTheSameRunAsHeadlessAndCapturesFrames) {
+    testsupport::writeFile(dir / "input.json", R"({"screen": [540, 960], "events": [
+        {"frame": 5, "pointer": "down", "x": 270, "y": 480}, {"frame": 9, "pointer": "move", "x": 330, "y": 480},
+        {"frame": 14, "pointer": "up", "x": 330, "y": 480}]})");
+    auto runOnce = [&](const std::string& mode, std::vector<std::string> extra) {
+        std::vector<std::string> args{mode, "--frames", "40", "--seed", "3", "--data-dir", (dir / ("data" + mode)).string(),
+                                      "--input", (dir / "input.json").string(), "--report", (dir / ("r" + mode + ".json")).string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto r = runGame(args, dir);
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        return readJson(dir / ("r" + mode + ".json"));
+    };
+    auto headless = runOnce("--headless", {});
+    auto offscreen = runOnce("--offscreen", {"--size", "54x96", "--capture", "20:" + (dir / "f20.png").string(), "--capture",
+                                             "40:" + (dir / "f40.png").string()});
+    EXPECT_EQ(headless, offscreen) << "a picture never changes the run";
+    for (const char* f : {"f20.png", "f40.png"}) {
+        auto img = engine::readImage(dir / f);
+        ASSERT_TRUE(img) << f;
+        EXPECT_EQ(img->width, 54);
+        EXPECT_EQ(img->height, 96);
+        bool varied = false;
+        for (size_t i = 4; i < img->rgba.size() && !varied; i += 4) varied = img->rgba[i] != img->rgba[0] || img->rgba[i + 1] != img->rgba[1];
+        EXPECT_TRUE(varied) << f << " is not blank";
+    }
+}
+
+TEST_F(OffscreenRunTest, PictureFlagsAreCheckedBeforeAnythingRuns) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--headless", "--offscreen"}, {"--size", "10x10"}, {"--offscreen", "--size", "10"}, {"--offscreen", "--size", "0x10"},
+        {"--offscreen", "--capture", "x:f.png"}, {"--offscreen", "--capture", "12"}, {"--capture", "1:f.png"}};
+    for (const auto& args : bad) {
+        auto r = runGame(args, dir);
+        EXPECT_EQ(r.exitCode, 2) << args.back() << ": " << r.stderrText;
+        EXPECT_NE(r.stderrText.find("indigo-run:"), std::string::npos);
+    }
+}
+
+}  // namespace

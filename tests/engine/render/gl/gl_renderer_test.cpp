@@ -1,0 +1,190 @@
+// The GL renderer on real frames: offscreen, small targets, pixels read back and judged by colour.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_events.h"
+#include "engine/render/render_texture.h"
+#include "gl_fixture.h"
+
+namespace {
+
+using engine::Color;
+using testsupport::GlFixture;
+
+constexpr int kR = 0, kG = 1, kB = 2;
+
+class GlRendererTest : public GlFixture {
+protected:
+    void SetUp() override {
+        GlFixture::SetUp();
+        testsupport::writeFile(assetsDir / "materials/red.json", R"({"type": "Material", "color": "#ff0000", "shader": "Unlit"})");
+        testsupport::writeFile(assetsDir / "materials/glow.json",
+                               R"({"type": "Material", "color": "#000000", "colors": {"_EmissionColor": [0, 1, 0]}})");
+    }
+    // A camera 5 units behind the origin looking along +z at a blue background, and `objects`.
+    static std::string scene(const std::string& objects, const std::string& camera = R"("fieldOfView": 60)") {
+        return R"({"objects": [
+            {"name": "Cam", "position": [0, 0, -5], "components": [{"type": "Camera", "main": true, "backgroundColor": "#0000ff", )" +
+               camera + R"(}]})" + (objects.empty() ? "" : ", " + objects) + "]}";
+    }
+    int dominantCount(const engine::Image8& img, int channel) {
+        int n = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) n += dominant(pixel(img, x, y), channel) ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(GlRendererTest, EveryMeshAndModelShowsInItsMaterialColourOnTheBackground) {
+    struct Case {
+        const char* mesh;
+        float y;  // models standing on their feet are lowered so they face the camera
+    };
+    const Case cases[] = {{"cube", 0},     {"sphere", 0},      {"cylinder", 0},     {"capsule", 0},
+                          {"cone", 0},     {"jeans", 0},       {"human", -1},       {"machine", -0.4f},
+                          {"money-bundle", 0}, {"hand", 0},   {"barrier", 0},      {"spray-gate", -0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mesh);
+        TearDown();
+        SetUp();
+        load(scene(R"({"name": "Thing", "position": [0, )" + std::to_string(c.y) + R"(, 0], "scale": [2, 2, 2],
+                      "components": [{"type": "MeshRenderer", "mesh": ")" + c.mesh + R"(", "sharedMaterial": "red"}]})"));
+        frames(1);
+        engine::Image8 img = picture();
+        EXPECT_GT(dominantCount(img, kR), 150) << "the thing is drawn in its material's colour";
+        EXPECT_TRUE(dominant(pixel(img, 1, 1), kB)) << "the background around it";
+        EXPECT_TRUE(dominant(pixel(img, kWidth - 2, kHeight - 2), kB));
+        EXPECT_EQ(stats().glErrors, 0);
+    }
+}
+
+TEST_F(GlRendererTest, PerspectiveAndOrthographicCamerasBothFrameTheCube) {
+    for (const char* camera : {R"("fieldOfView": 60)", R"("orthographic": true, "orthographicSize": 2)"}) {
+        SCOPED_TRACE(camera);
+        TearDown();
+        SetUp();
+        load(scene(R"({"name": "Cube", "components": [{"type": "MeshRenderer", "sharedMaterial": "red"}]})", camera));
+        frames(1);
+        engine::Image8 img = picture();
+        EXPECT_TRUE(dominant(pixel(img, kWidth / 2, kHeight / 2), kR));
+        EXPECT_TRUE(dominant(pixel(img, 2, kHeight / 2), kB)) << "a unit cube does not fill the view";
+    }
+}
+
+TEST_F(GlRendererTest, DrawCallsStayTheSameWhateverTheNumberOfThings) {
+    auto callsFor = [&](int n) {
+        std::string objs;
+        for (int i = 0; i < n; ++i) {
+            if (i) objs += ",";
+            objs += R"({"name": "C)" + std::to_string(i) + R"(", "position": [)" + std::to_string((i % 10) * 0.3f - 1.5f) + ", " +
+                    std::to_string((i / 10 % 10) * 0.3f - 1.5f) + ", " + std::to_string(i / 100) +
+                    R"(], "scale": [0.2, 0.2, 0.2], "components": [{"type": "MeshRenderer", "mesh": "jeans", "sharedMaterial": "red"}]})";
+        }
+        TearDown();
+        SetUp();
+        load(scene(objs));
+        frames(1);
+        return std::pair{stats().drawCalls, stats().instances};
+    };
+    auto [fewCalls, fewInstances] = callsFor(3);
+    auto [manyCalls, manyInstances] = callsFor(300);
+    EXPECT_GT(manyInstances, fewInstances * 50);
+    EXPECT_EQ(manyCalls, fewCalls) << "instanced: one draw per kind of geometry";
+}
+
+TEST_F(GlRendererTest, OwnMaterialTintsOneRendererSharedMaterialTintsAll) {
+    load(scene(R"({"name": "L", "position": [-0.8, 0, 0], "components": [{"type": "MeshRenderer", "sharedMaterial": "red"}]},
+                  {"name": "R", "position": [0.8, 0, 0], "components": [{"type": "MeshRenderer", "sharedMaterial": "red"}]})"));
+    auto* right = world().findByPath("R")->getComponent<engine::MeshRenderer>();
+    auto* left = world().findByPath("L")->getComponent<engine::MeshRenderer>();
+    right->material()->color = {0, 1, 0, 1};
+    frames(1);
+    engine::Image8 img = picture();
+    const int lx = kWidth / 2 - 22, rx = kWidth / 2 + 22, cy = kHeight / 2;
+    EXPECT_TRUE(dominant(pixel(img, lx, cy), kR));
+    EXPECT_TRUE(dominant(pixel(img, rx, cy), kG));
+    left->sharedMaterial->color = {1, 1, 0, 1};  // the asset itself: every renderer drawing it
+    frames(1);
+    img = picture();
+    Color l = pixel(img, lx, cy);
+    EXPECT_GT(l.r, 0.8f);
+    EXPECT_GT(l.g, 0.8f);
+    EXPECT_TRUE(dominant(pixel(img, rx, cy), kG)) << "its own copy is not the shared asset";
+}
+
+TEST_F(GlRendererTest, EmissionColourLightsADarkMaterial) {
+    load(scene(R"({"name": "Cube", "components": [{"type": "MeshRenderer", "sharedMaterial": "glow"}]})"));
+    frames(1);
+    EXPECT_TRUE(dominant(pixel(picture(), kWidth / 2, kHeight / 2), kG));
+}
+
+TEST_F(GlRendererTest, TargetTextureGetsThePixelsAndEndOfRenderIsHeard) {
+    load(scene(R"({"name": "Cube", "components": [{"type": "MeshRenderer", "sharedMaterial": "red"}]})"));
+    engine::Camera* cam = engine::Camera::main();
+    auto target = engine::RenderTexture::getTemporary(30, 40, 16);
+    cam->targetTexture = target;
+    int heard = 0;
+    engine::Camera* heardCamera = nullptr;
+    uint64_t token = engine::RenderPipeline::subscribeEndCameraRendering([&](engine::Camera& c) {
+        ++heard;
+        heardCamera = &c;
+    });
+    frames(1);
+    engine::RenderPipeline::unsubscribeEndCameraRendering(token);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(heardCamera, cam);
+    engine::Image8 img{30, 40, target->pixelBuffer()};
+    EXPECT_TRUE(dominant(pixel(img, 15, 20), kR)) << "the cube in the texture's middle";
+    EXPECT_TRUE(dominant(pixel(img, 0, 0), kB));
+    frames(1);
+    EXPECT_EQ(heard, 1) << "unsubscribed";
+    engine::RenderTexture::releaseTemporary(target);
+}
+
+TEST_F(GlRendererTest, ScreenCanvasImagesAndLabelsAndWorldLabelsAreDrawn) {
+    load(scene(R"(
+        {"name": "Hud", "components": [{"type": "Canvas", "referenceResolution": [90, 160]}], "children": [
+            {"name": "Band", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 0.25], "sizeDelta": [0, 0]},
+                                            {"type": "Image", "color": "#00ff00"}]},
+            {"name": "Label", "components": [{"type": "UiRect", "anchorMin": [0, 0.75], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                                             {"type": "Text", "text": "88", "fontSize": 30, "color": "#ffffff"}]}]},
+        {"name": "Money", "position": [0, 0, 0], "scale": [0.01, 0.01, 0.01],
+         "components": [{"type": "Canvas", "renderMode": "WorldSpace", "size": [200, 100]}], "children": [
+            {"name": "Text", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                                            {"type": "Text", "text": "$8", "fontSize": 90, "color": "#ffff00"}]}]})"));
+    frames(1);
+    engine::Image8 img = picture();
+    auto countIn = [&](int y0, int y1, auto pred) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < kWidth; ++x) n += pred(pixel(img, x, y)) ? 1 : 0;
+        return n;
+    };
+    auto green = [](Color c) { return dominant(c, kG) && c.r < 0.3f; };
+    auto white = [](Color c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; };
+    auto yellow = [](Color c) { return c.r > 0.8f && c.g > 0.8f && c.b < 0.3f; };
+    EXPECT_EQ(countIn(0, kHeight / 4 - 1, green), kWidth * (kHeight / 4 - 1)) << "the band fills its rectangle";
+    EXPECT_EQ(countIn(kHeight / 4 + 1, kHeight, green), 0);
+    EXPECT_GT(countIn(kHeight * 3 / 4, kHeight, white), 30) << "the label's glyphs";
+    EXPECT_EQ(countIn(0, kHeight * 3 / 4, white), 0) << "only inside the label";
+    EXPECT_GT(countIn(kHeight / 2 - 15, kHeight / 2 + 15, yellow), 20) << "the world label where it stands";
+}
+
+TEST_F(GlRendererTest, ParticlesShowWhileTheEmitterIsEnabled) {
+    for (bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        TearDown();
+        SetUp();
+        load(scene(R"({"name": "Spray", "position": [0, -1, 0], "components": [{"type": "ParticleRenderer", "color": "#ff0000",
+                       "rate": 200, "lifetime": 1, "size": 0.3, "speed": 1, "enabled": )" + std::string(enabled ? "true" : "false") + "}]}"));
+        frames(10, 1.0f / 30);
+        EXPECT_EQ(dominantCount(picture(), kR) > 20, enabled);
+        EXPECT_EQ(stats().glErrors, 0);
+    }
+}
+
+}  // namespace
