@@ -1,5 +1,8 @@
 #include "engine/io/scene_lint.h"
 
+#include "engine/render/mesh_data.h"
+#include "engine/render/model_library.h"
+
 #include <array>
 #include <map>
 #include <string_view>
@@ -88,10 +91,12 @@ void lintComponent(const LintComponent& lc, bool scene, const AssetDatabase& ass
     } else if (auto* body = dynamic_cast<Rigidbody*>(&c)) {
         if (body->mass < 0) out.emplace_back(at + "/mass", "the mass " + numbers(body->mass) + " is negative");
     } else if (auto* mesh = dynamic_cast<MeshRenderer*>(&c)) {
-        if (!mesh->isPrimitive() && !assets.file(mesh->mesh)) {
-            std::vector<std::string> names = {"cube", "sphere", "plane", "quad", "cylinder"};
+        if (!mesh->isPrimitive() && !findModel(mesh->mesh) && !assets.file(mesh->mesh)) {
+            std::vector<std::string> names;
+            for (std::string_view n : primitiveNames()) names.emplace_back(n);
+            for (std::string_view n : modelNames()) names.emplace_back(n);
             throw FieldError(at + "/mesh", "unknown mesh \"" + mesh->mesh + "\"" + didYouMean(mesh->mesh, names) +
-                                               " (expected cube, sphere, plane, quad, cylinder or a model file of the assets)");
+                                               " (expected a primitive, a model of the game or a model file of the assets)");
         }
     }
     if (dynamic_cast<Button*>(&c) && !hasImage(c.sceneObject()))

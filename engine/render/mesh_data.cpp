@@ -170,6 +170,8 @@ bool isPrimitiveName(std::string_view name) {
     return false;
 }
 
+std::vector<std::string_view> primitiveNames() { return {kPrimitiveNames.begin(), kPrimitiveNames.end()}; }
+
 MeshData makePrimitive(std::string_view name) {
     if (name == "cube") return cube();
     if (name == "sphere") return sphere();

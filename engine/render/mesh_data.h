@@ -25,5 +25,6 @@ struct MeshData {
 // name gives an empty mesh.
 MeshData makePrimitive(std::string_view name);
 bool isPrimitiveName(std::string_view name);
+std::vector<std::string_view> primitiveNames();
 
 }  // namespace engine
