@@ -1,7 +1,9 @@
 #include "presentation/presentation_types.h"
 
 #include "engine/core/reflection.h"
+#include "presentation/screenshot_taker.h"
 
 void registerPresentationTypes() {
-    [[maybe_unused]] auto& r = engine::TypeRegistry::instance();
+    auto& r = engine::TypeRegistry::instance();
+    r.add<ScreenshotTaker>();
 }

@@ -223,6 +223,7 @@ void dontDestroyOnLoad(SceneObject& object) { Application::current().world().don
 SceneObject* findWithTag(std::string_view tag) { return Application::current().world().findWithTag(tag); }
 SettingsStore& settings() { return Application::current().settings(); }
 void requestQuit() { Application::current().requestQuit(); }
+const std::filesystem::path& persistentDataPath() { return Application::current().config().dataDir; }
 void setTargetFrameRate(int fps) {
     if (Application* app = Application::currentOrNull()) app->setTargetFrameRate(fps);
 }

@@ -4,6 +4,7 @@
 //
 // Pointers and references returned here are valid for the call only: a field keeps a Ref.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,8 @@ void dontDestroyOnLoad(SceneObject& object);
 SceneObject* findWithTag(std::string_view tag);
 SettingsStore& settings();
 void requestQuit();
+// The data directory (--data-dir): settings, analytics and screenshots live there. Not created here.
+const std::filesystem::path& persistentDataPath();
 // The frame rate a windowed run is limited to (-1: the display's own pace).
 void setTargetFrameRate(int fps);
 
