@@ -369,8 +369,11 @@ int run(const std::vector<std::string>& args) {
         Inspector inspector(application, *display);
         runWindowLoop(application, *display, timeline, &recorded, analytics, {o.dt, o.frames, o.untilComplete}, &inspector);
     } else if (render) {
+        OffscreenStats stats;
         runFixedStep(application, timeline, &recorded, analytics, {o.dt, o.frames, o.untilComplete},
-                     offscreenAfterFrame(application, *render, o.captures, captureErrors));
+                     offscreenAfterFrame(application, *render, o.captures, captureErrors, stats));
+        engine::Vector2 px = render->renderer().screenPixels();
+        std::fprintf(stderr, "indigo-run: %s\n", describe(stats, static_cast<int>(px.x), static_cast<int>(px.y)).c_str());
     } else {
         runFixedStep(application, timeline, &recorded, analytics, {o.dt, o.frames, o.untilComplete});
     }

@@ -96,14 +96,37 @@ int64_t runWindowLoop(engine::Application& app, engine::Display& display, const 
 }
 
 std::function<void()> offscreenAfterFrame(engine::Application& app, engine::gl::RenderModule& render, std::vector<Capture> captures,
-                                          std::vector<std::string>& errors) {
-    return [&app, &render, captures = std::move(captures), &errors] {
+                                          std::vector<std::string>& errors, OffscreenStats& stats) {
+    using Clock = std::chrono::steady_clock;
+    return [&app, &render, captures = std::move(captures), &errors, &stats, last = Clock::now()]() mutable {
+        const engine::gl::FrameStats& f = render.renderer().lastFrame();
+        ++stats.frames;
+        stats.drawCalls += f.drawCalls;
+        stats.maxDrawCalls = std::max(stats.maxDrawCalls, f.drawCalls);
+        stats.instances += f.instances;
+        stats.glErrors += f.glErrors;
         for (const Capture& c : captures) {
             if (c.frame != app.framesRun()) continue;
             engine::Image8 img = render.renderer().readScreen();
             if (auto err = engine::writePng(c.file, img.width, img.height, img.rgba)) errors.push_back(*err);
         }
+        auto now = Clock::now();
+        stats.seconds += std::chrono::duration<double>(now - last).count();
+        last = now;
     };
+}
+
+std::string describe(const OffscreenStats& s, int width, int height) {
+    char buf[256];
+    double fps = s.seconds > 0 ? static_cast<double>(s.frames) / s.seconds : 0;
+    double avg = s.frames ? static_cast<double>(s.drawCalls) / static_cast<double>(s.frames) : 0;
+    double inst = s.frames ? static_cast<double>(s.instances) / static_cast<double>(s.frames) : 0;
+    std::snprintf(buf, sizeof buf,
+                  "offscreen %dx%d: %lld frames in %.2f s (%.1f fps), draw calls per frame %.1f on average, %d at most, "
+                  "%.0f instances per frame%s",
+                  width, height, static_cast<long long>(s.frames), s.seconds, fps, avg, s.maxDrawCalls, inst,
+                  s.glErrors ? (", " + std::to_string(s.glErrors) + " GL errors").c_str() : "");
+    return buf;
 }
 
 }  // namespace app

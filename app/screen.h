@@ -40,10 +40,22 @@ int64_t runWindowLoop(engine::Application& app, engine::Display& display, const 
                       engine::InputTimeline* recorded, const engine::AnalyticsService& analytics, const FixedStepLimits& limits,
                       Inspector* inspector);
 
-// The step an offscreen run does after each frame: writes the captures that are due. Failures are
-// appended to `errors`.
+// What an offscreen run saw of its frames: how fast they were drawn and with how many draw calls.
+struct OffscreenStats {
+    int64_t frames = 0;
+    double seconds = 0;  // wall time of the frames, game logic included
+    int64_t drawCalls = 0;
+    int maxDrawCalls = 0;
+    int64_t instances = 0;
+    int glErrors = 0;
+};
+
+// The step an offscreen run does after each frame: writes the captures that are due and counts the
+// frame into `stats`. Failures are appended to `errors`.
 std::function<void()> offscreenAfterFrame(engine::Application& app, engine::gl::RenderModule& render, std::vector<Capture> captures,
-                                          std::vector<std::string>& errors);
+                                          std::vector<std::string>& errors, OffscreenStats& stats);
+// "offscreen 540x960: 300 frames in 4.1 s (73 fps), draw calls per frame 21 on average, 24 at most"
+std::string describe(const OffscreenStats& stats, int width, int height);
 
 // Whether a display server is reachable (a window can be tried).
 bool displayAvailable();

@@ -613,6 +613,21 @@ struct GlRenderer::Impl {
         glDepthMask(GL_TRUE);
     }
 
+    // A perspective camera's background is a soft vertical gradient around its colour: lighter
+    // overhead, the colour itself at the horizon.
+    void drawSky(Color bg) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        beginUi(Matrix4::identity());
+        auto lift = [](Color c, float k) { return Color{c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, 1}; };
+        Color top = lift(bg, 0.35f), bottom = bg;
+        const UiVertex v[6] = {{-1, -1, 0, 0, 0, bottom.r, bottom.g, bottom.b, 1}, {1, -1, 0, 1, 0, bottom.r, bottom.g, bottom.b, 1},
+                               {1, 1, 0, 1, 1, top.r, top.g, top.b, 1},             {-1, -1, 0, 0, 0, bottom.r, bottom.g, bottom.b, 1},
+                               {1, 1, 0, 1, 1, top.r, top.g, top.b, 1},             {-1, 1, 0, 0, 1, top.r, top.g, top.b, 1}};
+        uiVerts.insert(uiVerts.end(), std::begin(v), std::end(v));
+        endUi();
+    }
+
     // ---- Targets -----------------------------------------------------------------------------
 
     TargetBuffers& targetFor(const std::shared_ptr<RenderTexture>& tex) {
@@ -667,6 +682,7 @@ struct GlRenderer::Impl {
         if (cam.clearFlags == CameraClear::SolidColor) {
             glClearColor(bg.r, bg.g, bg.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            if (!cam.orthographic) drawSky(bg);
         } else if (cam.clearFlags == CameraClear::Depth) {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
