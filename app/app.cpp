@@ -39,6 +39,7 @@ Plays Indigo Run from the first scene of the scene list.
                          (EGL, Mesa's surfaceless platform): same run as --headless, with a picture
   --size WxH             the offscreen picture in pixels (default: the input's screen, 1080x1920)
   --capture FRAME:FILE   offscreen: write the picture after FRAME frames as a PNG (repeatable)
+  --msaa N               offscreen: N samples per pixel for smooth edges (default 0: none)
   --dt SECONDS           frame time of a headless or offscreen run (default 1/60)
   --frames N             stop after N frames (default: none; the run ends as --until-complete says)
   --until-complete       stop 5 simulated seconds after the first level-completed event, or after an
@@ -71,6 +72,7 @@ struct Options {
     bool offscreen = false;
     std::optional<std::pair<int, int>> size;
     std::vector<Capture> captures;
+    int msaa = 0;
     float dt = 1.0f / 60.0f;
     std::optional<int64_t> frames;
     bool untilComplete = false;
@@ -119,6 +121,8 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& args, Op
                 w > 8192 || h > 8192)
                 return "--size expects WIDTHxHEIGHT in pixels (1 to 8192 each)";
             o.size = {w, h};
+        } else if (a == "--msaa") {
+            if (!value(v) || !parseNumber(v, o.msaa) || o.msaa < 0 || o.msaa > 16) return "--msaa expects samples per pixel, 0 to 16";
         } else if (a == "--capture") {
             std::optional<Capture> c;
             if (!value(v) || !(c = parseCapture(v))) return "--capture expects FRAME:FILE";
@@ -168,7 +172,7 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& args, Op
     }
     if (o.scene && o.sceneFile) return "--scene and --scene-file cannot be used together";
     if (o.headless && o.offscreen) return "--headless and --offscreen cannot be used together";
-    if (!o.offscreen && (o.size || !o.captures.empty())) return "--size and --capture need --offscreen";
+    if (!o.offscreen && (o.size || !o.captures.empty() || o.msaa)) return "--size, --capture and --msaa need --offscreen";
     return std::nullopt;
 }
 
@@ -338,7 +342,7 @@ int run(const std::vector<std::string>& args) {
     auto [haptics, analytics] = engine::installStandardModules(application, config.dataDir / "analytics.jsonl");
     engine::gl::RenderModule* render = nullptr;
     if (display) {
-        render = &application.addModule(std::make_unique<engine::gl::RenderModule>(application, *display));
+        render = &application.addModule(std::make_unique<engine::gl::RenderModule>(application, *display, o.msaa));
         if (window) haptics.setBackend([d = display.get()](engine::HapticKind k) { d->rumble(k); });
     }
     if (timeline.screen()) application.input().setScreenSize(*timeline.screen());

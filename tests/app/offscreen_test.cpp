@@ -32,7 +32,7 @@ TEST_F(OffscreenRunTest, DrawsTheSameRunAsHeadlessAndCapturesFrames) {
         return readJson(dir / ("r" + mode + ".json"));
     };
     auto headless = runOnce("--headless", {});
-    auto offscreen = runOnce("--offscreen", {"--size", "54x96", "--capture", "20:" + (dir / "f20.png").string(), "--capture",
+    auto offscreen = runOnce("--offscreen", {"--size", "54x96", "--msaa", "4", "--capture", "20:" + (dir / "f20.png").string(), "--capture",
                                              "40:" + (dir / "f40.png").string()});
     EXPECT_EQ(headless, offscreen) << "a picture never changes the run";
     for (const char* f : {"f20.png", "f40.png"}) {
@@ -49,7 +49,8 @@ TEST_F(OffscreenRunTest, DrawsTheSameRunAsHeadlessAndCapturesFrames) {
 TEST_F(OffscreenRunTest, PictureFlagsAreCheckedBeforeAnythingRuns) {
     const std::vector<std::vector<std::string>> bad = {
         {"--headless", "--offscreen"}, {"--size", "10x10"}, {"--offscreen", "--size", "10"}, {"--offscreen", "--size", "0x10"},
-        {"--offscreen", "--capture", "x:f.png"}, {"--offscreen", "--capture", "12"}, {"--capture", "1:f.png"}};
+        {"--offscreen", "--capture", "x:f.png"}, {"--offscreen", "--capture", "12"}, {"--capture", "1:f.png"},
+        {"--msaa", "4"}, {"--offscreen", "--msaa", "-1"}};
     for (const auto& args : bad) {
         auto r = runGame(args, dir);
         EXPECT_EQ(r.exitCode, 2) << args.back() << ": " << r.stderrText;

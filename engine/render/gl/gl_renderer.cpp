@@ -253,6 +253,23 @@ struct GlRenderer::Impl {
     // The screen: 0 for a window's default framebuffer, else our own.
     bool ownScreen = false;
     GLuint screenFbo = 0, screenColor = 0, screenDepth = 0;
+    // With multisampling the screen is drawn into msFbo and resolved into screenFbo after the frame.
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;
+    int samples = 0;
+    GLuint drawFbo() const { return msFbo ? msFbo : screenFbo; }
+    void freeScreen() {
+        if (!ownScreen) return;
+        glDeleteFramebuffers(1, &screenFbo);
+        glDeleteRenderbuffers(1, &screenColor);
+        glDeleteRenderbuffers(1, &screenDepth);
+        if (msFbo) {
+            glDeleteFramebuffers(1, &msFbo);
+            glDeleteRenderbuffers(1, &msColor);
+            glDeleteRenderbuffers(1, &msDepth);
+        }
+        msFbo = msColor = msDepth = 0;
+        ownScreen = false;
+    }
     int screenW = 1, screenH = 1;
 
     std::vector<TargetBuffers> targets;
@@ -784,30 +801,22 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &d.instanceVbo);
     glDeleteBuffers(1, &d.uiVbo);
     glDeleteVertexArrays(1, &d.uiVao);
-    if (d.ownScreen) {
-        glDeleteFramebuffers(1, &d.screenFbo);
-        glDeleteRenderbuffers(1, &d.screenColor);
-        glDeleteRenderbuffers(1, &d.screenDepth);
-    }
+    d.freeScreen();
     glDeleteProgram(d.litProgram);
     glDeleteProgram(d.uiProgram);
 }
 
 void GlRenderer::setWindowScreen(Vector2 pixels) {
     Impl& d = *impl_;
-    d.ownScreen = false;
+    d.freeScreen();
     d.screenFbo = 0;
     d.screenW = std::max(1, static_cast<int>(pixels.x));
     d.screenH = std::max(1, static_cast<int>(pixels.y));
 }
 
-void GlRenderer::setOffscreenScreen(int width, int height) {
+void GlRenderer::setOffscreenScreen(int width, int height, int samples) {
     Impl& d = *impl_;
-    if (d.ownScreen) {
-        glDeleteFramebuffers(1, &d.screenFbo);
-        glDeleteRenderbuffers(1, &d.screenColor);
-        glDeleteRenderbuffers(1, &d.screenDepth);
-    }
+    d.freeScreen();
     TargetBuffers t;
     Impl::makeTarget(t, std::max(1, width), std::max(1, height), 24);
     d.ownScreen = true;
@@ -816,6 +825,28 @@ void GlRenderer::setOffscreenScreen(int width, int height) {
     d.screenDepth = t.depth;
     d.screenW = t.width;
     d.screenH = t.height;
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    d.samples = std::min(samples, static_cast<int>(maxSamples));
+    if (d.samples > 1) {
+        glGenFramebuffers(1, &d.msFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.msFbo);
+        glGenRenderbuffers(1, &d.msColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, d.msColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, d.samples, GL_RGBA8, d.screenW, d.screenH);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.msColor);
+        glGenRenderbuffers(1, &d.msDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, d.msDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, d.samples, GL_DEPTH_COMPONENT24, d.screenW, d.screenH);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d.msDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::warning("Multisampling is not available here; the picture is drawn without it");
+            glDeleteFramebuffers(1, &d.msFbo);
+            glDeleteRenderbuffers(1, &d.msColor);
+            glDeleteRenderbuffers(1, &d.msDepth);
+            d.msFbo = d.msColor = d.msDepth = 0;
+        }
+    }
 }
 
 Vector2 GlRenderer::screenPixels() const { return {static_cast<float>(impl_->screenW), static_cast<float>(impl_->screenH)}; }
@@ -846,7 +877,7 @@ void GlRenderer::renderFrame(World& world, Vector2 logicalScreen, float dt) {
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadPixels(0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, d.drawFbo());
             d.renderCamera(*cam, d.screenW, d.screenH, worldCanvases);
             screenDrawn = true;
         }
@@ -855,7 +886,7 @@ void GlRenderer::renderFrame(World& world, Vector2 logicalScreen, float dt) {
         if (!alive) break;  // a subscriber destroyed the camera list under us: draw the rest next frame
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.drawFbo());
     glViewport(0, 0, d.screenW, d.screenH);
     if (!screenDrawn) {
         glDepthMask(GL_TRUE);
@@ -871,6 +902,12 @@ void GlRenderer::renderFrame(World& world, Vector2 logicalScreen, float dt) {
         for (Canvas* c : screenCanvases) d.drawCanvas(*c);
         d.endUi();
         glBindVertexArray(0);
+    }
+    if (d.msFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.screenFbo);
+        glBlitFramebuffer(0, 0, d.screenW, d.screenH, 0, 0, d.screenW, d.screenH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
     }
     for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) ++stats_.glErrors;
     d.stats = nullptr;

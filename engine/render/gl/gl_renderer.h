@@ -48,8 +48,9 @@ public:
 
     // The screen is the default framebuffer of the window, of `pixels` size.
     void setWindowScreen(Vector2 pixels);
-    // The screen is a framebuffer of our own (offscreen runs) of that size.
-    void setOffscreenScreen(int width, int height);
+    // The screen is a framebuffer of our own (offscreen runs) of that size, drawn with `samples`
+    // samples per pixel (0 or 1: no multisampling; more than the driver offers: its most).
+    void setOffscreenScreen(int width, int height, int samples = 0);
     Vector2 screenPixels() const;
 
     // Draws one frame. `logicalScreen` is the size the UI is laid out for (Input::screenSize());

@@ -5,9 +5,9 @@
 
 namespace engine::gl {
 
-RenderModule::RenderModule(Application& app, Display& display) : app_(app), display_(display), renderer_(&app.assets()) {
+RenderModule::RenderModule(Application& app, Display& display, int samples) : app_(app), display_(display), renderer_(&app.assets()) {
     Vector2 s = display.drawableSize();
-    if (display.offscreen()) renderer_.setOffscreenScreen(static_cast<int>(s.x), static_cast<int>(s.y));
+    if (display.offscreen()) renderer_.setOffscreenScreen(static_cast<int>(s.x), static_cast<int>(s.y), samples);
     else renderer_.setWindowScreen(s);
 }
 

@@ -16,8 +16,9 @@ namespace engine::gl {
 
 class RenderModule final : public Module {
 public:
-    // `display` has made the GL context current; it must outlive the module.
-    RenderModule(Application& app, Display& display);
+    // `display` has made the GL context current; it must outlive the module. An offscreen picture is
+    // drawn with `samples` samples per pixel (0: no multisampling; a window asks its own).
+    RenderModule(Application& app, Display& display, int samples = 0);
     void frameRender(float dt) override;
     GlRenderer& renderer() { return renderer_; }
 
