@@ -99,12 +99,18 @@ constexpr const char* kUiVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec3 aBox;
 uniform mat4 uViewProj;
 out vec2 vUv;
 out vec4 vColor;
+out vec2 vLocal;
+out vec3 vBox;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vLocal = aLocal;
+    vBox = aBox;
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
@@ -113,13 +119,22 @@ constexpr const char* kUiFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
+in vec2 vLocal;
+in vec3 vBox;
 uniform sampler2D uTex;
 uniform int uAlphaOnly;
 out vec4 fragColor;
 void main() {
     vec4 t = texture(uTex, vUv);
     if (uAlphaOnly == 1) t = vec4(1.0, 1.0, 1.0, t.r);
-    fragColor = t * vColor;
+    vec4 c = t * vColor;
+    if (vBox.z > 0.0) {
+        vec2 q = abs(vLocal) - vBox.xy + vBox.z;
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vBox.z;
+        float aa = max(fwidth(d), 1e-4);
+        c.a *= 1.0 - smoothstep(-aa, aa, d);
+    }
+    fragColor = c;
 }
 )";
 
@@ -195,6 +210,9 @@ struct Emitter {
 
 struct UiVertex {
     float x, y, z, u, v, r, g, b, a;
+    // Rounded rectangles: the point relative to the rectangle's centre, its half size and corner
+    // radius, in the element's units (radius 0: square corners).
+    float lx = 0, ly = 0, hx = 0, hy = 0, radius = 0;
 };
 
 Matrix4 worldMatrix(const Transform& t) {
@@ -570,16 +588,20 @@ struct GlRenderer::Impl {
         }
     }
 
-    void uiQuad(const Matrix4& m, Vector2 min, Vector2 max, Vector2 uv0, Vector2 uv1, Color c) {
+    void uiQuad(const Matrix4& m, Vector2 min, Vector2 max, Vector2 uv0, Vector2 uv1, Color c, float radius = 0) {
         Vector3 p[4] = {m.multiplyPoint({min.x, min.y, 0}), m.multiplyPoint({max.x, min.y, 0}), m.multiplyPoint({max.x, max.y, 0}),
                         m.multiplyPoint({min.x, max.y, 0})};
         Vector2 uv[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
+        Vector2 half = (max - min) * 0.5f;
+        Vector2 local[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
         Color k = clamp01(c);
-        for (int i : {0, 1, 2, 0, 2, 3}) uiVerts.push_back({p[i].x, p[i].y, p[i].z, uv[i].x, uv[i].y, k.r, k.g, k.b, k.a});
+        for (int i : {0, 1, 2, 0, 2, 3})
+            uiVerts.push_back({p[i].x, p[i].y, p[i].z, uv[i].x, uv[i].y, k.r, k.g, k.b, k.a, local[i].x, local[i].y, half.x, half.y, radius});
     }
 
     void drawCanvas(const Canvas& canvas) {
         const Font& font = Font::ui();
+        const Vector2 canvasSize = canvas.rect(uiScreenSize()).size();
         forEachInDrawOrder(canvas, [&](SceneObject& o) {
             const UiRect* rect = o.getComponent<UiRect>();
             UiLocalRect r = rect ? rect->rect() : uiRectOf(o);
@@ -592,7 +614,12 @@ struct GlRenderer::Impl {
                 if (s) c = {c.r * s->color.r, c.g * s->color.g, c.b * s->color.b, c.a * s->color.a};
                 if (c.a > 0.001f) {
                     useUiTexture(spriteTexture(s), false);
-                    uiQuad(m, r.min, r.max, {0, 0}, {1, 1}, c);
+                    // Plain panels, bars, badges and buttons get soft rounded corners; backgrounds that
+                    // cover the whole canvas stay square to its edges.
+                    Vector2 size = r.size();
+                    bool covers = size.x >= canvasSize.x * 0.95f && size.y >= canvasSize.y * 0.95f;
+                    float radius = (s && !s->image.empty()) || covers ? 0 : std::min(28.0f, 0.25f * std::min(size.x, size.y));
+                    uiQuad(m, r.min, r.max, {0, 0}, {1, 1}, c, radius);
                 }
             }
             if (auto* text = o.getComponent<Text>(); text && text->enabled() && font.valid() && !text->text().empty()) {
@@ -641,6 +668,7 @@ struct GlRenderer::Impl {
         const UiVertex v[6] = {{-1, -1, 0, 0, 0, bottom.r, bottom.g, bottom.b, 1}, {1, -1, 0, 1, 0, bottom.r, bottom.g, bottom.b, 1},
                                {1, 1, 0, 1, 1, top.r, top.g, top.b, 1},             {-1, -1, 0, 0, 0, bottom.r, bottom.g, bottom.b, 1},
                                {1, 1, 0, 1, 1, top.r, top.g, top.b, 1},             {-1, 1, 0, 0, 1, top.r, top.g, top.b, 1}};
+        static_assert(sizeof(UiVertex) == 14 * sizeof(float));
         uiVerts.insert(uiVerts.end(), std::begin(v), std::end(v));
         endUi();
     }
@@ -777,6 +805,10 @@ GlRenderer::GlRenderer(const AssetDatabase* assets) : impl_(std::make_unique<Imp
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, u)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, lx)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, hx)));
     glBindVertexArray(0);
     const uint8_t white[4] = {255, 255, 255, 255};
     d.whiteTexture = d.makeTexture(1, 1, GL_RGBA, white, false);

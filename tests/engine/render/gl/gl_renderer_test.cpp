@@ -167,7 +167,9 @@ TEST_F(GlRendererTest, ScreenCanvasImagesAndLabelsAndWorldLabelsAreDrawn) {
     auto green = [](Color c) { return dominant(c, kG) && c.r < 0.3f; };
     auto white = [](Color c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; };
     auto yellow = [](Color c) { return c.r > 0.8f && c.g > 0.8f && c.b < 0.3f; };
-    EXPECT_EQ(countIn(0, kHeight / 4 - 1, green), kWidth * (kHeight / 4 - 1)) << "the band fills its rectangle";
+    // A plain rectangle smaller than the canvas gets rounded corners: its middle rows are full.
+    EXPECT_EQ(countIn(12, kHeight / 4 - 12, green), kWidth * (kHeight / 4 - 24)) << "the band fills its rectangle";
+    EXPECT_FALSE(green(pixel(img, 0, 0))) << "a rounded corner";
     EXPECT_EQ(countIn(kHeight / 4 + 1, kHeight, green), 0);
     EXPECT_GT(countIn(kHeight * 3 / 4, kHeight, white), 30) << "the label's glyphs";
     EXPECT_EQ(countIn(0, kHeight * 3 / 4, white), 0) << "only inside the label";
