@@ -234,6 +234,25 @@ Model pool() {
     return m;
 }
 
+// A round tree, 1 across and about 2.2 tall, the trunk's foot at the origin; the crown takes the
+// material's colour.
+Model tree() {
+    Model m{"tree", {}};
+    m.parts.push_back(part("cylinder", {0, 0.45f, 0}, {0.18f, 0.9f, 0.18f}, PartTint::Fixed, {0.45f, 0.3f, 0.18f}));
+    m.parts.push_back(part("sphere", {0, 1.45f, 0}, {1.0f, 1.1f, 1.0f}));
+    m.parts.push_back(part("sphere", {0.18f, 1.85f, -0.1f}, {0.6f, 0.6f, 0.6f}, PartTint::Shade, {1.12f, 1.12f, 1.05f}));
+    return m;
+}
+
+// A low bush 1 across, on the origin's plane.
+Model bush() {
+    Model m{"bush", {}};
+    m.parts.push_back(part("sphere", {0, 0.25f, 0}, {0.8f, 0.55f, 0.7f}));
+    m.parts.push_back(part("sphere", {0.28f, 0.2f, 0.1f}, {0.5f, 0.4f, 0.5f}, PartTint::Shade, {1.1f, 1.1f, 1.05f}));
+    m.parts.push_back(part("sphere", {-0.3f, 0.18f, -0.05f}, {0.45f, 0.36f, 0.45f}, PartTint::Shade, {0.9f, 0.9f, 0.9f}));
+    return m;
+}
+
 const std::vector<Model>& library() {
     static const std::vector<Model> models = [] {
         std::vector<Model> v;
@@ -253,6 +272,8 @@ const std::vector<Model>& library() {
         v.push_back(multiplierStep());
         v.push_back(trackPiece());
         v.push_back(pool());
+        v.push_back(tree());
+        v.push_back(bush());
         return v;
     }();
     return models;

@@ -53,7 +53,10 @@ void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
     vec4 w = m * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = transpose(inverse(mat3(m))) * aNormal;
+    // The inverse transpose of a rotation-and-scale matrix without its inverse: R S^-1 n = M S^-2 n.
+    mat3 m3 = mat3(m);
+    vec3 s2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
+    vNormal = m3 * (aNormal / max(s2, vec3(1e-12)));
     vColor = aColor;
     vEmission = aEmission;
     gl_Position = uViewProj * w;
