@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libbullet-dev nlohmann-json3-dev
   libsdl2-dev libepoxy-dev libstb-dev libimgui-dev fonts-dejavu-core
-  libegl1 libegl-mesa0 libgl1-mesa-dri
+  libegl1 libegl-mesa0 libgl1-mesa-dri libgles2
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
