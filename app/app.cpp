@@ -346,6 +346,8 @@ int run(const std::vector<std::string>& args) {
         if (window) haptics.setBackend([d = display.get()](engine::HapticKind k) { d->rumble(k); });
     }
     if (timeline.screen()) application.input().setScreenSize(*timeline.screen());
+    // A window's pointer is in its own pixels: the UI is laid out, and input recorded, for them.
+    if (window) application.input().setScreenSize(display->drawableSize());
 
     std::filesystem::path sceneList = o.scenes ? *o.scenes : assetsDir / "scenes.json";
     bool needList = !o.sceneFile || o.scenes;
