@@ -583,11 +583,43 @@ struct GlRenderer::Impl {
         uiVerts.clear();
     }
 
+    // World-space canvases (labels, trail sprites) are gathered by texture and drawn one batch per
+    // texture after all of them, so their number never adds draw calls: plain shapes first, then
+    // images, then text on top. Screen-space canvases keep strict painter's order.
+    bool batchByTexture = false;
+    std::vector<std::pair<std::pair<GLuint, bool>, std::vector<UiVertex>>> uiBuckets;
+
     void useUiTexture(GLuint tex, bool alphaOnly) {
-        if (tex != uiTexture || alphaOnly != uiAlphaOnly) {
+        if (tex == uiTexture && alphaOnly == uiAlphaOnly) return;
+        if (batchByTexture) stashUi();
+        else flushUi();
+        uiTexture = tex;
+        uiAlphaOnly = alphaOnly;
+    }
+
+    void stashUi() {
+        if (uiVerts.empty()) return;
+        auto key = std::pair{uiTexture, uiAlphaOnly};
+        auto it = std::find_if(uiBuckets.begin(), uiBuckets.end(), [&](auto& b) { return b.first == key; });
+        if (it == uiBuckets.end()) {
+            uiBuckets.push_back({key, {}});
+            it = uiBuckets.end() - 1;
+        }
+        it->second.insert(it->second.end(), uiVerts.begin(), uiVerts.end());
+        uiVerts.clear();
+    }
+
+    void flushBuckets() {
+        stashUi();
+        auto rank = [&](const std::pair<GLuint, bool>& k) { return k.second ? 2 : k.first == whiteTexture ? 0 : 1; };
+        std::stable_sort(uiBuckets.begin(), uiBuckets.end(), [&](auto& a, auto& b) { return rank(a.first) < rank(b.first); });
+        for (auto& [key, verts] : uiBuckets) {
+            if (verts.empty()) continue;
+            uiTexture = key.first;
+            uiAlphaOnly = key.second;
+            uiVerts.swap(verts);
             flushUi();
-            uiTexture = tex;
-            uiAlphaOnly = alphaOnly;
+            verts.clear();
         }
     }
 
@@ -773,7 +805,11 @@ struct GlRenderer::Impl {
 
         if (!worldCanvases.empty()) {
             beginUi(viewProj);
+            batchByTexture = true;
+            for (auto& b : uiBuckets) b.second.clear();
             for (Canvas* c : worldCanvases) drawCanvas(*c);
+            flushBuckets();
+            batchByTexture = false;
             endUi();
         }
         glFrontFace(GL_CCW);

@@ -83,6 +83,14 @@ TEST_F(GlRendererTest, DrawCallsStayTheSameWhateverTheNumberOfThings) {
             objs += R"({"name": "C)" + std::to_string(i) + R"(", "position": [)" + std::to_string((i % 10) * 0.3f - 1.5f) + ", " +
                     std::to_string((i / 10 % 10) * 0.3f - 1.5f) + ", " + std::to_string(i / 100) +
                     R"(], "scale": [0.2, 0.2, 0.2], "components": [{"type": "MeshRenderer", "mesh": "jeans", "sharedMaterial": "red"}]})";
+            // Every tenth thing has a world label with a background, as the money and collection labels do.
+            if (i % 10 == 0)
+                objs += R"(, {"name": "L)" + std::to_string(i) + R"(", "position": [0, 0, )" + std::to_string(i / 100) +
+                        R"(], "scale": [0.01, 0.01, 0.01], "components": [{"type": "Canvas", "renderMode": "WorldSpace", "size": [100, 40]}],
+                        "children": [{"name": "T", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                                     {"type": "Image", "color": "#202020"}]},
+                                     {"name": "U", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                                     {"type": "Text", "text": "$10", "fontSize": 30}]}]})";
         }
         TearDown();
         SetUp();
