@@ -6,6 +6,7 @@
 #include "framework/actions/game_flow_actions.h"
 #include "framework/actions/test_actions.h"
 #include "framework/analytics/analytics_manager.h"
+#include "framework/camera/target_follow.h"
 #include "framework/config/boolean_list.h"
 #include "framework/config/color_list.h"
 #include "framework/config/game_config.h"
@@ -29,7 +30,10 @@
 #include "framework/misc/disable_on_level_start.h"
 #include "framework/misc/test_control_behaviour.h"
 #include "framework/save/save_system.h"
+#include "framework/tutorial/tutorial_hand_swipe_ab.h"
+#include "framework/utils/background_color_change.h"
 #include "framework/utils/haptic.h"
+#include "framework/utils/shared_material_color_changer.h"
 
 namespace Reusable {
 
@@ -54,6 +58,10 @@ void registerFrameworkTypes() {
     r.add<DisableOnLevelComplete>();
     r.add<DisableOnFail>();
     r.add<TestControlBehaviour>();
+    r.add<TargetFollow>();
+    r.add<TutorialHandSwipeAB>();
+    r.add<SharedMaterialColorChanger>();
+    r.add<BackgroundColorChange>();
     // Assets.
     r.add<LevelType1>();
     r.add<GameConfig>();
