@@ -1,6 +1,8 @@
 #include "runner/runner_types.h"
 
 #include "engine/core/reflection.h"
+#include "runner/camera_follow.h"
+#include "runner/camera_shake.h"
 #include "runner/game_manager.h"
 #include "runner/level_script.h"
 #include "runner/money_follow_text.h"
@@ -12,4 +14,6 @@ void registerRunnerTypes() {
     r.add<LevelScript>();
     r.add<PlayerScript>();
     r.add<MoneyFollowText>();
+    r.add<CameraFollow>();
+    r.add<CameraShake>();
 }

@@ -73,14 +73,14 @@ protected:
 TEST_F(PanelBehaviourTest, OpensFromHalfSizeAndAlphaZeroToTheDesignedStateInOpenTime) {
     win().setActive(true);
     expectStartState("when enabled");
-    step(15);
+    frames(15);
     expectClosed("half-way");
     EXPECT_GT(badge().color().a, 0);
     EXPECT_LT(badge().color().a, 0.6f);
     EXPECT_GT(badgeScale(), 1);
-    step(14);
+    frames(14);
     expectClosed("just before openTime");
-    step(2);
+    frames(2);
     expectOpen("after openTime");
     auto* behaviour = win().getComponent<PanelBehaviour>();
     ASSERT_EQ(behaviour->initialAlphas.size(), 2u) << "one entry per image and label";
@@ -90,23 +90,23 @@ TEST_F(PanelBehaviourTest, OpensFromHalfSizeAndAlphaZeroToTheDesignedStateInOpen
 
 TEST_F(PanelBehaviourTest, EveryEnablingRepeatsTheSameOpening) {
     win().setActive(true);
-    step(40);
+    frames(40);
     win().setActive(false);
     win().setActive(true);
     expectStartState("enabled a second time");
-    step(31);
+    frames(31);
     expectOpen("second opening");
 
     // Enabled again in the middle of an opening: it starts over and still ends at the designed state.
     win().setActive(false);
     win().setActive(true);
-    step(10);
+    frames(10);
     win().setActive(false);
     win().setActive(true);
     expectStartState("restarted mid-opening");
-    step(25);
+    frames(25);
     expectClosed("the first opening's end does not open the restarted one early");
-    step(6);
+    frames(6);
     expectOpen("restarted opening");
 }
 
@@ -114,9 +114,9 @@ TEST_F(PanelBehaviourTest, APanelWithNoElementsStillFadesInAndShowsItsButton) {
     engine::SceneObject& bare = object("Canvas/Bare");
     bare.setActive(true);
     EXPECT_FALSE(object("Canvas/Bare/Next").activeSelf());
-    step(15);
+    frames(15);
     EXPECT_NEAR(bare.getComponent<engine::Image>()->color().a, 0.25f, 0.15f);
-    step(16);
+    frames(16);
     EXPECT_TRUE(object("Canvas/Bare/Next").activeSelf());
     EXPECT_FLOAT_EQ(bare.getComponent<engine::Image>()->color().a, 0.5f);
 }

@@ -26,7 +26,7 @@ protected:
              "components": [{"type": "TargetFollow", "followTarget": "/Target", "followOffset": [0.5, 1, -2],
                              "keepStartingYPosition": )") + (keepY ? "true" : "false") + "}]}]}");
     }
-    engine::Transform& at(const char* path) { return world().findByPath(path)->transform(); }
+    engine::Transform& at(const char* path) { return object(path).transform(); }
 };
 
 TEST_F(TargetFollowTest, FollowsTheTargetAtItsOffsetOrKeepsItsStartingHeight) {
@@ -41,23 +41,23 @@ TEST_F(TargetFollowTest, FollowsTheTargetAtItsOffsetOrKeepsItsStartingHeight) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keepY ? "keepStartingYPosition" : "following the height");
         load(c.keepY);
-        frames(1, 1.0f / 60);
+        frames(1);
         expectAt(at("Marker").position(), c.afterFirstFrame, "first frame");
         at("Target").setPosition({3, 8, 7});
-        frames(1, 1.0f / 60);
+        frames(1);
         expectAt(at("Marker").position(), c.afterJump, "after the target moved");
     }
 }
 
 TEST_F(TargetFollowTest, EditingAFieldPreviewsThePlacementWithoutTheStartingHeight) {
     load(true);
-    auto* follow = component<Reusable::TargetFollow>("Marker");
+    auto* follow = &component<Reusable::TargetFollow>("Marker");
     ASSERT_FALSE(app->editField(*follow, "followOffset", engine::Json::array({0, 4, 0})));
     expectAt(at("Marker").position(), {1, 6, 3}, "preview at once, before any frame");
-    frames(1, 1.0f / 60);
+    frames(1);
     EXPECT_FLOAT_EQ(follow->startingYPosition, 6) << "the starting height is taken before the first frame";
     ASSERT_FALSE(app->editField(*follow, "followTarget", nullptr));
-    frames(1, 1.0f / 60);
+    frames(1);
     expectAt(at("Marker").position(), {1, 6, 3}, "no target: nothing moves");
 }
 

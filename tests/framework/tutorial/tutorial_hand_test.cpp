@@ -15,7 +15,6 @@ namespace {
 
 using engine::Vector3;
 using Reusable::TutorialHandSwipeAB;
-constexpr float kDt = 1.0f / 60;
 constexpr const char* kWarning = "Please provide waypoints to TutorialHand!";
 
 class TutorialHandTest : public testsupport::FlowFixture {
@@ -33,11 +32,11 @@ protected:
             {"name": "Hand", "position": [9, 9, 9], "components": [
                 {"type": "MeshRenderer", "mesh": "sphere"},
                 {"type": "TutorialHandSwipeAB", "followOffset": [0, 1, 0], "waypoints": )" + waypoints + "}]}]}");
-        hand = component<TutorialHandSwipeAB>("Hand");
-        renderer = component<engine::MeshRenderer>("Hand");
+        hand = &component<TutorialHandSwipeAB>("Hand");
+        renderer = &component<engine::MeshRenderer>("Hand");
     }
-    Vector3 position() { return world().findByPath("Hand")->transform().position(); }
-    void step(int n = 1) { frames(n, kDt); }
+    Vector3 position() { return object("Hand").transform().position(); }
+    void step(int n = 1) { frames(n); }
 
     TutorialHandSwipeAB* hand = nullptr;
     engine::MeshRenderer* renderer = nullptr;
@@ -102,8 +101,8 @@ TEST_F(TutorialHandTest, DisableHidesTheHandAndStartPlaysFromTheFirstWaypointAga
     load(R"(["/A", "/C"])");
     step(30);
     hand->DisableTutorial();
-    EXPECT_FALSE(world().findByPath("Hand")->activeSelf());
-    world().findByPath("Hand")->setActive(true);
+    EXPECT_FALSE(object("Hand").activeSelf());
+    object("Hand").setActive(true);
     hand->StartTutorial();
     EXPECT_NEAR(position().x, 0, 1e-5f);
     step();
@@ -113,7 +112,7 @@ TEST_F(TutorialHandTest, DisableHidesTheHandAndStartPlaysFromTheFirstWaypointAga
 TEST_F(TutorialHandTest, AWaypointDestroyedDuringPlayStopsTheHandWhereItIs) {
     load(R"(["/A", "/C"])");
     step(10);
-    app->world().destroy(*world().findByPath("C"));
+    app->world().destroy(object("C"));
     step();
     float x = position().x;
     step(10);

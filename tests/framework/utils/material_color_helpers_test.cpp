@@ -39,20 +39,20 @@ protected:
             {"name": "Background", "components": [{"type": "MeshRenderer", "sharedMaterial": "designed"}]},)" +
                   objects + "]}");
         Reusable::SaveSystem::Instance->currentLevel = level;
-        frames(1, 1.0f / 60);
+        frames(1);
     }
     void playColors(int level, const char* holder = "\"/Track\"") {
         play(std::string(R"({"name": "Changer", "components": [{"type": "SharedMaterialColorChanger",
              "sharedMaterialHolder": )") + holder + R"(, "colors": "level-colors"}]})", level);
-        changer = component<SharedMaterialColorChanger>("Changer");
+        changer = &component<SharedMaterialColorChanger>("Changer");
     }
     // The position in the colour list of the colour both track renderers show.
     int shownColor() {
-        engine::Color c = component<engine::MeshRenderer>("Track")->sharedMaterial->getColor("_BaseColor");
-        EXPECT_EQ(component<engine::MeshRenderer>("Rail")->sharedMaterial->color.r, c.r) << "the material is shared";
+        engine::Color c = component<engine::MeshRenderer>("Track").sharedMaterial->getColor("_BaseColor");
+        EXPECT_EQ(component<engine::MeshRenderer>("Rail").sharedMaterial->color.r, c.r) << "the material is shared";
         return static_cast<int>(c.r * 10 + 0.5f);
     }
-    std::string background() { return component<engine::MeshRenderer>("Background")->sharedMaterial->assetName(); }
+    std::string background() { return component<engine::MeshRenderer>("Background").sharedMaterial->assetName(); }
 
     SharedMaterialColorChanger* changer = nullptr;
 };

@@ -1,0 +1,150 @@
+// The run and finale cameras: following at the offset taken before the first frame (height only in
+// final mode), and a shake on the camera's noise stage that stops by the delayed call "StopNoise".
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/vcam/virtual_camera.h"
+#include "framework/support/flow_fixture.h"
+#include "game/game_types.h"
+#include "runner/camera_follow.h"
+#include "runner/camera_shake.h"
+
+namespace {
+
+using engine::Vector3;
+
+void expectAt(Vector3 got, Vector3 want, float tol, const std::string& what) {
+    EXPECT_NEAR(got.x, want.x, tol) << what;
+    EXPECT_NEAR(got.y, want.y, tol) << what;
+    EXPECT_NEAR(got.z, want.z, tol) << what;
+}
+
+class CameraTest : public testsupport::FlowFixture {
+protected:
+    void SetUp() override {
+        FlowFixture::SetUp();
+        game::registerGameTypes();
+    }
+    // A lead pant at the origin, a higher object, and a camera 0.5 right, 4 up and 5.5 behind the pant.
+    // `follow` is the CameraFollow's object entry (fields and "enabled").
+    void load(const std::string& follow, const std::string& cameraParent = "") {
+        std::string camera = R"({"name": "Cam", "position": [0.5, 4, -5.5], "components": [
+            {"type": "VirtualCamera"}, {"type": "CameraFollow", "FollowObject": "/Pant", )" + follow + "}]}";
+        loadScene(R"({"objects": [{"name": "Pant"}, {"name": "Bundle", "position": [0, 2, 0]}, )" +
+                  (cameraParent.empty() ? camera
+                                        : R"({"name": "Rig", "position": )" + cameraParent + R"(, "children": [)" +
+                                              camera + "]}") +
+                  "]}");
+    }
+    engine::Transform& pant() { return object("Pant").transform(); }
+    CameraFollow& follow() { return component<CameraFollow>(cameraPath()); }
+    Vector3 camera() { return object(cameraPath()).transform().position(); }
+    std::string cameraPath() { return world().findByPath("Rig") ? "Rig/Cam" : "Cam"; }
+};
+
+TEST_F(CameraTest, EachFrameClosesAFixedShareOfTheDistanceAndOnlyFinalModeFollowsTheHeight) {
+    struct Case {
+        const char* fields;
+        float dt;
+        Vector3 afterOneFrame;
+    };
+    // The pant jumps to (2, 3, 10): the goal is (2.5, 7, 4.5).
+    const Case cases[] = {
+        // 1/60 s: x closes 5/60 (8.3 %) of 2, z 20/60 (33 %) of 10; the height stays.
+        {R"("isFinalGame": false)", 1.0f / 60, {0.5f + 2.0f / 12, 4, -5.5f + 10.0f / 3}},
+        {R"("isFinalGame": true)", 1.0f / 60, {0.5f + 2.0f / 12, 4 + 3.0f / 12, -5.5f + 10.0f / 3}},
+        // Long frames land on the goal: 0.05 s for z, 0.2 s for x and y.
+        {R"("isFinalGame": true)", 0.05f, {0.5f + 0.5f, 4 + 0.75f, 4.5f}},
+        {R"("isFinalGame": true)", 0.2f, {2.5f, 7, 4.5f}},
+        {R"("isFinalGame": false)", 0.5f, {2.5f, 4, 4.5f}},
+        // Not following: nothing moves.
+        {R"("isFinalGame": true, "isFollowing": false)", 1.0f / 60, {0.5f, 4, -5.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fields) + " dt " + std::to_string(c.dt));
+        load(c.fields);
+        frames(1);
+        expectAt(follow().dist, {0.5f, 4, -5.5f}, 1e-6f, "offset taken before the first frame");
+        expectAt(camera(), {0.5f, 4, -5.5f}, 1e-5f, "already at its offset");
+        pant().setPosition({2, 3, 10});
+        frames(1, c.dt);
+        expectAt(camera(), c.afterOneFrame, 1e-4f, "one frame after the jump");
+    }
+}
+
+TEST_F(CameraTest, ANewFollowObjectKeepsTheOffsetAndAFinalCameraRisesWithIt) {
+    load(R"("isFinalGame": true)");
+    frames(1);
+    follow().FollowObject = engine::Ref<engine::SceneObject>(&object("Bundle"));
+    frames(120);
+    expectAt(camera(), Vector3{0, 2, 0} + Vector3{0.5f, 4, -5.5f}, 1e-3f, "2 units higher, same offset");
+}
+
+TEST_F(CameraTest, ACameraThatStartsDisabledTakesItsOffsetWhenFirstEnabled) {
+    load(R"("enabled": false, "isFinalGame": true)");
+    frames(5);
+    pant().setPosition({0, 0, 20});
+    follow().setEnabled(true);
+    frames(1);
+    expectAt(follow().dist, {0.5f, 4, -25.5f}, 1e-5f, "the offset from where the pant stands at enabling");
+    frames(60);
+    expectAt(camera(), {0.5f, 4, -5.5f}, 1e-5f, "settled where it was: the offset keeps it still");
+}
+
+TEST_F(CameraTest, ACameraUnderAMovedParentFollowsInWorldPositions) {
+    load(R"("isFinalGame": false)", "[0, 0, 10]");
+    frames(1);
+    pant().setPosition({0, 0, 30});
+    frames(120);
+    // World offset (0.5, 4, 4.5) from the pant, whatever the parent's own z.
+    expectAt(camera(), {0.5f, 4, 34.5f}, 1e-3f, "at the pant plus the offset");
+}
+
+class CameraShakeTest : public CameraTest {
+protected:
+    void loadShake(bool withNoise = true) {
+        loadScene(std::string(R"({"objects": [{"name": "Cam", "components": [{"type": "VirtualCamera"}, )") +
+                  (withNoise ? R"({"type": "NoiseStage", "amplitudeGain": 0, "frequencyGain": 0}, )" : "") +
+                  R"({"type": "CameraShake"}]}]})");
+        frames(1);
+    }
+    CameraShake& shake() { return component<CameraShake>("Cam"); }
+    std::pair<float, float> gains() {
+        auto& n = component<engine::NoiseStage>("Cam");
+        return {n.amplitudeGain, n.frequencyGain};
+    }
+};
+
+TEST_F(CameraShakeTest, AShakeHoldsItsGainsForItsTimeThenStopNoiseZeroesThem) {
+    loadShake();
+    EXPECT_EQ(shake().noise.get(), &component<engine::NoiseStage>("Cam")) << "found before the first frame";
+    shake().Shake(1.5f, 2, 0.3f);
+    EXPECT_EQ(gains(), std::make_pair(1.5f, 2.0f));
+    frames(17);
+    EXPECT_EQ(gains(), std::make_pair(1.5f, 2.0f)) << "0.28 s";
+    frames(2);
+    EXPECT_EQ(gains(), std::make_pair(0.0f, 0.0f)) << "after 0.3 s";
+}
+
+TEST_F(CameraShakeTest, ALaterShakeEndsAtTheFirstScheduledStop) {
+    loadShake();
+    shake().Shake(1, 1, 0.3f);
+    frames(6);
+    shake().Shake(2, 3, 1.0f);
+    frames(11);
+    EXPECT_EQ(gains(), std::make_pair(2.0f, 3.0f));
+    frames(2);
+    EXPECT_EQ(gains(), std::make_pair(0.0f, 0.0f)) << "the first StopNoise is not cancelled";
+}
+
+TEST_F(CameraShakeTest, ACameraWithoutANoiseStageCannotShakeAndSaysSo) {
+    loadShake(false);
+    shake().Shake(1.5f, 2, 0.3f);
+    frames(30);
+    EXPECT_EQ(warnings("CameraShake: the camera Cam has no NoiseStage; it cannot shake"), 1);
+}
+
+}  // namespace
