@@ -159,8 +159,8 @@ MeshData torus(float tube = 0.12f, int rings = 24, int sides = 10) {
     return m;
 }
 
-constexpr std::array<std::string_view, 9> kPrimitiveNames{"cube", "sphere", "plane", "quad", "cylinder",
-                                                          "capsule", "cone", "torus", "wedge"};
+constexpr std::array<std::string_view, 10> kPrimitiveNames{"cube", "sphere", "plane", "quad", "cylinder",
+                                                           "capsule", "cone", "torus", "ring", "wedge"};
 
 }  // namespace
 
@@ -189,6 +189,7 @@ MeshData makePrimitive(std::string_view name) {
     if (name == "cone") return cylinder(0);
     if (name == "capsule") return capsule();
     if (name == "torus") return torus();
+    if (name == "ring") return torus(0.03f, 48, 8);
     if (name == "wedge") return wedge();
     return {};
 }

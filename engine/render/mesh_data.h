@@ -21,8 +21,8 @@ struct MeshData {
     std::vector<uint32_t> indices;
 };
 
-// "cube", "sphere", "plane", "quad", "cylinder", "capsule", "cone", "torus", "wedge"; an unknown
-// name gives an empty mesh.
+// "cube", "sphere", "plane", "quad", "cylinder", "capsule", "cone", "torus", "ring" (a thin torus),
+// "wedge"; an unknown name gives an empty mesh.
 MeshData makePrimitive(std::string_view name);
 bool isPrimitiveName(std::string_view name);
 std::vector<std::string_view> primitiveNames();

@@ -150,7 +150,7 @@ Model endPlatform() {
     auto& p = m.parts;
     p.push_back(part("cylinder", {0, 0, 0}, {1, 0.2f, 1}));
     p.push_back(part("cylinder", {0, 0.11f, 0}, {0.9f, 0.02f, 0.9f}, PartTint::Shade, {0.85f, 0.85f, 0.9f}));
-    p.push_back(part("torus", {0, 0.08f, 0}, {1.04f, 0.6f, 1.04f}, PartTint::Fixed, kGold));
+    p.push_back(part("ring", {0, 0.1f, 0}, {1.02f, 1.5f, 1.02f}, PartTint::Fixed, kGold));
     p.push_back(part("cylinder", {0, -0.6f, 0}, {0.15f, 1.0f, 0.15f}, PartTint::Fixed, kDarkSteel));
     for (int i = 0; i < 8; ++i) {
         float a = 2 * kPi * static_cast<float>(i) / 8;
