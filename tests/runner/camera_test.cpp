@@ -2,10 +2,13 @@
 // final mode), and a shake on the camera's noise stage that stops by the delayed call "StopNoise".
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/vcam/camera_brain.h"
 #include "engine/vcam/virtual_camera.h"
 #include "framework/support/flow_fixture.h"
 #include "game/game_types.h"
@@ -145,6 +148,60 @@ TEST_F(CameraShakeTest, ACameraWithoutANoiseStageCannotShakeAndSaysSo) {
     shake().Shake(1.5f, 2, 0.3f);
     frames(30);
     EXPECT_EQ(warnings("CameraShake: the camera Cam has no NoiseStage; it cannot shake"), 1);
+}
+
+// The game's camera templates: the main camera follows the run camera behind the lead pant, hands
+// over to the finale camera riding with the column when it outranks the run camera, and that one rises
+// with the money tower once it follows in final mode.
+class CameraRigTest : public CameraTest {
+protected:
+    void SetUp() override {
+        CameraTest::SetUp();
+        std::filesystem::copy(INDIGO_SOURCE_ASSETS, assetsDir,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        loadScene(R"({"objects": [
+            {"id": "main", "template": "main-camera"},
+            {"id": "run", "template": "run-camera", "components": [{"type": "CameraFollow", "FollowObject": "#pant0"}]},
+            {"id": "player", "name": "Player", "children": [
+                {"id": "pant0", "name": "Pant0"},
+                {"id": "finale", "template": "finale-camera"}]},
+            {"id": "bundle", "name": "Bundle", "position": [0, 0.5, 120]}]})");
+    }
+    Vector3 mainCamera() { return object("MainCamera").transform().position(); }
+    Vector3 at(const char* path) { return object(path).transform().position(); }
+};
+
+TEST_F(CameraRigTest, TheMainCameraFollowsTheRunThenTheFinaleCameraUpTheTower) {
+    ASSERT_EQ(engine::Camera::main(), &component<engine::Camera>("MainCamera"));
+    // The column runs forward at 9 units per second for two seconds.
+    for (int f = 0; f < 120; ++f) {
+        object("Player").transform().setPosition({0, 0, 9.0f * static_cast<float>(f + 1) / 60});
+        frames(1);
+    }
+    const Vector3 pant = at("Player/Pant0");
+    EXPECT_NEAR(at("RunCamera").x - pant.x, 0.51f, 1e-4f);
+    EXPECT_NEAR(at("RunCamera").y - pant.y, 3.86f, 1e-4f);
+    EXPECT_NEAR(at("RunCamera").z - pant.z, -5.53f, 0.5f) << "a short lag behind a running column";
+    expectAt(mainCamera(), at("RunCamera"), 1e-4f, "the main camera sits on the live run camera, unshaken");
+
+    // The finish line raises the finale camera above the run camera; after the blend the main camera is there.
+    component<engine::VirtualCamera>("Player/FinaleCamera").priority = 15;
+    frames(61);
+    expectAt(mainCamera(), at("Player/FinaleCamera"), 1e-4f, "handed over to the finale camera");
+
+    // The last pant hung: detached, pointed at the base bundle, following in final mode.
+    object("Player/FinaleCamera").transform().setParent(nullptr, true);
+    auto& finale = component<CameraFollow>("FinaleCamera");
+    EXPECT_FALSE(finale.enabled()) << "the finale camera waits, disabled, until the last pant is hung";
+    finale.FollowObject = engine::Ref<engine::SceneObject>(&object("Bundle"));
+    finale.isFinalGame = true;
+    finale.setEnabled(true);
+    frames(1);
+    const Vector3 offset = finale.dist;
+    object("Bundle").transform().setPosition({0, 3.5f, 120});
+    frames(120);
+    expectAt(at("FinaleCamera"), at("Bundle") + offset, 1e-3f, "risen with the tower at the same offset");
+    expectAt(mainCamera(), at("FinaleCamera"), 1e-4f, "and the main camera with it");
 }
 
 }  // namespace
