@@ -1,11 +1,19 @@
 #include "pants/pant_script.h"
 
+#include <algorithm>
+
+#include "engine/anim/animator.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
+#include "engine/math/mathf.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_module.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
+#include "engine/runtime/game.h"
+#include "framework/utils/haptic.h"
 #include "runner/game_manager.h"
 #include "runner/player_script.h"
 
@@ -42,17 +50,163 @@ struct engine::FieldTraits<PantRayHit> {
 
 INDIGO_DEFINE_COMPONENT(PantScript)
 
-void PantScript::onUpdate() {}
-void PantScript::onTriggerEnter(engine::Collider&) {}
-PlayerScript* PantScript::playerScript() const { return nullptr; }
-GameManager* PantScript::manager() const { return nullptr; }
-void PantScript::HideAllEffects() {}
-void PantScript::FireAnimatorTrigger(const char*) {}
-void PantScript::PickUp(engine::SceneObject&) {}
-void PantScript::HitObstacle(engine::SceneObject&) {}
-void PantScript::Follow() {}
-void PantScript::FallTest() {}
-void PantScript::Fall() {}
+namespace {
+
+void deactivate(const engine::Ref<engine::SceneObject>& o) {
+    if (o) o->setActive(false);
+}
+
+}  // namespace
+
+PlayerScript* PantScript::playerScript() const {
+    return PlayerParent ? PlayerParent->getComponent<PlayerScript>() : nullptr;
+}
+
+GameManager* PantScript::manager() const {
+    PlayerScript* ps = playerScript();
+    return ps ? ps->manager.get() : nullptr;
+}
+
+void PantScript::HideAllEffects() {
+    deactivate(waterVFX);
+    deactivate(redVFX);
+    deactivate(greenVFX);
+    deactivate(orangeVFX);
+    deactivate(yellowVFX);
+    deactivate(mudVFX);
+    deactivate(pinkVFX);
+    isVFXActive = false;
+}
+
+void PantScript::FireAnimatorTrigger(const char* trigger) {
+    engine::SceneObject* model = sceneObject().child(0);
+    if (auto* animator = model ? model->getComponent<engine::Animator>() : nullptr) animator->setTrigger(trigger);
+}
+
+void PantScript::onTriggerEnter(engine::Collider& otherCollider) {
+    engine::SceneObject& other = otherCollider.sceneObject();
+    if (other.compareTag("Pants")) PickUp(other);
+    if (other.compareTag("Obstacle") && isAllowedToFollow) HitObstacle(otherCollider);
+    // The track's reactions need the player root; a loose pant has none and ignores them.
+    GameManager* gm = manager();
+    if (!gm) return;
+    if (other.compareTag("MudEnter") && !isEnteredMud && !isEnteredWater) EnterMud(other);
+    if (other.compareTag("MudExit")) ExitMud();
+    if (other.compareTag("WaterEnter") && !isEnteredWater && !isEnteredMud) EnterWater(other);
+    if (other.compareTag("WaterExit")) ExitWater();
+    if (other.compareTag("FinishLine") && !gm->isPassedFinishLine) CrossFinishLine();
+    if (other.compareTag("Hang") && !isEnteredHang) EnterHang(other);
+}
+
+void PantScript::PickUp(engine::SceneObject& other) {
+    PlayerScript* ps = playerScript();
+    GameManager* gm = ps ? ps->manager.get() : nullptr;
+    PantScript* loose = other.getComponent<PantScript>();
+    if (!gm || !loose || &other == &sceneObject()) return;
+    if (loose->isAllowedToFollow || loose->isAllowedToStayInStack) return;
+    if (gm->isPassedFinishLine) return;
+    // The collecting pant must be in the column: following, or the lead pant still in it (a lead pant
+    // that fell stays firstPant but collects nothing).
+    bool lead = gm->firstPant == &sceneObject() && isAllowedToStayInStack;
+    if (!lead && !isAllowedToFollow) return;
+    if (ps->pants.empty()) return;
+
+    Reusable::Haptic::Medium();
+    engine::Ref<engine::SceneObject> last = ps->pants.back();
+    if (auto* body = other.getComponent<engine::Rigidbody>()) {
+        body->isKinematic = true;
+        body->useGravity = false;
+    }
+    other.transform().setParent(&PlayerParent->transform(), true);
+    loose->prevPant = last;
+    ps->pants.emplace_back(other);
+    ps->startSequence("Wave");
+    loose->FireAnimatorTrigger("run");
+    loose->PlayerParent = PlayerParent;
+    loose->isAllowedToFollow = true;
+    loose->isAllowedToStayInStack = true;
+    gm->totalCash += 10;
+    ps->MoneyPop(10, "+$10");
+    gm->PulseMoneyText(1.25f);
+}
+
+void PantScript::HitObstacle(engine::Collider& obstacle) {
+    PlayerScript* ps = playerScript();
+    GameManager* gm = ps ? ps->manager.get() : nullptr;
+    if (!gm) return;
+    int32_t index = 1;
+    if (gm->firstPant != &sceneObject()) {
+        auto it = std::find(ps->pants.begin(), ps->pants.end(), &sceneObject());
+        // A following pant that is no longer in the column (a human took it) does not hit: the
+        // obstacle stays live for the column.
+        if (it == ps->pants.end()) return;
+        index = static_cast<int32_t>(it - ps->pants.begin());
+    }
+    Reusable::Haptic::Heavy();
+    obstacle.setEnabled(false);
+    ps->ObstacleHit(obstacle.sceneObject(), index);
+}
+
+void PantScript::onUpdate() {
+    float dt = engine::Time::deltaTime();
+    if (isVFXActive) {
+        timer -= dt;
+        if (timer <= 0) HideAllEffects();
+    }
+    if (isAllowedToFollow) Follow();
+    if (isEnteredHang) FireAnimatorTrigger("default");
+    FallTest();
+}
+
+void PantScript::Follow() {
+    engine::SceneObject* ahead = prevPant.get();
+    if (!ahead) return;
+    engine::Transform& t = transform();
+    engine::Vector3 own = t.localPosition();
+    engine::Vector3 target = ahead->transform().localPosition();
+    t.setLocalPosition({engine::lerp(own.x, target.x, engine::Time::deltaTime() * kFollowRate),
+                        isEnteringPool ? own.y : 0.0f, target.z + PlayerScript::kPantSpacing});
+}
+
+void PantScript::FallTest() {
+    if (!PlayerParent || isEnteredMud || isEnteredWater || isEnteringPool || isEnteredHang) return;
+    PlayerScript* ps = playerScript();
+    if (!ps || !ps->isCPI) return;
+    engine::Hit found;
+    hit = {};
+    if (!engine::Physics::raycast(transform().position(), {0, -1, 0}, kFallRayLength, found) || !found.collider) return;
+    hit.object = engine::Ref<engine::SceneObject>(found.collider->sceneObject());
+    hit.point = found.point;
+    hit.distance = found.distance;
+    if (!hit.object->compareTag("Fall") || isFallen) return;
+    isFallen = true;
+    HideAllEffects();
+    if (sprites) sprites->clear();
+    invoke([this] { Fall(); }, 0.2f);
+}
+
+void PantScript::Fall() {
+    engine::SceneObject& self = sceneObject();
+    PlayerScript* ps = playerScript();
+    GameManager* gm = ps ? ps->manager.get() : nullptr;
+    if (gm) {
+        // The run's money label goes down with a falling lead pant.
+        if (gm->firstPant == &self)
+            if (engine::SceneObject* holder = gm->labelHolder()) holder->transform().setParent(&self.transform(), true);
+        gm->totalCash -= kFallCost;
+        gm->ShowMoney();
+    }
+    self.setTag("Untagged");
+    self.transform().setParent(nullptr, true);
+    isAllowedToFollow = false;
+    isAllowedToStayInStack = false;
+    if (auto* body = self.getComponent<engine::Rigidbody>()) {
+        body->isKinematic = false;
+        body->useGravity = true;
+    }
+    FireAnimatorTrigger("default");
+    if (ps) std::erase(ps->pants, engine::Ref<engine::SceneObject>(self));
+}
 
 void PantScript::reflect(engine::Reflector<PantScript>& r) {
     r.state("prevPant", &PantScript::prevPant)

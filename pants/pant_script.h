@@ -114,7 +114,7 @@ public:
 private:
     // Reactions of the dispatch (the other object is the one whose collider entered this pant's).
     void PickUp(engine::SceneObject& other);        // "Pants"
-    void HitObstacle(engine::SceneObject& obstacle);  // "Obstacle"
+    void HitObstacle(engine::Collider& obstacle);     // "Obstacle"
     void EnterMud(engine::SceneObject& volume);     // "MudEnter" (pant_pools.cpp)
     void ExitMud();                                 // "MudExit" (pant_pools.cpp)
     void EnterWater(engine::SceneObject& volume);   // "WaterEnter" (pant_pools.cpp)

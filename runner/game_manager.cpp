@@ -1,25 +1,182 @@
 #include "runner/game_manager.h"
 
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
+#include "engine/math/mathf.h"
+#include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/runtime/game.h"
+#include "engine/timing/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/vcam/virtual_camera.h"
+#include "framework/managers/level_manager.h"
+#include "framework/save/save_system.h"
 #include "runner/player_script.h"
 
 INDIGO_DEFINE_COMPONENT(GameManager)
 
-void GameManager::onCreate() {}
-void GameManager::onStart() {}
-void GameManager::onUpdate() {}
-void GameManager::TouchDown() {}
+namespace {
+
+// Where the first level's tutorial puts the run camera and the player root.
+constexpr engine::Vector3 kTutorialCameraPosition{0.51f, 3.86f, 78.45f};
+constexpr engine::Vector3 kTutorialPlayerPosition{0, 0, 83.98f};
+// A non-zero banked total is shown (and kept) with this bonus.
+constexpr int32_t kReturnBonus = 15;
+
+void setLocalX(engine::SceneObject& o, float x) {
+    engine::Vector3 p = o.transform().localPosition();
+    p.x = x;
+    o.transform().setLocalPosition(p);
+}
+
+}  // namespace
+
+void GameManager::onCreate() { engine::tween::pauseAll(); }
+
+void GameManager::onStart() {
+    // 1. The level object of the chosen content.
+    Reusable::LevelManager* levelManager = Reusable::LevelManager::Instance.get();
+    if (levelManager && levelManager->currentLevelType1Content) {
+        int32_t i = levelManager->currentLevelType1Content->index;
+        if (i >= 0 && static_cast<size_t>(i) < levels.size() && levels[i])
+            levels[i]->setActive(true);
+        else
+            engine::Log::warning("GameManager: no level object at index " + std::to_string(i));
+    }
+
+    // 2. The first level's tutorial placement.
+    PlayerScript* player = playerScript();
+    bool firstLevel = false;
+    if (Reusable::SaveSystem* save = Reusable::SaveSystem::Instance.get()) firstLevel = save->levelBeingPlayed() == 1;
+    if (firstLevel && !(player && player->isCPI)) {
+        if (tutArrow) tutArrow->setActive(true);
+        if (vCam1) vCam1->sceneObject().transform().setPosition(kTutorialCameraPosition);
+        if (PlayerParent) PlayerParent->transform().setPosition(kTutorialPlayerPosition);
+    }
+
+    // 3.-5.
+    if (firstMoneyBundle) tempPos = firstMoneyBundle->transform().position();
+    timer = 0.5f;
+    minClamp = -kDefaultClamp;
+    maxClamp = kDefaultClamp;
+    if (StartPanel) StartPanel->setActive(true);
+
+    // 6. The banked total.
+    playerPrefMoney = engine::settings().getInt(kTotalCashKey, 0);
+    if (playerPrefMoney != 0) playerPrefMoney += kReturnBonus;
+    if (totalMoney) totalMoney->setText(std::to_string(playerPrefMoney));
+
+    // 7. The best multiplier step of earlier levels.
+    highScoreMultiplierIndex = engine::settings().getInt(kHighScoreMultiplierIndexKey, 0);
+    markBestMultiplierStep();
+}
+
+engine::Vector3 GameManager::pointerWorld() const {
+    engine::Vector2 p = engine::Input::current().pointerPosition();
+    engine::Camera* cam = OrtoCam.get();
+    return cam ? cam->screenToWorldPoint({p.x, p.y, 0}) : engine::Vector3{};
+}
+
+void GameManager::TouchDown() {
+    if (!isGameStarted) {
+        if (StartPanel) StartPanel->setActive(false);
+        isGameStarted = true;
+        isForward = true;
+        if (PlayerScript* player = playerScript())
+            for (auto& pant : player->pants) {
+                engine::SceneObject* model = pant ? pant->child(0) : nullptr;
+                if (auto* animator = model ? model->getComponent<engine::Animator>() : nullptr) animator->setTrigger("run");
+            }
+    }
+    isTouched = true;
+    firstPos = pointerWorld();
+}
+
 void GameManager::TouchUp() { isTouched = false; }
-PlayerScript* GameManager::playerScript() const { return nullptr; }
-engine::SceneObject* GameManager::labelHolder() const { return nullptr; }
-void GameManager::ShowMoney() {}
-void GameManager::PulseMoneyText(float) {}
+
+PlayerScript* GameManager::playerScript() const {
+    return PlayerParent ? PlayerParent->getComponent<PlayerScript>() : nullptr;
+}
+
+engine::SceneObject* GameManager::labelHolder() const {
+    engine::SceneObject* parent = moneyText ? moneyText->parent() : nullptr;
+    return parent ? parent->parent() : nullptr;
+}
+
+void GameManager::ShowMoney() {
+    if (auto* label = moneyText ? moneyText->getComponent<engine::Text>() : nullptr)
+        label->setText("$" + std::to_string(totalCash));
+}
+
+void GameManager::PulseMoneyText(float factor) {
+    if (!moneyText || engine::tween::isTweening(*moneyText)) return;
+    engine::tween::scale(*this, *moneyText, moneyText->transform().localScale() * factor, 0.1f).loops(2);
+}
+
+bool GameManager::columnRuns() const {
+    PlayerScript* player = playerScript();
+    return !isPassedFinishLine && !isFailed && player && !player->pants.empty();
+}
+
+void GameManager::placeMoneyLabels() {
+    engine::SceneObject* lead = firstPant.get();
+    if (!lead) return;
+    float x = lead->transform().localPosition().x;
+    if (engine::SceneObject* holder = labelHolder()) {
+        // y and z come from the label's own parent, not from the holder.
+        engine::Vector3 parentLocal = moneyText->parent()->transform().localPosition();
+        holder->transform().setLocalPosition({x - 0.7f, parentLocal.y, parentLocal.z});
+    }
+    if (PlayerScript* player = playerScript())
+        if (engine::SceneObject* label = player->CollectedTotalMoneyCanvas.get()) setLocalX(*label, x - 1);
+}
+
+void GameManager::onUpdate() {
+    float dt = engine::Time::deltaTime();
+
+    // 1. Steering.
+    if (isGameStarted && columnRuns()) {
+        placeMoneyLabels();
+        engine::SceneObject* lead = firstPant.get();
+        if (isTouched) {
+            lastPos = pointerWorld();
+            diff = lastPos - firstPos;
+            if (diff.x != 0 && lead) {
+                float x = lead->transform().localPosition().x + diff.x * dragSens;
+                setLocalX(*lead, engine::clamp(x, minClamp, maxClamp));
+                placeMoneyLabels();
+            }
+            firstPos = pointerWorld();
+        }
+        // A change of the bounds pulls the lead pant inside them, touched or not.
+        if (lead) {
+            if (lead->transform().localPosition().x > maxClamp) setLocalX(*lead, maxClamp);
+            if (lead->transform().localPosition().x < minClamp) setLocalX(*lead, minClamp);
+        }
+    }
+
+    // 2. Forward motion.
+    if (isForward && PlayerParent) {
+        engine::Vector3 p = PlayerParent->transform().position();
+        p.z += forwardSpeed * dt;
+        PlayerParent->transform().setPosition(p);
+    }
+
+    // 3. Speed restore after a human slowed the column.
+    if (restartForwardSpeed) {
+        timer -= dt;
+        if (timer <= 0) forwardSpeed = kRestoredForwardSpeed;
+    }
+
+    // 4. Labels beside the lead pant, also before the first touch.
+    if (columnRuns()) placeMoneyLabels();
+}
 
 void GameManager::reflect(engine::Reflector<GameManager>& r) {
     r.field("OrtoCam", &GameManager::OrtoCam)

@@ -1,19 +1,250 @@
 #include "runner/player_script.h"
 
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/runtime/game.h"
+#include "engine/timing/tween.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "framework/actions/game_flow_actions.h"
+#include "pants/pant_script.h"
 #include "runner/game_manager.h"
+#include "runner/money_follow_text.h"
 
 INDIGO_DEFINE_COMPONENT(PlayerScript)
 
 engine::Ref<engine::SceneObject> PlayerScript::lastMult;
 
-void PlayerScript::onStart() {}
-void PlayerScript::onUpdate() {}
-void PlayerScript::ReArrange() {}
-engine::Sequence PlayerScript::Wave() { co_return; }
-void PlayerScript::ObstacleHit(engine::SceneObject&, int32_t) {}
-void PlayerScript::MoneyPop(int32_t, const std::string&) {}
+namespace {
+
+// The text label of a collection or pop label: on its child 0.
+engine::Text* labelText(engine::SceneObject* label) {
+    engine::SceneObject* c = label ? label->child(0) : nullptr;
+    return c ? c->getComponent<engine::Text>() : nullptr;
+}
+
+void setAlpha(engine::Text& text, float a) {
+    engine::Color c = text.color();
+    c.a = a;
+    text.setColor(c);
+}
+
+// Where the collection label and its pop labels appear under the player root.
+constexpr engine::Vector3 kCollectionLabelPosition{-1, 1.35f, 0};
+constexpr engine::Vector3 kPopLabelPosition{-1, 0.85f, 0};
+
+}  // namespace
+
+void PlayerScript::onStart() {
+    if (engine::SceneObject* found = engine::findWithTag("GameManager"))
+        manager = engine::Ref<GameManager>(found->getComponent<GameManager>());
+    if (!manager) engine::Log::warning("PlayerScript: no GameManager on an object tagged \"GameManager\"");
+    if (pants.empty()) return;
+
+    engine::Ref<engine::SceneObject> root(sceneObject());
+    if (manager) manager->firstPant = pants[0];
+    if (PantScript* lead = pants[0] ? pants[0]->getComponent<PantScript>() : nullptr) {
+        lead->prevPant = root;
+        lead->PlayerParent = root;
+    }
+    for (size_t i = 0; i < pants.size(); ++i) {
+        PantScript* pant = pants[i] ? pants[i]->getComponent<PantScript>() : nullptr;
+        if (!pant) continue;
+        pant->isAllowedToStayInStack = true;
+        if (i >= 1) {
+            pant->prevPant = pants[i - 1];
+            pant->PlayerParent = root;
+            pant->isAllowedToFollow = true;
+        }
+    }
+}
+
+void PlayerScript::onUpdate() {
+    GameManager* gm = manager.get();
+    if (pants.empty() && gm) {
+        // A column that empties during the run, before the finish line, loses the level.
+        bool emptiedInRun = gm->isGameStarted && !gm->isPassedFinishLine && !gm->isFailed;
+        gm->isGameStarted = false;
+        if (gm->TouchPanel) gm->TouchPanel->raycastTarget = false;
+        gm->isForward = false;
+        gm->TouchUp();
+        gm->isFailed = true;
+        if (emptiedInRun)
+            if (auto* flow = Reusable::GameFlowActions::instanceFor(kTypeName)) flow->LevelFailed();
+    }
+
+    if (!startTimerForCollection) return;
+    engine::SceneObject* label = CollectedTotalMoneyCanvas.get();
+    engine::Text* text = labelText(label);
+    if (!text) {
+        // The label went away under us (destroyed by someone else): end the streak as its fade would.
+        collectedTotalMoney = 0;
+        startTimerForCollection = false;
+        timer = 1;
+        return;
+    }
+    timer -= engine::Time::deltaTime();
+    float a = text->color().a;
+    if (timer > 0) {
+        if (a <= 1) setAlpha(*text, a + 0.2f);
+    } else {
+        if (a >= 0) setAlpha(*text, a - 0.1f);
+        if (text->color().a <= 0) {
+            collectedTotalMoney = 0;
+            engine::destroy(*label);
+            CollectedTotalMoneyCanvas.reset();
+            startTimerForCollection = false;
+            timer = 1;
+        }
+    }
+}
+
+void PlayerScript::ReArrange() {
+    if (pants.empty()) return;
+    if (manager) manager->firstPant = pants[0];
+    for (size_t i = 1; i < pants.size(); ++i)
+        if (PantScript* pant = pants[i] ? pants[i]->getComponent<PantScript>() : nullptr) pant->prevPant = pants[i - 1];
+}
+
+engine::Sequence PlayerScript::Wave() {
+    const size_t n = pants.size();
+    for (size_t k = n; k-- > 0;) {
+        if (k >= pants.size()) co_return;  // pants left while the wave ran
+        engine::SceneObject* pant = pants[k].get();
+        if (!pant || engine::tween::isTweening(*pant)) continue;
+        engine::tween::scale(*this, *pant, pant->transform().localScale() * 1.4f, 0.075f).loops(2);
+        co_await engine::wait(0.05f);
+    }
+}
+
+void PlayerScript::ObstacleHit(engine::SceneObject& Obstacle, int32_t index) {
+    GameManager* gm = manager.get();
+    if (!gm) return;
+    gm->isForward = false;
+
+    // Throw the obstacle aside.
+    if (auto* body = Obstacle.getComponent<engine::Rigidbody>()) {
+        body->useGravity = true;
+        body->isKinematic = false;
+        body->addExplosionForce(10, Obstacle.transform().position() + engine::Vector3{0, -2, -2}, 5, 1);
+    }
+
+    // Knock the root back; it runs on when the tween ends.
+    engine::SceneObject& root = sceneObject();
+    engine::Ref<GameManager> gmRef = manager;
+    engine::tween::moveAxis(*this, root, engine::Axis::Z, root.transform().position().z - 10, 1)
+        .ease(engine::Ease::OutSine)
+        .onComplete([gmRef] {
+            if (GameManager* g = gmRef.get()) g->isForward = true;
+        });
+
+    // Blast off every pant from `index` to the front. A negative index names no position: nothing leaves.
+    int32_t lost = 0;
+    if (index >= 0) {
+        for (int32_t i = static_cast<int32_t>(pants.size()) - 1; i >= index; --i) {
+            engine::SceneObject* p = pants[i].get();
+            ++lost;
+            if (!p) continue;
+            p->transform().setParent(nullptr, true);
+            auto* pant = p->getComponent<PantScript>();
+            if (pant) {
+                pant->isAllowedToStayInStack = false;
+                pant->isAllowedToFollow = false;
+            }
+            auto* collider = p->getComponent<engine::Collider>();
+            auto* body = p->getComponent<engine::Rigidbody>();
+            if (collider) collider->isTrigger = false;
+            if (body) {
+                body->isKinematic = false;
+                body->useGravity = true;
+                engine::Vector3 at = p->transform().position();
+                float r = engine::Random::range(-1.5f, 1.5f);
+                body->addExplosionForce(20, {at.x - r, at.y, at.z - 2}, 30, 5);
+            }
+            if (pant) pant->FireAnimatorTrigger("default");
+            // The blasted pant comes to rest as a kinematic trigger wherever it lies.
+            engine::Ref<engine::SceneObject> ref(p);
+            invoke(
+                [ref] {
+                    engine::SceneObject* o = ref.get();
+                    if (!o) return;
+                    if (auto* b = o->getComponent<engine::Rigidbody>()) {
+                        b->isKinematic = true;
+                        b->useGravity = false;
+                    }
+                    if (auto* c = o->getComponent<engine::Collider>()) c->isTrigger = true;
+                },
+                0.55f);
+        }
+    }
+
+    gm->PulseMoneyText(1.1f);
+
+    // The lost pants' share of the money, a moment later.
+    invoke(
+        [this, lost] {
+            GameManager* g = manager.get();
+            if (!g) return;
+            int32_t divisor = lost + static_cast<int32_t>(pants.size());
+            int32_t share = divisor != 0 ? g->totalCash / divisor : 0;
+            engine::Log::info("TotalCash = " + std::to_string(g->totalCash) + " totalLoose = " + std::to_string(lost) +
+                              " pantCount = " + std::to_string(pants.size()) + " LoosePerPant =  " +
+                              std::to_string(share));
+            engine::Log::info(" multiply Amount = " + std::to_string(share));
+            g->totalCash -= lost * share;
+            g->ShowMoney();
+        },
+        0.1f);
+
+    for (int32_t k = 0; k < lost; ++k) pants.pop_back();
+}
+
+void PlayerScript::MoneyPop(int32_t amount, const std::string& popText) {
+    engine::SceneObject& root = sceneObject();
+    engine::SceneObject* label = CollectedTotalMoneyCanvas.get();
+    engine::SceneObject* prefab = CollectedTotalMoneyCanvasPrefab.get();
+    if (!label) {
+        if (prefab) {
+            engine::SceneObject& made = engine::instantiate(*prefab, engine::Vector3{}, engine::Quaternion::identity());
+            made.transform().setParent(&root.transform(), true);
+            made.transform().setLocalPosition(kCollectionLabelPosition);
+            engine::Log::info("pos=" + engine::toString(made.transform().localPosition()));
+            CollectedTotalMoneyCanvas = engine::Ref<engine::SceneObject>(made);
+            label = &made;
+        }
+    } else if (prefab) {
+        engine::SceneObject& pop = engine::instantiate(*prefab, engine::Vector3{}, engine::Quaternion::identity());
+        pop.transform().setParent(&root.transform(), true);
+        if (auto* follow = pop.getComponent<MoneyFollowText>()) {
+            follow->followObject = CollectedTotalMoneyCanvas;
+            follow->isFollow = true;
+        }
+        pop.transform().setLocalPosition(kPopLabelPosition);
+        if (engine::Text* text = labelText(&pop)) {
+            text->setText(popText);
+            setAlpha(*text, 1);
+            engine::Ref<engine::Text> textRef(text);
+            engine::tween::value(*this, pop, 1, 0, 0.15f, [textRef](float a) {
+                if (engine::Text* t = textRef.get()) setAlpha(*t, a);
+            });
+        }
+        engine::tween::localMoveAxis(*this, pop, engine::Axis::Y, kCollectionLabelPosition.y, 0.15f);
+        if (!engine::tween::isTweening(*label))
+            engine::tween::scale(*this, *label, label->transform().localScale() * 1.2f, 0.15f).loops(2);
+    }
+    collectedTotalMoney += amount;
+    if (engine::Text* text = labelText(label)) text->setText("$" + std::to_string(collectedTotalMoney));
+    startTimerForCollection = true;
+    timer = 1;
+    if (manager) manager->ShowMoney();
+}
 
 void PlayerScript::reflect(engine::Reflector<PlayerScript>& r) {
     r.field("pants", &PlayerScript::pants)
