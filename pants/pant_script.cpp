@@ -85,6 +85,9 @@ void PantScript::FireAnimatorTrigger(const char* trigger) {
 
 void PantScript::onTriggerEnter(engine::Collider& otherCollider) {
     engine::SceneObject& other = otherCollider.sceneObject();
+    // Contacts reach disabled components too, and the other side may have been put away by an
+    // earlier contact of the same step.
+    if (!enabled() || !other.activeInHierarchy()) return;
     if (other.compareTag("Pants")) PickUp(other);
     if (other.compareTag("Obstacle") && isAllowedToFollow) HitObstacle(otherCollider);
     // The track's reactions need the player root; a loose pant has none and ignores them.

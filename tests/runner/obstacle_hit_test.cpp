@@ -1,0 +1,141 @@
+// Obstacle hits: the pants from the hit position to the front are blasted off, the root is knocked
+// back for a second, and 0.1 s later the lost pants' share of the money is taken.
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/text.h"
+#include "pants/pant_script.h"
+#include "runner/game_manager.h"
+#include "runner/player_script.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+// An obstacle at z on the track, clear of the column until the test moves it.
+std::string obstacleAt(float z) {
+    return R"(, {"name": "Obstacle", "tag": "Obstacle", "position": [0, 0, )" + std::to_string(z) + R"(],
+      "components": [{"type": "BoxCollider", "center": [0, 0.5, 0], "size": [1, 1, 0.4], "isTrigger": true},
+                     {"type": "Rigidbody", "isKinematic": true, "useGravity": false}]})";
+}
+
+class ObstacleHitTest : public testsupport::GameFixture {
+protected:
+    GameManager& gm() { return component<GameManager>("Game"); }
+    PlayerScript& player() { return component<PlayerScript>("Player"); }
+    PantScript& pantAt(const std::string& name) { return component<PantScript>(name); }
+    void startRun(int pants, float obstacleZ) {
+        loadRun(testsupport::column(pants).with(obstacleAt(obstacleZ)));
+        frames(1);
+        frameWith({down(500)});
+        frameWith({up(500)});
+    }
+    static int logged(const std::string& line) { return engine::Log::count(engine::LogLevel::Info, line); }
+};
+
+TEST_F(ObstacleHitTest, SixPantsAndNinetyFiveMoneyHitAtPositionFour) {
+    startRun(6, 100);
+    gm().totalCash = 95;
+    float rootZ = worldPos("Player").z;
+    object("Obstacle").transform().setPosition({0, 0, rootZ + 1.5f * 4});
+    frames(1);  // the contact is delivered after this frame's physics step
+    EXPECT_EQ(player().pants.size(), 4u);
+    EXPECT_FALSE(gm().isForward);
+    EXPECT_FALSE(component<engine::BoxCollider>("Obstacle").enabled()) << "hits once";
+    for (const char* lost : {"Pant4", "Pant5"}) {
+        SCOPED_TRACE(lost);
+        PantScript& p = pantAt(lost);
+        EXPECT_EQ(p.sceneObject().parent(), nullptr) << "detached";
+        EXPECT_FALSE(p.isAllowedToFollow);
+        EXPECT_FALSE(p.isAllowedToStayInStack);
+        EXPECT_FALSE(component<engine::Rigidbody>(lost).isKinematic);
+        EXPECT_FALSE(component<engine::BoxCollider>(lost).isTrigger);
+    }
+    EXPECT_FALSE(component<engine::Rigidbody>("Obstacle").isKinematic) << "thrown aside";
+    EXPECT_EQ(gm().totalCash, 95) << "the money goes 0.1 s later";
+
+    frames(6);
+    EXPECT_EQ(gm().totalCash, 65);
+    EXPECT_EQ(component<engine::Text>("Player/LabelHolder/LabelParent/MoneyText").text(), "$65");
+    EXPECT_EQ(logged("TotalCash = 95 totalLoose = 2 pantCount = 4 LoosePerPant =  15"), 1);
+    EXPECT_EQ(logged(" multiply Amount = 15"), 1);
+
+    frames(27);  // 0.55 s: the blasted pants come to rest as kinematic triggers
+    EXPECT_TRUE(component<engine::Rigidbody>("Pant4").isKinematic);
+    EXPECT_FALSE(component<engine::Rigidbody>("Pant4").useGravity);
+    EXPECT_TRUE(component<engine::BoxCollider>("Pant4").isTrigger);
+    EXPECT_TRUE(pantAt("Pant4").PlayerParent) << "keeps its player root";
+
+    frames(27);  // 1 s: knocked back 10 and moving again
+    EXPECT_NEAR(worldPos("Player").z, rootZ - 10, 1e-3f);
+    EXPECT_TRUE(gm().isForward);
+}
+
+TEST_F(ObstacleHitTest, LeadPantThatFollowsHitsAtIndexOne) {
+    loadRun(testsupport::column(3).with(obstacleAt(100) + R"(, {"name": "Anchor", "position": [0, 0, -1.5]})"));
+    frames(1);
+    frameWith({down(500)});
+    frameWith({up(500)});
+    gm().totalCash = 3;
+    // The lead pant follows an anchor that holds it where it stands.
+    PantScript& lead = pantAt("Player/Pant0");
+    lead.isAllowedToFollow = true;
+    lead.prevPant = engine::Ref<engine::SceneObject>(object("Anchor"));
+    object("Obstacle").transform().setPosition({0, 0, -0.6f});
+    frames(7);
+    EXPECT_EQ(player().pants.size(), 1u) << "every pant but the lead pant leaves";
+    EXPECT_EQ(logged("TotalCash = 3 totalLoose = 2 pantCount = 1 LoosePerPant =  1"), 1);
+    EXPECT_EQ(gm().totalCash, 1);
+}
+
+TEST_F(ObstacleHitTest, LeadPantThatDoesNotFollowIgnoresObstacles) {
+    startRun(2, 100);
+    object("Obstacle").transform().setPosition({0, 0, worldPos("Player").z});
+    frames(3);
+    EXPECT_EQ(player().pants.size(), 2u);
+    EXPECT_TRUE(component<engine::BoxCollider>("Obstacle").enabled());
+}
+
+TEST_F(ObstacleHitTest, LittleMoneyGivesAZeroShareAndAPastTheEndIndexLosesNothing) {
+    startRun(4, 100);
+    gm().totalCash = 3;
+    player().ObstacleHit(object("Obstacle"), 3);
+    frames(7);
+    EXPECT_EQ(gm().totalCash, 3) << "3 / 4 truncates to 0";
+    EXPECT_EQ(logged("TotalCash = 3 totalLoose = 1 pantCount = 3 LoosePerPant =  0"), 1);
+
+    gm().totalCash = 40;
+    player().ObstacleHit(object("Obstacle"), 7);
+    frames(7);
+    EXPECT_EQ(player().pants.size(), 3u);
+    EXPECT_EQ(logged("TotalCash = 40 totalLoose = 0 pantCount = 3 LoosePerPant =  13"), 1);
+    EXPECT_EQ(gm().totalCash, 40) << "nobody lost, nothing taken";
+}
+
+TEST_F(ObstacleHitTest, FollowerOutsideTheColumnDoesNotHit) {
+    startRun(3, 100);
+    // A human took Pant2 off the list, leaving its follow flag set.
+    player().pants.pop_back();
+    object("Obstacle").transform().setPosition(worldPos("Player/Pant2"));
+    frames(2);
+    EXPECT_EQ(player().pants.size(), 2u);
+    EXPECT_TRUE(component<engine::BoxCollider>("Obstacle").enabled()) << "left live for the column";
+    EXPECT_TRUE(gm().isForward);
+}
+
+TEST_F(ObstacleHitTest, BlastedPantsCanBeCollectedAgain) {
+    startRun(3, 100);
+    object("Obstacle").transform().setPosition({0, 0, worldPos("Player").z + 3});
+    frames(40);
+    ASSERT_EQ(player().pants.size(), 2u);
+    EXPECT_TRUE(object("Pant2").compareTag("Pants"));
+    // The blasted pant lies on the track again; the column reaches it.
+    object("Pant2").transform().setPosition(worldPos("Player/Pant1") + engine::Vector3{0, 0, 0.8f});
+    int cash = gm().totalCash;
+    frames(2);
+    EXPECT_EQ(player().pants.size(), 3u);
+    EXPECT_EQ(gm().totalCash, cash + 10);
+}
+
+}  // namespace

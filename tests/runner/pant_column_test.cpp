@@ -1,0 +1,207 @@
+// The column on the player root: linking at set-up, ReArrange, the Wave, the collection label's
+// fade, MoneyFollowText, and the empty column stopping (and losing) the run.
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/timing/tween.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "framework/actions/game_flow_actions.h"
+#include "pants/pant_script.h"
+#include "runner/game_manager.h"
+#include "runner/money_follow_text.h"
+#include "runner/player_script.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+class PantColumnTest : public testsupport::GameFixture {
+protected:
+    GameManager& gm() { return component<GameManager>("Game"); }
+    PlayerScript& player() { return component<PlayerScript>("Player"); }
+    PantScript& pant(int i) { return component<PantScript>("Player/Pant" + std::to_string(i)); }
+    engine::SceneObject* label() { return player().CollectedTotalMoneyCanvas.get(); }
+    engine::Text& labelText() { return *label()->child(0)->getComponent<engine::Text>(); }
+    // A gain as the pickup, the washing and the painting make it.
+    void gain(int amount) {
+        gm().totalCash += amount;
+        player().MoneyPop(amount, "+$" + std::to_string(amount));
+    }
+};
+
+TEST_F(PantColumnTest, SetUpLinksTheStartingColumn) {
+    for (int n : {1, 3}) {
+        SCOPED_TRACE(n);
+        TearDown();
+        SetUp();
+        loadRun(testsupport::column(n));
+        frames(1);
+        EXPECT_EQ(player().manager.get(), &gm());
+        EXPECT_EQ(gm().firstPant.get(), &object("Player/Pant0"));
+        EXPECT_EQ(pant(0).prevPant.get(), &object("Player"));
+        EXPECT_EQ(pant(0).PlayerParent.get(), &object("Player"));
+        EXPECT_TRUE(pant(0).isAllowedToStayInStack);
+        EXPECT_FALSE(pant(0).isAllowedToFollow) << "the lead pant does not follow";
+        for (int i = 1; i < n; ++i) {
+            EXPECT_EQ(pant(i).prevPant.get(), &object("Player/Pant" + std::to_string(i - 1)));
+            EXPECT_TRUE(pant(i).isAllowedToFollow);
+            EXPECT_TRUE(pant(i).isAllowedToStayInStack);
+        }
+    }
+}
+
+TEST_F(PantColumnTest, ReArrangeRelinksAfterAPantLeft) {
+    loadRun(testsupport::column(4));
+    frames(1);
+    auto& pants = player().pants;
+    pants.erase(pants.begin());  // the lead pant leaves, as a human takes it
+    pants.erase(pants.begin() + 1);
+    player().ReArrange();
+    EXPECT_EQ(gm().firstPant.get(), &object("Player/Pant1"));
+    EXPECT_EQ(pant(3).prevPant.get(), &object("Player/Pant1"));
+    EXPECT_TRUE(pant(1).isAllowedToFollow) << "ReArrange touches no flag: the new lead keeps its own";
+}
+
+TEST_F(PantColumnTest, WavePulsesFromTheFrontToTheLeadPant) {
+    loadRun(testsupport::column(5));
+    frames(1);
+    player().startSequence("Wave");
+    std::vector<int> pulsing;
+    for (int f = 0; f < 20; ++f) {
+        for (int i = 0; i < 5; ++i)
+            if (engine::tween::isTweening(object("Player/Pant" + std::to_string(i))) &&
+                std::find(pulsing.begin(), pulsing.end(), i) == pulsing.end())
+                pulsing.push_back(i);
+        frames(1);
+    }
+    EXPECT_EQ(pulsing, (std::vector<int>{4, 3, 2, 1, 0}));
+    frames(10);
+    EXPECT_FLOAT_EQ(object("Player/Pant2").transform().localScale().x, 1) << "each pulse goes up and back";
+}
+
+TEST_F(PantColumnTest, WaveSkipsAPulsingPantAndEndsWhenTheColumnShrank) {
+    loadRun(testsupport::column(3));
+    frames(1);
+    player().startSequence("Wave");
+    player().startSequence("Wave");  // a second pickup in the same frame
+    frames(1);
+    player().pants.resize(1);
+    frames(10);
+    EXPECT_LE(object("Player/Pant2").transform().localScale().x, 1.4f + 1e-4f) << "pulsed once, not twice";
+}
+
+TEST_F(PantColumnTest, CollectionLabelFadesInThenOutInTwelveFrames) {
+    loadRun(testsupport::column(1));
+    frames(1);
+    gain(10);
+    ASSERT_NE(label(), nullptr);
+    EXPECT_EQ(labelText().text(), "$10");
+    EXPECT_EQ(label()->parent(), &object("Player"));
+    EXPECT_FLOAT_EQ(label()->transform().localPosition().y, 1.35f);
+    EXPECT_EQ(engine::Log::count(engine::LogLevel::Info, "pos=" + engine::toString(engine::Vector3{-1, 1.35f, 0})), 1);
+    frames(1);
+    EXPECT_FLOAT_EQ(labelText().color().a, 1.2f);
+    // It stays at 1.2 until the timer has run out, about a second after the gain; then it takes
+    // twelve frames of -0.1 to vanish.
+    int frame = 1, firstFadeFrame = 0;
+    while (player().startTimerForCollection && frame < 100) {
+        frames(1);
+        ++frame;
+        if (!firstFadeFrame && labelText().color().a < 1.2f) firstFadeFrame = frame;
+        if (!firstFadeFrame) {
+            ASSERT_FLOAT_EQ(labelText().color().a, 1.2f) << frame;
+        }
+    }
+    EXPECT_GE(firstFadeFrame, 60);
+    EXPECT_LE(firstFadeFrame, 61);
+    EXPECT_EQ(frame - firstFadeFrame + 1, 12);
+    EXPECT_EQ(player().collectedTotalMoney, 0);
+    frames(1);
+    EXPECT_EQ(label(), nullptr) << "destroyed";
+}
+
+TEST_F(PantColumnTest, GainsHalfASecondApartKeepOneLabelAndItsSum) {
+    loadRun(testsupport::column(1));
+    frames(1);
+    gain(10);
+    engine::Ref<engine::SceneObject> first(label());
+    frames(30);
+    gain(10);
+    EXPECT_EQ(label(), first.get());
+    EXPECT_EQ(labelText().text(), "$20");
+    EXPECT_EQ(component<engine::Text>("Player/LabelHolder/LabelParent/MoneyText").text(), "$20");
+    // The pop label rises from 0.85 to 1.35 beside the collection label and fades out in 0.15 s.
+    engine::SceneObject* pop = object("Player").child(object("Player").childCount() - 1);
+    ASSERT_NE(pop, first.get());
+    EXPECT_EQ(pop->child(0)->getComponent<engine::Text>()->text(), "+$10");
+    EXPECT_FLOAT_EQ(pop->transform().localPosition().y, 0.85f);
+    EXPECT_TRUE(pop->getComponent<MoneyFollowText>()->isFollow);
+    frames(10);
+    EXPECT_FLOAT_EQ(pop->transform().localPosition().y, 1.35f);
+    EXPECT_FLOAT_EQ(pop->child(0)->getComponent<engine::Text>()->color().a, 0);
+    frames(48);
+    EXPECT_EQ(label(), first.get()) << "one second after the second gain it is still there";
+    frames(14);
+    EXPECT_EQ(label(), nullptr);
+    EXPECT_NE(pop, nullptr);
+}
+
+TEST_F(PantColumnTest, PopLabelFollowsTheLabelAndStaysWhenItIsGone) {
+    loadRun(testsupport::column(1));
+    frames(1);
+    gain(10);
+    gain(10);
+    engine::SceneObject* pop = object("Player").child(object("Player").childCount() - 1);
+    engine::Ref<engine::SceneObject> popRef(pop);
+    object("Player/Pant0").transform().setLocalPosition({2, 0, 0});
+    frames(1);
+    EXPECT_FLOAT_EQ(pop->transform().localPosition().x, 1) << "label at the lead pant's x - 1";
+    engine::destroy(*label());
+    frames(1);
+    object("Player/Pant0").transform().setLocalPosition({-2, 0, 0});
+    frames(1);
+    ASSERT_TRUE(popRef);
+    EXPECT_FLOAT_EQ(popRef->transform().localPosition().x, 1) << "a destroyed followObject leaves it in place";
+    EXPECT_FALSE(player().startTimerForCollection) << "a label destroyed elsewhere ends the streak";
+    EXPECT_EQ(player().collectedTotalMoney, 0);
+    gain(5);
+    ASSERT_NE(label(), nullptr) << "the next gain starts a new label";
+    EXPECT_EQ(labelText().text(), "$5");
+}
+
+TEST_F(PantColumnTest, EmptyColumnStopsTheRunAndLosesTheLevelOnce) {
+    loadRun(testsupport::column(2).speed(5));
+    int failed = 0;
+    frames(1);
+    auto* flow = Reusable::GameFlowActions::Instance.get();
+    flow->onLevelFailed.subscribe(gm(), "probe", [&] { ++failed; });
+    frameWith({down(500)});
+    player().pants.clear();
+    frames(3);
+    EXPECT_EQ(failed, 1);
+    EXPECT_TRUE(gm().isFailed);
+    EXPECT_FALSE(gm().isGameStarted);
+    EXPECT_FALSE(gm().isForward);
+    EXPECT_FALSE(gm().isTouched);
+    EXPECT_FALSE(component<engine::Image>("TouchCanvas/Panel").raycastTarget);
+    gm().isGameStarted = true;
+    gm().isForward = true;
+    frames(1);
+    EXPECT_FALSE(gm().isForward) << "set again every frame while empty";
+    EXPECT_EQ(failed, 1);
+}
+
+TEST_F(PantColumnTest, ColumnEmptiedPastTheFinishLineIsNoFailure) {
+    loadRun(testsupport::column(1));
+    int failed = 0;
+    frames(1);
+    Reusable::GameFlowActions::Instance->onLevelFailed.subscribe(gm(), "probe", [&] { ++failed; });
+    frameWith({down(500)});
+    gm().isPassedFinishLine = true;
+    player().pants.clear();
+    frames(2);
+    EXPECT_TRUE(gm().isFailed);
+    EXPECT_EQ(failed, 0);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The run controller: set-up, the first touch, steering by drag on the orthographic camera, clamps,
+// forward motion and the speed restore.
+#include <gtest/gtest.h>
+
+#include "engine/anim/animator.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "runner/game_manager.h"
+#include "runner/player_script.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+class RunControllerTest : public testsupport::GameFixture {
+protected:
+    GameManager& gm() { return component<GameManager>("Game"); }
+};
+
+TEST_F(RunControllerTest, FirstTouchStartsTheRunAndFiresRunOncePerPant) {
+    loadRun(testsupport::column(3).speed(6));
+    frames(1);
+    EXPECT_TRUE(object("StartPanel").activeSelf()) << "shown before the first frame";
+    EXPECT_FALSE(gm().isGameStarted);
+    EXPECT_FLOAT_EQ(worldPos("Player").z, 0) << "no motion before the first touch";
+
+    frameWith({down(500)});
+    EXPECT_TRUE(gm().isGameStarted);
+    EXPECT_TRUE(gm().isForward);
+    EXPECT_TRUE(gm().isTouched);
+    EXPECT_FALSE(object("StartPanel").activeSelf());
+    frameWith({up(500)});
+    EXPECT_FALSE(gm().isTouched);
+    frameWith({down(500)});
+    frameWith({up(500)});
+    for (const char* pant : {"Player/Pant0/Model", "Player/Pant1/Model", "Player/Pant2/Model"}) {
+        int runs = 0;
+        for (auto& t : component<engine::Animator>(pant).triggers()) runs += t.name == "run";
+        EXPECT_EQ(runs, 1) << pant;
+    }
+    // Four frames moved at 6 units a second.
+    EXPECT_NEAR(worldPos("Player").z, 4 * 6.0f / 60, 1e-4f);
+}
+
+TEST_F(RunControllerTest, FiftyPixelsOfDragMoveTheLeadPantOneUnit) {
+    loadRun(testsupport::column(2));
+    frames(1);
+    frameWith({down(500)});
+    frameWith({move(550)});
+    EXPECT_NEAR(localPos("Player/Pant0").x, 1.0f, 1e-4f) << "0.5 world units times dragSens 2";
+    frameWith({});
+    EXPECT_NEAR(localPos("Player/Pant0").x, 1.0f, 1e-4f) << "a finger held still does not steer";
+    frameWith({move(200)});
+    EXPECT_FLOAT_EQ(localPos("Player/Pant0").x, -3.8f) << "clamped to minClamp";
+    // The money label's holder stands 0.7 left of the lead pant, with its child's y and z.
+    EXPECT_FLOAT_EQ(localPos("Player/LabelHolder").x, -3.8f - 0.7f);
+    EXPECT_FLOAT_EQ(localPos("Player/LabelHolder").y, 2);
+    EXPECT_FLOAT_EQ(localPos("Player/LabelHolder").z, 0.5f);
+    frameWith({up(200)});
+    frameWith({move(900)});
+    EXPECT_FLOAT_EQ(localPos("Player/Pant0").x, -3.8f) << "no steering without a finger down";
+}
+
+TEST_F(RunControllerTest, NarrowedBoundsPullTheLeadPantInTouchedOrNot) {
+    loadRun(testsupport::column(1));
+    frames(1);
+    frameWith({down(500)});
+    frameWith({up(500)});
+    object("Player/Pant0").transform().setLocalPosition({3, 0, 0});
+    gm().minClamp = -1.5f;
+    gm().maxClamp = 1.5f;
+    frames(1);
+    EXPECT_FLOAT_EQ(localPos("Player/Pant0").x, 1.5f);
+    object("Player/Pant0").transform().setLocalPosition({-3, 0, 0});
+    frames(1);
+    EXPECT_FLOAT_EQ(localPos("Player/Pant0").x, -1.5f);
+}
+
+TEST_F(RunControllerTest, SpeedReturnsToNineHalfASecondAfterTheSlowDown) {
+    loadRun(testsupport::column(1).speed(12));
+    frames(1);
+    gm().forwardSpeed = 7.5f;
+    gm().timer = 0.5f;
+    gm().restartForwardSpeed = true;
+    frames(29);
+    EXPECT_FLOAT_EQ(gm().forwardSpeed, 7.5f);
+    frames(2);
+    EXPECT_FLOAT_EQ(gm().forwardSpeed, 9);
+    gm().forwardSpeed = 12;
+    frames(1);
+    EXPECT_FLOAT_EQ(gm().forwardSpeed, 9) << "the flag stays set: every later frame restores 9";
+}
+
+struct BankedCase {
+    const char* settings;  // the stored settings file, or "" for none
+    int bankedTotal;
+    const char* shown;
+};
+
+class BankedTotalTest : public RunControllerTest, public ::testing::WithParamInterface<BankedCase> {};
+
+TEST_P(BankedTotalTest, StoredTotalIsShownWithTheReturnBonus) {
+    if (*GetParam().settings) writeSettings(GetParam().settings);
+    loadRun(testsupport::column(1));
+    frames(1);
+    EXPECT_EQ(gm().playerPrefMoney, GetParam().bankedTotal);
+    EXPECT_EQ(component<engine::Text>("TotalMoney").text(), GetParam().shown);
+    EXPECT_EQ(gm().minClamp, -3.8f);
+    EXPECT_EQ(gm().maxClamp, 3.8f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Totals, BankedTotalTest,
+                         ::testing::Values(BankedCase{"", 0, "0"}, BankedCase{R"({"totalCash": 0})", 0, "0"},
+                                           BankedCase{R"({"totalCash": 100})", 115, "115"}));
+
+TEST_F(RunControllerTest, FirstLevelPlacesThePlayerForTheTutorialUnlessCPI) {
+    for (bool cpi : {false, true}) {
+        SCOPED_TRACE(cpi ? "isCPI" : "not isCPI");
+        TearDown();
+        SetUp();
+        loadRun(testsupport::column(1).cpi(cpi).withSaveSystem().with(R"(, {"id": "arrow", "name": "TutArrow", "active": false})"));
+        gm().tutArrow = engine::Ref<engine::SceneObject>(object("TutArrow"));
+        frames(1);
+        EXPECT_EQ(object("TutArrow").activeSelf(), !cpi);
+        EXPECT_FLOAT_EQ(worldPos("Player").z, cpi ? 0.0f : 83.98f);
+    }
+}
+
+}  // namespace
