@@ -250,6 +250,12 @@ struct Frustum {
                     for (float& v : std::span<float>(p, 4)) v /= l;
             }
     }
+    // Moves the far plane to `distance` in front of `eye` along `forward`.
+    void limitDistance(Vector3 eye, Vector3 forward, float distance) {
+        float* p = planes[5];
+        p[0] = -forward.x, p[1] = -forward.y, p[2] = -forward.z;
+        p[3] = forward.x * eye.x + forward.y * eye.y + forward.z * eye.z + distance;
+    }
     bool sphereVisible(Vector3 c, float r) const {
         for (const auto& p : planes)
             if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
@@ -315,6 +321,7 @@ struct GlRenderer::Impl {
     std::vector<GlyphQuad> glyphs;
 
     FrameStats* stats = nullptr;
+    float fogStart = 90, fogEnd = 320;
 
     int geometryFor(std::string_view name) {
         auto it = geometryIndex.find(std::string(name));
@@ -428,6 +435,43 @@ struct GlRenderer::Impl {
         }
     }
 
+    // A sphere around a mesh or model in its own units, for culling.
+    struct Bounds {
+        Vector3 centre;
+        float radius = 1;
+    };
+    std::unordered_map<std::string, Bounds> bounds;
+
+    const Bounds& boundsOf(const std::string& mesh, const Model* model) {
+        auto it = bounds.find(mesh);
+        if (it != bounds.end()) return it->second;
+        auto primitive = [](std::string_view name) {
+            MeshData d = makePrimitive(name.empty() ? "cube" : name);
+            if (d.vertices.empty()) d = makePrimitive("cube");
+            return d;
+        };
+        std::vector<Vector3> points;
+        if (model) {
+            std::vector<Matrix4> rest;
+            poseModel(*model, "", 0, rest);
+            for (size_t i = 0; i < model->parts.size(); ++i)
+                for (const MeshVertex& v : primitive(model->parts[i].mesh).vertices) points.push_back(rest[i].multiplyPoint(v.position));
+        } else {
+            for (const MeshVertex& v : primitive(mesh).vertices) points.push_back(v.position);
+        }
+        Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+        for (Vector3 p : points) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        }
+        Bounds b;
+        b.centre = (lo + hi) * 0.5f;
+        b.radius = 0;
+        // Limbs swing: a little room beyond the rest pose.
+        for (Vector3 p : points) b.radius = std::max(b.radius, (p - b.centre).length() * (model ? 1.15f : 1.0f));
+        return bounds.emplace(mesh, b).first->second;
+    }
+
     void collectMeshes(const Frustum& frustum, Vector3 camPos, Vector3 camFwd) {
         for (const Ref<MeshRenderer>& ref : meshes) {
             MeshRenderer* r = ref.get();
@@ -437,13 +481,13 @@ struct GlRenderer::Impl {
             Color emission = mat ? mat->getColor("_EmissionColor") : Color::clear();
             bool lit = !mat || mat->shader != "Unlit";
             const Transform& t = r->transform();
+            const Model* model = findModel(r->mesh);
+            const Bounds& b = boundsOf(r->mesh, model);
             Matrix4 world = worldMatrix(t);
             Vector3 ls = t.lossyScale();
-            float radius = 0.9f * std::max({std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)});
-            if (r->mesh == "plane") radius *= 7.1f;
-            if (r->mesh == "capsule" || r->mesh.starts_with("human")) radius *= 2.2f;
-            if (!frustum.sphereVisible(t.position(), radius)) continue;
-            if (const Model* model = findModel(r->mesh)) {
+            float radius = b.radius * std::max({std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)});
+            if (!frustum.sphereVisible(world.multiplyPoint(b.centre), radius)) continue;
+            if (model) {
                 const Animator* a = animatorOf(r->sceneObject());
                 poseModel(*model, a ? std::string_view(a->state()) : std::string_view(), a ? a->stateTime() : 0, pose);
                 for (size_t i = 0; i < model->parts.size(); ++i) {
@@ -521,14 +565,25 @@ struct GlRenderer::Impl {
         }
     }
 
+    std::vector<size_t> order;
+
     void drawBatches() {
+        size_t total = 0;
+        for (auto& b : batches) total += b.size();
+        if (!total) return;
+        // Upload order is draw order: planes (ground) last, so that what stands on them is drawn first
+        // and the early depth test skips the ground under it.
+        int plane = geometryIndex.count("plane") ? geometryIndex["plane"] : -1;
+        order.clear();
+        for (size_t g = 0; g < batches.size(); ++g)
+            if (static_cast<int>(g) != plane) order.push_back(g);
+        if (plane >= 0) order.push_back(static_cast<size_t>(plane));
         upload.clear();
-        for (auto& b : batches) upload.insert(upload.end(), b.begin(), b.end());
-        if (upload.empty()) return;
+        for (size_t g : order) upload.insert(upload.end(), batches[g].begin(), batches[g].end());
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload.size() * sizeof(Instance)), upload.data(), GL_STREAM_DRAW);
         size_t first = 0;
-        for (size_t g = 0; g < batches.size(); ++g) {
+        for (size_t g : order) {
             size_t n = batches[g].size();
             if (!n) continue;
             bindInstances(geometries[g], first);
@@ -695,14 +750,15 @@ struct GlRenderer::Impl {
     // A perspective camera's background is a soft vertical gradient around its colour: lighter
     // overhead, the colour itself at the horizon.
     void drawSky(Color bg) {
-        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDisable(GL_BLEND);
         beginUi(Matrix4::identity());
         auto lift = [](Color c, float k) { return Color{c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, 1}; };
         Color top = lift(bg, 0.35f), bottom = bg;
-        const UiVertex v[6] = {{-1, -1, 0, 0, 0, bottom.r, bottom.g, bottom.b, 1}, {1, -1, 0, 1, 0, bottom.r, bottom.g, bottom.b, 1},
-                               {1, 1, 0, 1, 1, top.r, top.g, top.b, 1},             {-1, -1, 0, 0, 0, bottom.r, bottom.g, bottom.b, 1},
-                               {1, 1, 0, 1, 1, top.r, top.g, top.b, 1},             {-1, 1, 0, 0, 1, top.r, top.g, top.b, 1}};
+        const UiVertex v[6] = {{-1, -1, 1, 0, 0, bottom.r, bottom.g, bottom.b, 1}, {1, -1, 1, 1, 0, bottom.r, bottom.g, bottom.b, 1},
+                               {1, 1, 1, 1, 1, top.r, top.g, top.b, 1},             {-1, -1, 1, 0, 0, bottom.r, bottom.g, bottom.b, 1},
+                               {1, 1, 1, 1, 1, top.r, top.g, top.b, 1},             {-1, 1, 1, 0, 1, top.r, top.g, top.b, 1}};
         static_assert(sizeof(UiVertex) == 14 * sizeof(float));
         uiVerts.insert(uiVerts.end(), std::begin(v), std::end(v));
         endUi();
@@ -762,13 +818,19 @@ struct GlRenderer::Impl {
         if (cam.clearFlags == CameraClear::SolidColor) {
             glClearColor(bg.r, bg.g, bg.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            if (!cam.orthographic) drawSky(bg);
         } else if (cam.clearFlags == CameraClear::Depth) {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
         Matrix4 viewProj = cam.projectionMatrix() * cam.viewMatrix();
+        // Distance fog: things fade into the background colour (the sky's horizon) and are not drawn
+        // at all past its end.
+        float far = std::max(cam.farClip, 1.0f);
+        fogStart = std::min(90.0f, far * 0.5f);
+        fogEnd = std::min(320.0f, far);
         Frustum frustum;
         frustum.fromMatrix(viewProj);
+        Vector3 eye = cam.transform().position(), ahead = cam.transform().forward();
+        if (!cam.orthographic) frustum.limitDistance(eye, ahead, fogEnd);
         Vector3 camPos = cam.transform().position(), camFwd = cam.transform().forward();
 
         for (auto& b : batches) b.clear();
@@ -794,11 +856,16 @@ struct GlRenderer::Impl {
         glUniform3f(uCameraPos, camPos.x, camPos.y, camPos.z);
         glUniform3f(uSky, 0.36f + bg.r * 0.2f, 0.37f + bg.g * 0.2f, 0.4f + bg.b * 0.2f);
         glUniform3f(uGround, 0.24f + bg.r * 0.08f, 0.22f + bg.g * 0.08f, 0.22f + bg.b * 0.08f);
-        glUniform4f(uFog, bg.r, bg.g, bg.b, cam.orthographic ? 0.0f : 0.85f);
-        float far = std::max(cam.farClip, 1.0f);
-        glUniform2f(uFogRange, std::min(90.0f, far * 0.5f), std::min(320.0f, far));
+        glUniform4f(uFog, bg.r, bg.g, bg.b, cam.orthographic ? 0.0f : 1.0f);
+        glUniform2f(uFogRange, fogStart, fogEnd);
         glDisable(GL_BLEND);
         drawBatches();
+        // The sky after the opaque world, at the far plane: only pixels nothing covers are shaded.
+        if (cam.clearFlags == CameraClear::SolidColor && !cam.orthographic) {
+            drawSky(bg);
+            glUseProgram(litProgram);
+            glEnable(GL_CULL_FACE);
+        }
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         drawTransparent();
