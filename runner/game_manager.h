@@ -124,6 +124,8 @@ private:
 
     // Set-up's last step: marks the multiplier step at highScoreMultiplierIndex as the best one.
     void markBestMultiplierStep();
+    // The money rise's last step, 0.5 s after the last bundle: compare, flash and pay.
+    void PayOut();
     engine::Sequence changeColor(engine::Ref<engine::SceneObject> obj, std::shared_ptr<engine::Material> orjMaterial,
                                  int32_t loopThis, bool WhiteThis);
     engine::Sequence moneyMovement(engine::Vector3 pos, int32_t amount);

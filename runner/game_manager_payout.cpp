@@ -1,20 +1,160 @@
 // The finale's payout: the money rise, the flash of the reached multiplier step and the money flight.
+//
+// MoneyRise stacks one bundle per run (3 money each) on the top bundle until totalCash is spent, with
+// the finale camera on the newest; 0.5 s after the last, the payout step reads the step the tower's
+// top entered last (PlayerScript::lastMult): a better one than the stored best becomes the stored best
+// ("HighScoreMultiplierIndex") and shows its marker; the step's first piece flashes white seven times
+// (changeColor), while up to 80 sprites carry the paid money to the banked total (moneyMovement), which
+// is stored under "totalCash" when the last sprite has been launched, counting the sprites still in
+// flight (their money is on its way to the shown total). The level is completed once, after the
+// seventh switch.
+//
+// A tower that reached no step of this scene (lastMult empty, from an earlier scene, or not among
+// `multipliers`) still pays and completes the level: nothing is compared or flashed, and the
+// completion comes at the time the flash would have ended.
 #include "runner/game_manager.h"
 
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "engine/core/log.h"
 #include "engine/core/reflection.h"
+#include "engine/core/scene_object.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/runtime/game.h"
+#include "engine/timing/tween.h"
+#include "engine/vcam/virtual_camera.h"
+#include "finale/money_flight.h"
+#include "finale/multiplier_script.h"
+#include "framework/actions/game_flow_actions.h"
+#include "framework/utils/haptic.h"
+#include "runner/camera_follow.h"
+#include "runner/player_script.h"
 
-// Placeholder until the finale engineer's payout lands.
-void GameManager::markBestMultiplierStep() {}
+namespace {
 
-// Placeholder until the finale engineer's payout lands.
-engine::Sequence GameManager::MoneyRise() { co_return; }
+constexpr float kBundleSeconds = 0.015f;
+constexpr float kBundleRise = 0.3f;
+constexpr float kBundleTurnDegrees = 5;
+constexpr int32_t kMoneyPerBundle = 3;
+constexpr float kPayoutDelaySeconds = 0.5f;
+constexpr float kSwitchSeconds = 0.25f;
+constexpr int32_t kLastSwitch = 7;
+constexpr int32_t kMaxSprites = 80;
+constexpr float kSpriteGapSeconds = 0.025f;
 
-// Placeholder until the finale engineer's payout lands.
-engine::Sequence GameManager::changeColor(engine::Ref<engine::SceneObject>, std::shared_ptr<engine::Material>, int32_t,
-                                          bool) {
-    co_return;
+MultiplierScript* stepAt(const std::vector<engine::Ref<engine::SceneObject>>& steps, int32_t i) {
+    if (i < 0 || i >= static_cast<int32_t>(steps.size()) || !steps[static_cast<size_t>(i)]) return nullptr;
+    return steps[static_cast<size_t>(i)]->getComponent<MultiplierScript>();
 }
 
-// Placeholder until the finale engineer's payout lands.
-engine::Sequence GameManager::moneyMovement(engine::Vector3, int32_t) { co_return; }
+}  // namespace
+
+void GameManager::markBestMultiplierStep() {
+    if (highScoreMultiplierIndex == 0) return;
+    MultiplierScript* best = stepAt(multipliers, highScoreMultiplierIndex);
+    if (!best) {
+        engine::Log::warning("GameManager: the stored best multiplier step " + std::to_string(highScoreMultiplierIndex) +
+                             " is not a step of this level; no step is marked");
+        return;
+    }
+    best->isThisHighScore = true;
+    // Shown now as well, whichever of the two starts first.
+    best->showBestMarker(true);
+}
+
+engine::Sequence GameManager::MoneyRise() {
+    co_await engine::wait(kBundleSeconds);
+    engine::SceneObject* top = firstMoneyBundle.get();
+    if (!top) {
+        engine::Log::warning("GameManager: firstMoneyBundle is not assigned; the money is paid without a tower");
+        instantaitedMoneyCount += std::max(0, (totalCash + kMoneyPerBundle - 1) / kMoneyPerBundle) * kMoneyPerBundle;
+        totalCash = std::min(totalCash, 0);
+        invoke([this] { PayOut(); }, kPayoutDelaySeconds);
+        co_return;
+    }
+    const engine::Transform& below = top->transform();
+    engine::SceneObject& bundle =
+        engine::instantiate(*top, below.position() + engine::Vector3{0, kBundleRise, 0}, engine::Quaternion{});
+    Reusable::Haptic::Light();
+    const engine::Vector3 own = bundle.transform().eulerAngles();
+    bundle.transform().setEulerAngles({own.x, below.eulerAngles().y - kBundleTurnDegrees, own.z});
+    top->setTag("Untagged");
+    firstMoneyBundle = engine::Ref<engine::SceneObject>(bundle);
+    bundle.setTag("FinalMoney");
+    engine::VirtualCamera* finaleCamera = vCam2.get();
+    if (CameraFollow* follow = finaleCamera ? finaleCamera->sceneObject().getComponent<CameraFollow>() : nullptr)
+        follow->FollowObject = firstMoneyBundle;
+
+    if (totalCash > 0) {
+        instantaitedMoneyCount += kMoneyPerBundle;
+        startSequence("MoneyRise");
+        totalCash -= kMoneyPerBundle;
+    } else {
+        invoke([this] { PayOut(); }, kPayoutDelaySeconds);
+    }
+}
+
+void GameManager::PayOut() {
+    engine::SceneObject* last = PlayerScript::lastMult.get();
+    const auto found = std::find_if(multipliers.begin(), multipliers.end(),
+                                    [&](const engine::Ref<engine::SceneObject>& m) { return last && m.get() == last; });
+    const auto k = static_cast<int32_t>(found - multipliers.begin());
+    MultiplierScript* step = found == multipliers.end() ? nullptr : stepAt(multipliers, k);
+    engine::SceneObject* piece = step && !step->pieces.empty() ? step->pieces.front().get() : nullptr;
+    if (!step)
+        engine::Log::warning("GameManager: the money tower reached no multiplier step of this level; nothing is flashed");
+
+    if (step && highScoreMultiplierIndex < k) {
+        if (MultiplierScript* oldBest = stepAt(multipliers, highScoreMultiplierIndex)) oldBest->showBestMarker(false);
+        step->showBestMarker(true);
+        engine::SceneObject* canvas = step->Canvas.get();
+        if (engine::SceneObject* marker = canvas ? canvas->child(1) : nullptr)
+            engine::tween::scale(*this, *marker, marker->transform().localScale() * 1.2f, 0.5f).loops(2);
+        engine::settings().setInt(kHighScoreMultiplierIndexKey, k);
+        engine::settings().save();
+    }
+
+    engine::MeshRenderer* look = piece ? piece->getComponent<engine::MeshRenderer>() : nullptr;
+    startSequence(changeColor(engine::Ref<engine::SceneObject>(look ? piece : nullptr),
+                              look ? look->material() : nullptr, 0, false));
+    const engine::SceneObject* top = firstMoneyBundle.get();
+    startSequence(moneyMovement(top ? top->transform().position() : tempPos, instantaitedMoneyCount));
+}
+
+engine::Sequence GameManager::changeColor(engine::Ref<engine::SceneObject> obj, std::shared_ptr<engine::Material> orjMaterial,
+                                          int32_t loopThis, bool WhiteThis) {
+    Reusable::Haptic::Light();
+    engine::SceneObject* flashed = obj.get();
+    if (engine::MeshRenderer* look = flashed ? flashed->getComponent<engine::MeshRenderer>() : nullptr) {
+        std::shared_ptr<engine::Material> next = WhiteThis ? orjMaterial : WhiteMat;
+        if (next) look->setMaterial(std::move(next));
+    }
+    WhiteThis = !WhiteThis;
+    ++loopThis;
+    if (loopThis < kLastSwitch) {
+        co_await engine::wait(kSwitchSeconds);
+        startSequence(changeColor(obj, orjMaterial, loopThis, WhiteThis));
+    } else if (!isSuccess) {
+        isSuccess = true;
+        if (Reusable::GameFlowActions* flow = Reusable::GameFlowActions::instanceFor(kTypeName))
+            flow->LevelCompleted(Reusable::LevelType::LevelType_1);
+    }
+}
+
+engine::Sequence GameManager::moneyMovement(engine::Vector3 pos, int32_t amount) {
+    const int32_t remainder = amount >= kMaxSprites ? amount - kMaxSprites : 0;
+    const int32_t sprites = std::max(0, amount - remainder);
+    auto landed = std::make_shared<int32_t>(0);
+    for (int32_t i = 0; i < sprites; ++i) {
+        flyMoneySprite(*this, *this, pos, true, [landed] { ++*landed; });
+        co_await engine::wait(kSpriteGapSeconds);
+    }
+    playerPrefMoney += remainder;
+    // The sprites of the last half second are still flying: their money is the player's all the same.
+    const int32_t inFlight = sprites - *landed;
+    engine::settings().setInt(kTotalCashKey, playerPrefMoney + inFlight);
+    engine::settings().save();
+}

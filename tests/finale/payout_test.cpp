@@ -1,0 +1,209 @@
+// The finale payout: the money tower, the best-step comparison, the flash and the money flight.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/platform/analytics.h"
+#include "engine/platform/haptics.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/runtime/game.h"
+#include "engine/ui/text.h"
+#include "engine/vcam/virtual_camera.h"
+#include "finale/multiplier_script.h"
+#include "finale_fixture.h"
+#include "finale_scene.h"
+#include "runner/camera_follow.h"
+#include "runner/game_manager.h"
+#include "runner/player_script.h"
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vector3;
+
+class PayoutTest : public testsupport::FinaleFixture {
+protected:
+    void SetUp() override {
+        FinaleFixture::SetUp();
+        PlayerScript::lastMult.reset();
+        testsupport::writeFinaleAssets(assetsDir);
+    }
+    void playFinale(const std::string& settingsJson = "{}") {
+        testsupport::writeFile(dataDir / "settings.json", settingsJson);
+        play(testsupport::finaleScene({}));
+        frames(1);
+        game = &component<GameManager>("Game");
+    }
+    // Runs the money rise from `cash`, recording each new top bundle, until the payout step has begun.
+    std::vector<SceneObject*> rise(int32_t cash) {
+        game->totalCash = cash;
+        std::vector<SceneObject*> tower{game->firstMoneyBundle.get()};
+        game->startSequence("MoneyRise");
+        for (int frame = 0; frame < 600 && game->runningSequenceCount() > 0; ++frame) {
+            frames(1);
+            if (game->firstMoneyBundle.get() != tower.back()) tower.push_back(game->firstMoneyBundle.get());
+        }
+        return tower;
+    }
+    int anchorLines() const {
+        int n = 0;
+        for (auto& e : engine::Log::entries()) n += e.text.rfind("anchor pos = ", 0) == 0;
+        return n;
+    }
+    int completions() const {
+        int n = 0;
+        for (auto& e : analytics->events()) n += e.event == engine::AnalyticsEvent::Completed;
+        return n;
+    }
+    // Seconds until the flash has made its seventh switch.
+    void untilCompleted() {
+        for (int frame = 0; frame < 600 && !game->isSuccess; ++frame) frames(1);
+    }
+    // Moves the base bundle clear of the steps, for cases that name the last step themselves.
+    void towerAwayFromSteps() { object("MoneyBundle").transform().setPosition({50, 0, 300}); }
+    int storedTotal() { return engine::settings().getInt("totalCash", -1); }
+
+    GameManager* game = nullptr;
+};
+
+TEST_F(PayoutTest, TenMoneyMakeFiveBundlesAndTwelveSpritesThatAllReachTheStoredTotal) {
+    playFinale();
+    const int32_t before = game->playerPrefMoney;
+    const std::vector<SceneObject*> tower = rise(10);
+    ASSERT_EQ(tower.size(), 6u);  // the base and five new bundles
+    for (size_t i = 1; i < tower.size(); ++i) {
+        SCOPED_TRACE(i);
+        const engine::Transform& t = tower[i]->transform();
+        EXPECT_NEAR(t.position().y - tower[i - 1]->transform().position().y, 0.3f, 1e-4);
+        const Vector3 f = t.forward(), below = tower[i - 1]->transform().forward();
+        EXPECT_NEAR(std::atan2(below.x, below.z) - std::atan2(f.x, f.z), 5 * 3.14159265f / 180, 1e-3);
+        EXPECT_EQ(tower[i]->tag(), i + 1 == tower.size() ? "FinalMoney" : "Untagged");
+    }
+    EXPECT_EQ(tower.front()->tag(), "Untagged");
+    EXPECT_EQ(game->instantaitedMoneyCount, 12);
+    EXPECT_EQ(game->totalCash, -2);
+    EXPECT_EQ(game->vCam2->sceneObject().getComponent<CameraFollow>()->FollowObject.get(), tower.back());
+
+    untilCompleted();
+    frames(60);
+    EXPECT_EQ(anchorLines(), 12);
+    EXPECT_EQ(game->playerPrefMoney, before + 12);
+    EXPECT_EQ(game->totalMoney->text(), std::to_string(before + 12));
+    EXPECT_EQ(storedTotal(), before + 12);
+}
+
+TEST_F(PayoutTest, ThreeHundredFlyEightySpritesAndTheRestArrivesAtOnce) {
+    playFinale();
+    const int32_t before = game->playerPrefMoney;
+    rise(300);
+    ASSERT_EQ(game->instantaitedMoneyCount, 300);
+    int32_t jump = 0, previous = game->playerPrefMoney;
+    for (int frame = 0; frame < 300; ++frame) {
+        frames(1);
+        jump = std::max(jump, game->playerPrefMoney - previous);
+        previous = game->playerPrefMoney;
+    }
+    EXPECT_EQ(anchorLines(), 80);
+    EXPECT_GE(jump, 220);
+    EXPECT_LE(jump, 222);  // with the sprites that land in the same frame
+    EXPECT_EQ(game->playerPrefMoney, before + 300);
+    EXPECT_EQ(storedTotal(), before + 300);
+}
+
+TEST_F(PayoutTest, NothingToPayStoresTheTotalRightAfterThePayoutStep) {
+    playFinale();
+    game->playerPrefMoney = 55;
+    const std::vector<SceneObject*> tower = rise(0);
+    EXPECT_EQ(tower.size(), 2u);
+    EXPECT_EQ(game->instantaitedMoneyCount, 0);
+    frames(32);  // the payout step, 0.5 s after the only bundle
+    EXPECT_EQ(storedTotal(), 55);
+    EXPECT_EQ(anchorLines(), 0);
+}
+
+TEST_F(PayoutTest, ABetterLastStepBecomesTheStoredBestAndTheFlashCompletesTheLevelOnce) {
+    const struct { int best; int last; int stored; } cases[] = {{2, 4, 4}, {2, 2, 2}, {2, 1, 2}, {0, 3, 3}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.best) + " then " + std::to_string(c.last));
+        TearDown();
+        SetUp();
+        playFinale(R"({ "HighScoreMultiplierIndex": )" + std::to_string(c.best) + "}");
+        game->highScoreMultiplierIndex = c.best;  // what the set-up reads
+        if (c.best) component<MultiplierScript>("Step" + std::to_string(c.best)).showBestMarker(true);
+        towerAwayFromSteps();
+        PlayerScript::lastMult = engine::Ref<SceneObject>(object("Step" + std::to_string(c.last)));
+        engine::MeshRenderer& piece = component<engine::MeshRenderer>("Step" + std::to_string(c.last) + "/Piece");
+        haptics->clear();
+        rise(0);
+        frames(31);
+        EXPECT_EQ(engine::settings().getInt("HighScoreMultiplierIndex", 0), c.stored);
+        const bool better = c.last > c.best;
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(i);
+            const bool shownBest = (better && i == c.last) || (!better && c.best && i == c.best);
+            EXPECT_EQ(object("Step" + std::to_string(i) + "/Canvas/Best").activeSelf(), shownBest);
+            EXPECT_EQ(object("Step" + std::to_string(i) + "/Canvas/Label").activeSelf(), !shownBest);
+        }
+        // Seven switches 0.25 s apart, each with a light pulse; the piece ends white.
+        std::vector<bool> white;
+        for (int frame = 0; frame < 120; ++frame) {
+            const bool isWhite = piece.sharedMaterial == game->WhiteMat;
+            if (white.empty() || white.back() != isWhite) white.push_back(isWhite);
+            if (frame < 119) frames(1);
+        }
+        EXPECT_EQ(white, (std::vector<bool>{true, false, true, false, true, false, true}));
+        int lights = 0;
+        for (auto& p : haptics->pulses()) lights += p.kind == engine::HapticKind::Light;
+        EXPECT_GE(lights, 7);
+        EXPECT_TRUE(game->isSuccess);
+        EXPECT_EQ(completions(), 1);
+    }
+}
+
+TEST_F(PayoutTest, TwoFlashesReachingTheirEndCompleteTheLevelOnce) {
+    playFinale();
+    towerAwayFromSteps();
+    PlayerScript::lastMult = engine::Ref<SceneObject>(object("Step1"));
+    game->startSequence("MoneyRise");
+    game->startSequence("MoneyRise");
+    frames(180);
+    EXPECT_TRUE(game->isSuccess);
+    EXPECT_EQ(completions(), 1);
+}
+
+TEST_F(PayoutTest, ATowerThatReachedNoStepOfThisSceneStillPaysAndCompletes) {
+    // lastMult: never set; set in an earlier scene (its step is gone); an object that is no step.
+    for (const char* lastMult : {"none", "earlier scene", "not a step"}) {
+        SCOPED_TRACE(lastMult);
+        TearDown();
+        SetUp();
+        if (std::string(lastMult) == "earlier scene") {
+            play(testsupport::finaleScene({}));
+            PlayerScript::lastMult = engine::Ref<SceneObject>(object("Step3"));
+            ASSERT_FALSE(loadSceneText(testsupport::finaleScene({})));
+            frames(1);
+            game = &component<GameManager>("Game");
+        } else {
+            playFinale();
+            if (std::string(lastMult) == "not a step") PlayerScript::lastMult = engine::Ref<SceneObject>(object("Level0"));
+        }
+        towerAwayFromSteps();
+        const int32_t before = game->playerPrefMoney;
+        rise(6);
+        untilCompleted();
+        frames(60);
+        EXPECT_TRUE(game->isSuccess);
+        EXPECT_EQ(completions(), 1);
+        EXPECT_EQ(game->playerPrefMoney, before + 6);
+        EXPECT_EQ(engine::settings().getInt("HighScoreMultiplierIndex", -1), -1);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NE(component<engine::MeshRenderer>("Step" + std::to_string(i) + "/Piece").sharedMaterial, game->WhiteMat);
+    }
+}
+
+}  // namespace
