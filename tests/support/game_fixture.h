@@ -43,7 +43,7 @@ protected:
         FlowFixture::SetUp();
         game::registerGameTypes();
         const std::filesystem::path source = INDIGO_SOURCE_ASSETS;
-        for (const char* dir : {"templates", "materials"})
+        for (const char* dir : {"templates", "materials", "sprites"})
             if (std::filesystem::exists(source / dir))
                 std::filesystem::copy(source / dir, assetsDir / dir, std::filesystem::copy_options::recursive);
         std::filesystem::copy_file(source / "tags.json", assetsDir / "tags.json");
