@@ -7,7 +7,7 @@
 
 namespace engine {
 
-AssetDatabase::AssetDatabase(std::filesystem::path root) : root_(std::move(root)) {
+AssetDatabase::AssetDatabase(std::filesystem::path root) : root_(std::move(root)), objectLimit_(kMaxObjectsPerLoad) {
     std::error_code ec;
     if (!std::filesystem::is_directory(root_, ec)) return;
     std::vector<std::filesystem::path> files;

@@ -42,6 +42,9 @@ public:
         int64_t objectsLeft = 0;
     };
     LoadBudget& loadBudget() { return budget_; }
+    // The most objects one load may make, template copies included (default kMaxObjectsPerLoad).
+    void setObjectLimit(int64_t limit) { objectLimit_ = limit; }
+    int64_t objectLimit() const { return objectLimit_; }
 
     // What is wrong with the assets directory itself (two files giving one name): errors, found when
     // the database opens. A name given twice is refused when something asks for it.
@@ -76,6 +79,7 @@ private:
     std::map<std::string, std::vector<std::filesystem::path>> duplicates_;
     std::vector<std::string> problems_;
     LoadBudget budget_;
+    int64_t objectLimit_;
     std::set<std::string> loadingTemplates_;
     std::set<std::string> loadingAssets_;
     std::map<std::string, std::shared_ptr<Asset>> assets_;

@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/asset.h"
 #include "engine/core/log.h"
@@ -48,7 +50,7 @@ class DocumentContext final : public LoadContext {
 public:
     DocumentContext(AssetDatabase& assets, bool allowObjectRefs) : assets_(assets), allowObjectRefs_(allowObjectRefs) {}
 
-    std::map<std::string, SceneObject*> ids;
+    std::unordered_map<std::string, SceneObject*> ids;
     // The objects that "/Root/Child" paths search: the live world (edits) or the document's own.
     const std::vector<std::unique_ptr<SceneObject>>* liveObjects = nullptr;
     const std::vector<std::unique_ptr<SceneObject>>* documentObjects = nullptr;
@@ -82,6 +84,7 @@ public:
         if (it == ids.end()) {
             std::vector<std::string> known;
             for (auto& [k, v] : ids) known.push_back(k);
+            std::sort(known.begin(), known.end());
             throw FieldError(pointer, "the reference \"" + ref + "\" names no object of this file (no id \"" + id + "\")" +
                                           didYouMean(id, known));
         }
@@ -163,11 +166,11 @@ struct PendingFields {
 // every template it loads on the way (a template's own objects count where it is first loaded).
 class BudgetScope {
 public:
-    explicit BudgetScope(AssetDatabase::LoadBudget& b) : budget_(b), outermost_(!b.active) {
+    explicit BudgetScope(AssetDatabase& assets) : budget_(assets.loadBudget()), outermost_(!budget_.active) {
         if (outermost_) {
             budget_.active = true;
             budget_.depth = 0;
-            budget_.objectsLeft = kMaxObjectsPerLoad;
+            budget_.objectsLeft = assets.objectLimit();
         }
     }
     ~BudgetScope() {
@@ -321,7 +324,7 @@ private:
     void spend(int64_t objects, const std::string& at) {
         budget_.objectsLeft -= objects;
         if (budget_.objectsLeft < 0)
-            throw FieldError(at, "the scene makes more than " + std::to_string(kMaxObjectsPerLoad) +
+            throw FieldError(at, "the scene makes more than " + std::to_string(assets_.objectLimit()) +
                                      " objects (counting template copies); it is refused before it exhausts memory");
     }
 
@@ -331,8 +334,8 @@ private:
     std::vector<std::unique_ptr<SceneObject>>& out_;
     std::string_view text_;
     std::vector<PendingFields> pending_;
-    std::set<Component*> claimed_;
-    std::map<std::string, std::string> idPlaces_;
+    std::unordered_set<Component*> claimed_;
+    std::unordered_map<std::string, std::string> idPlaces_;
     std::vector<std::pair<SceneObject*, std::string>> objectPlaces_;
     int startDepth_ = budget_.depth;
     int maxDepth_ = budget_.depth;
@@ -371,7 +374,7 @@ StagedScene SceneLoader::loadFile(const std::filesystem::path& file) {
 
 StagedScene SceneLoader::loadScene(const Json& doc, const std::string& label, std::string_view text) {
     StagedScene result;
-    BudgetScope budget(assets_.loadBudget());
+    BudgetScope budget(assets_);
     try {
         if (!doc.is_object()) throw FieldError("", "expected a scene object {\"objects\": [...]}, found " + describeJson(doc));
         for (auto& [k, v] : doc.items())
@@ -393,7 +396,7 @@ StagedScene SceneLoader::loadScene(const Json& doc, const std::string& label, st
 
 StagedScene SceneLoader::loadTemplate(const Json& node, const std::string& label, std::string_view text) {
     StagedScene result;
-    BudgetScope budget(assets_.loadBudget());
+    BudgetScope budget(assets_);
     try {
         Builder b(assets_, result.objects, text);
         b.object(node, "", nullptr);
