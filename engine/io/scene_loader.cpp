@@ -135,10 +135,14 @@ void loadDeclaredFields(Object& target, const TypeInfo& info, const Json& node, 
     for (auto& [k, v] : node.items()) {
         if (std::find(reserved.begin(), reserved.end(), k) != reserved.end()) continue;
         if (!info.field(k)) {
-            std::vector<std::string> names;
-            for (auto& fi : info.fields) names.push_back(fi.name);
+            // The list shows what a designer sets; run-time state is left out of it.
+            std::vector<std::string> names, all;
+            for (auto& fi : info.fields) {
+                all.push_back(fi.name);
+                if (!fi.state) names.push_back(fi.name);
+            }
             throw FieldError(pointer + "/" + jsonPointerToken(k),
-                             "unknown field \"" + k + "\" of " + info.name + didYouMean(k, names) + " (fields: " + quoteList(names) + ")");
+                             "unknown field \"" + k + "\" of " + info.name + didYouMean(k, all) + " (fields: " + quoteList(names) + ")");
         }
     }
     for (const FieldInfo& f : info.fields) {

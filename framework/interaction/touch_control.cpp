@@ -43,9 +43,9 @@ INDIGO_DEFINE_COMPONENT(TouchControl)
 
 void TouchControl::reflect(engine::Reflector<TouchControl>& r) {
     r.field("cam", &TouchControl::cam);
-    r.field("isTouched", &TouchControl::isTouched);
-    r.field("interactionEnabled", &TouchControl::interactionEnabled);
-    r.field("touchCount", &TouchControl::touchCount);
+    r.state("isTouched", &TouchControl::isTouched);
+    r.state("interactionEnabled", &TouchControl::interactionEnabled);
+    r.state("touchCount", &TouchControl::touchCount);
     r.operation("TouchDown", &TouchControl::TouchDown);
     r.operation("TouchUp", &TouchControl::TouchUp);
     r.sequence("EnableInteractionAsync", &TouchControl::EnableInteractionAsync);

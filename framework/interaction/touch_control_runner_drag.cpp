@@ -51,12 +51,12 @@ INDIGO_DEFINE_COMPONENT(TouchControlRunnerDrag)
 
 void TouchControlRunnerDrag::reflect(engine::Reflector<TouchControlRunnerDrag>& r) {
     r.field("cam", &TouchControlRunnerDrag::cam);
-    r.field("isTouched", &TouchControlRunnerDrag::isTouched);
-    r.field("interactionEnabled", &TouchControlRunnerDrag::interactionEnabled);
-    r.field("touchCount", &TouchControlRunnerDrag::touchCount);
-    r.field("startingOffset", &TouchControlRunnerDrag::startingOffset);
-    r.field("lastOffset", &TouchControlRunnerDrag::lastOffset);
-    r.field("difference", &TouchControlRunnerDrag::difference);
+    r.state("isTouched", &TouchControlRunnerDrag::isTouched);
+    r.state("interactionEnabled", &TouchControlRunnerDrag::interactionEnabled);
+    r.state("touchCount", &TouchControlRunnerDrag::touchCount);
+    r.state("startingOffset", &TouchControlRunnerDrag::startingOffset);
+    r.state("lastOffset", &TouchControlRunnerDrag::lastOffset);
+    r.state("difference", &TouchControlRunnerDrag::difference);
     r.operation("TouchDown", &TouchControlRunnerDrag::TouchDown);
     r.operation("TouchUp", &TouchControlRunnerDrag::TouchUp);
     r.operation("EnableInteraction", &TouchControlRunnerDrag::EnableInteraction);

@@ -19,9 +19,9 @@ INDIGO_DEFINE_COMPONENT(LevelManager)
 
 void LevelManager::reflect(engine::Reflector<LevelManager>& r) {
     reflectCommon(r);
-    r.field("levelCompleted", &LevelManager::levelCompleted);
-    r.field("gameOver", &LevelManager::gameOver);
-    r.field("levelStarted", &LevelManager::levelStarted);
+    r.state("levelCompleted", &LevelManager::levelCompleted);
+    r.state("gameOver", &LevelManager::gameOver);
+    r.state("levelStarted", &LevelManager::levelStarted);
     r.operation("SetupLevelIndex", &LevelManager::SetupLevelIndex);
 }
 
