@@ -1,7 +1,7 @@
 #pragma once
 // A level scene reduced to what the finale works with: the framework's objects (flow events, save
 // system, analytics, level manager), the run controller with its cameras and labels, a column of
-// pants on the player root, the base money bundle and a stack of multiplier steps. The test adds the
+// pants on the player root (isCPI set: no tutorial placement), the base money bundle and a stack of multiplier steps. The test adds the
 // objects it is about (a human machine, an end platform) through `extra`.
 #include <string>
 
@@ -28,6 +28,26 @@ inline void writeFinaleAssets(const std::filesystem::path& assets) {
                         { "type": "BoxCollider", "size": [1, 1, 1], "isTrigger": true } ],
         "children": [ { "name": "Model", "components": [ { "type": "Animator", "states": ["default", "run"] },
                                                           { "type": "MeshRenderer", "sharedMaterial": "jeans" } ] } ] })");
+    // A human as the human machine makes it: mover, machine (child 0), figure with the jeans it wears.
+    writeFile(assets / "templates/human.json", R"({ "id": "human", "name": "Human",
+        "components": [ { "type": "MachineMovementScript" }, { "type": "Rigidbody", "isKinematic": true, "useGravity": false } ],
+        "children": [ { "name": "Machine",
+            "components": [ { "type": "MachineScript", "machineMovementScript": "#human" },
+                            { "type": "BoxCollider", "size": [1, 1, 1], "isTrigger": true }, { "type": "Animator" } ],
+            "children": [ { "id": "figure", "name": "Figure",
+                "components": [ { "type": "DroppedHumanScript", "jean": "#figure/Jean", "Parent": "#human" },
+                                { "type": "Animator" }, { "type": "BoxCollider", "size": [1, 1, 1], "isTrigger": true } ],
+                "children": [ { "name": "Jean", "active": false, "components": [ { "type": "MeshRenderer" } ] } ] } ] } ] })");
+    // An end platform with four placeholders on its spinning part, turned so that their poses differ.
+    writeFile(assets / "templates/platform.json", R"({ "id": "platform", "name": "Platform", "tag": "Hang",
+        "components": [ { "type": "EndPlatformScript", "spinningObject": "#platform/Spinner",
+                          "placeHolders": ["#platform/Spinner/H0", "#platform/Spinner/H1", "#platform/Spinner/H2", "#platform/Spinner/H3"] },
+                        { "type": "BoxCollider", "size": [9, 2, 1], "isTrigger": true } ],
+        "children": [ { "name": "Spinner", "position": [0, 0, 3], "children": [
+            { "name": "H0", "position": [0, 1, 2], "rotation": [0, 0, 0], "components": [ { "type": "PlaceHolderScript" } ] },
+            { "name": "H1", "position": [2, 1, 0], "rotation": [0, 90, 0], "components": [ { "type": "PlaceHolderScript" } ] },
+            { "name": "H2", "position": [0, 1, -2], "rotation": [0, 180, 0], "components": [ { "type": "PlaceHolderScript" } ] },
+            { "name": "H3", "position": [-2, 1, 0], "rotation": [0, 270, 0], "components": [ { "type": "PlaceHolderScript" } ] } ] } ] })");
     writeFile(assets / "templates/money-sprite.json", R"({ "name": "MoneySprite",
         "children": [ { "name": "Sprite", "components": [ { "type": "UiRect", "sizeDelta": [60, 60] }, { "type": "Image" } ] } ] })");
 }
@@ -82,7 +102,7 @@ inline std::string finaleScene(const FinaleScene& s) {
                         "TouchPanel": "#touchPanel", "firstMoneyBundle": "#bundle", "WhiteMat": "white",
                         "multipliers": [)" + stepRefs + R"(], "levels": ["#level0"] } ] },
     { "id": "player", "name": "Player",
-      "components": [ { "type": "PlayerScript", "pants": [)" + pantRefs + R"(] } ],
+      "components": [ { "type": "PlayerScript", "isCPI": true, "pants": [)" + pantRefs + R"(] } ],
       "children": [
         { "name": "LabelHolder", "components": [ { "type": "Canvas", "renderMode": "WorldSpace" } ],
           "children": [ { "name": "LabelParent", "children": [ { "name": "MoneyText", "components": [ { "type": "Text" } ] } ] } ] },
