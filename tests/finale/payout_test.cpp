@@ -133,8 +133,10 @@ TEST_F(PayoutTest, ABetterLastStepBecomesTheStoredBestAndTheFlashCompletesTheLev
         TearDown();
         SetUp();
         playFinale(R"({ "HighScoreMultiplierIndex": )" + std::to_string(c.best) + "}");
-        game->highScoreMultiplierIndex = c.best;  // what the set-up reads
-        if (c.best) component<MultiplierScript>("Step" + std::to_string(c.best)).showBestMarker(true);
+        // The set-up marks the stored best step (none for 0) before the steps' own first frame.
+        ASSERT_EQ(game->highScoreMultiplierIndex, c.best);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(object("Step" + std::to_string(i) + "/Canvas/Best").activeSelf(), c.best && i == c.best);
         towerAwayFromSteps();
         PlayerScript::lastMult = engine::Ref<SceneObject>(object("Step" + std::to_string(c.last)));
         engine::MeshRenderer& piece = component<engine::MeshRenderer>("Step" + std::to_string(c.last) + "/Piece");
