@@ -10,6 +10,8 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_renderer.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "framework/support/flow_fixture.h"
 #include "game/game_types.h"
 #include "pants/pant_script.h"
@@ -140,6 +142,15 @@ TEST_F(SprayGateTest, OnlyPantsLeavingAnEnabledGateArePainted) {
     const Case cases[] = {
         {"an object not tagged Pants", [this] { object("Pant").setTag("Untagged"); }},
         {"a disabled gate", [this] { component<SprayGateScript>("Gate").setEnabled(false); }},
+        {"a pant-tagged object without a PantScript", [this] {
+             engine::Ref<engine::SceneObject> other(&object("Pant"));
+             object("Pant").setTag("Untagged");
+             engine::SceneObject& bare = world().createObject("Bare", nullptr);
+             bare.setTag("Pants");
+             bare.addComponent<engine::Rigidbody>().isKinematic = true;
+             bare.addComponent<engine::BoxCollider>().isTrigger = true;
+             bare.transform().setParent(&other->transform(), false);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
