@@ -1,6 +1,6 @@
 #pragma once
 // An application with every game type registered, the game's standard modules, and the game's own
-// templates, materials and tags copied into the test's assets; plus a small run scene: the run
+// assets (all but its scenes) copied into the test's assets; plus a small run scene: the run
 // controller, an orthographic steering camera, a touch panel bound to TouchDown/TouchUp, and a player
 // root with a column of pants and the money label hierarchy.
 #include <gtest/gtest.h>
@@ -42,11 +42,12 @@ protected:
     void SetUp() override {
         FlowFixture::SetUp();
         game::registerGameTypes();
-        const std::filesystem::path source = INDIGO_SOURCE_ASSETS;
-        for (const char* dir : {"templates", "materials", "sprites"})
-            if (std::filesystem::exists(source / dir))
-                std::filesystem::copy(source / dir, assetsDir / dir, std::filesystem::copy_options::recursive);
-        std::filesystem::copy_file(source / "tags.json", assetsDir / "tags.json");
+        // Everything but the game's scenes: tests write their own.
+        for (const auto& entry : std::filesystem::directory_iterator(INDIGO_SOURCE_ASSETS)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "scenes" || name == "scenes.json") continue;
+            std::filesystem::copy(entry.path(), assetsDir / name, std::filesystem::copy_options::recursive);
+        }
     }
 
     // The run scene's text. The screen is 1000 x 2000 pixels and the steering camera shows 10 world
