@@ -1,0 +1,91 @@
+// The first level played by the executable with a scripted drag: the column collects loose pants,
+// crosses the mud, the water and the red gate, and one pant hits the obstacle; the run controller's
+// dump shows the money the rules predict. Steered into the drop instead, the column empties and the
+// level is lost, once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "run_support.h"
+
+namespace {
+
+using nlohmann::json;
+
+// 96 pixels of the 1080-wide screen are one world unit under the steering camera, and the lead pant
+// moves twice the pointer's way: 48 pixels per unit of the lead pant. The root runs at 9 units a second
+// from the first touch.
+const char* kDrag = R"({"screen": [1080, 1920], "events": [
+  {"frame": 30, "pointer": "down", "x": 540, "y": 900},
+  {"frame": 40, "pointer": "move", "x": 468, "y": 900},
+  {"frame": 95, "pointer": "move", "x": 612, "y": 900},
+  {"frame": 128, "pointer": "move", "x": 540, "y": 900},
+  {"frame": 150, "pointer": "move", "x": 420, "y": 900},
+  {"frame": 640, "pointer": "move", "x": 540, "y": 900},
+  {"frame": 800, "pointer": "move", "x": %LAST%, "y": 900}]})";
+
+class LevelRunTest : public ::testing::Test {
+protected:
+    void SetUp() override { dir = testsupport::makeTempDir("level-run"); }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    // Plays the first level with the drag, its last move to pixel x `lastX`.
+    json play(int lastX) {
+        std::string input = kDrag;
+        input.replace(input.find("%LAST%"), 6, std::to_string(lastX));
+        testsupport::writeFile(dir / "drag.json", input);
+        auto r = testsupport::runGame({"--headless", "--scene", "Level1", "--frames", "1150", "--data-dir",
+                                       (dir / "data").string(), "--input", (dir / "drag.json").string(), "--report",
+                                       (dir / "report.json").string(), "--dump", "GameManager", "--dump", "PlayerScript",
+                                       "--dump", "PantScript"},
+                                      dir);
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        return testsupport::readJson(dir / "report.json");
+    }
+    static json manager(const json& report) { return report["dump"]["GameManager"][0]["fields"]; }
+    static json player(const json& report) { return report["dump"]["PlayerScript"][0]["fields"]; }
+    static int logged(const json& report, const std::string& text) {
+        return static_cast<int>(std::count_if(report["log"].begin(), report["log"].end(),
+                                              [&](const json& e) { return e["text"] == text; }));
+    }
+    static int analytics(const json& report, const std::string& event) {
+        return static_cast<int>(std::count_if(report["analytics"].begin(), report["analytics"].end(),
+                                              [&](const json& e) { return e["event"] == event; }));
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(LevelRunTest, ScriptedDragEarnsWhatTheTrackPays) {
+    // Back to the left before the drop: nothing falls.
+    json report = play(420);
+    // Four pickups (+40, seven pants), mud (7 x -3), water (7 dirty x +5), the red gate (7 x 14), one
+    // more pickup (+10, eight pants): 162. The front pant hits the obstacle: 162 / 8 = 20 taken.
+    EXPECT_EQ(logged(report, "TotalCash = 162 totalLoose = 1 pantCount = 7 LoosePerPant =  20"), 1);
+    EXPECT_EQ(logged(report, " multiply Amount = 20"), 1);
+    EXPECT_EQ(manager(report)["totalCash"], 142);
+    EXPECT_EQ(player(report)["pants"].size(), 7u);
+    EXPECT_EQ(manager(report)["isFailed"], false);
+    EXPECT_EQ(analytics(report, "failed"), 0);
+    // The pants of the column are painted red and washed clean of the mud's debt.
+    int painted = 0, dirty = 0;
+    for (auto& p : report["dump"]["PantScript"]) {
+        painted += p["fields"]["isPainted"].get<bool>();
+        dirty += p["fields"]["isThisDirty"].get<bool>();
+    }
+    EXPECT_EQ(painted, 7);
+    EXPECT_EQ(dirty, 0);
+}
+
+TEST_F(LevelRunTest, ColumnSteeredIntoTheDropLosesTheLevelOnce) {
+    json report = play(624);
+    EXPECT_TRUE(player(report)["pants"].empty());
+    EXPECT_EQ(manager(report)["totalCash"], 142 - 7 * 10) << "10 for every pant that fell";
+    EXPECT_EQ(manager(report)["isFailed"], true);
+    EXPECT_EQ(manager(report)["isGameStarted"], false);
+    EXPECT_EQ(analytics(report, "failed"), 1);
+}
+
+}  // namespace
