@@ -38,6 +38,19 @@ protected:
         EXPECT_EQ(r.exitCode, 0) << r.stderrText;
         return readJson(dir / report);
     }
+    // The dump entry of the drag hint (the level's other DisableOnLevelStart is the tutorial's).
+    static json dragHint(const json& report) {
+        for (auto& e : report["dump"]["DisableOnLevelStart"])
+            if (e["path"] == "HudCanvas/StartCanvas/DragHint") return e;
+        return json();
+    }
+    // The haptic pulses of one kind (the run itself pulses at every pickup).
+    static json pulses(const json& report, const std::string& kind) {
+        json out = json::array();
+        for (auto& h : report["haptics"])
+            if (h["kind"] == kind) out.push_back(h);
+        return out;
+    }
     static int logCount(const json& report, const std::string& level, const std::string& text) {
         return static_cast<int>(std::count_if(report["log"].begin(), report["log"].end(), [&](const json& e) {
             return e["level"] == level && e["text"] == text;
@@ -66,7 +79,7 @@ TEST_F(LevelFlowRunTest, BootLoadsTheSavedLevelAndTheTestKeyCompletesIt) {
     EXPECT_EQ(report["log"].size(), 2u) << report["log"].dump(1);
     ASSERT_EQ(report["dump"]["DisableOnLevelComplete"].size(), 1u);
     EXPECT_EQ(report["dump"]["DisableOnLevelComplete"][0]["active"], false) << "hidden at completion";
-    EXPECT_EQ(report["dump"]["DisableOnLevelStart"][0]["active"], true) << "no touch started the level";
+    EXPECT_EQ(dragHint(report)["active"], true) << "no touch started the level";
 
     // The next run starts where this one left off.
     json second = play("data", "press-n.json", "second.json");
@@ -86,14 +99,13 @@ TEST_F(LevelFlowRunTest, ATapStartsTheLevelAndTheWinLayerFollowsCompletion) {
     json report = play("data", "tap-n.json", "tap.json", 240);
     EXPECT_EQ(report["settings"], (json{{"CURRENT_LEVEL", 2}, {"GAME_TYPE_0", 2}, {"displayStartCanvas", 0}}));
     EXPECT_EQ(events(report), (std::vector<std::string>{"started 1", "completed 1"})) << "the tap sends nothing";
-    ASSERT_EQ(report["dump"]["DisableOnLevelStart"].size(), 1u);
-    EXPECT_EQ(report["dump"]["DisableOnLevelStart"][0]["active"], false) << "the drag hint was hidden by the first touch";
+    EXPECT_EQ(dragHint(report)["active"], false) << "the drag hint was hidden by the first touch";
     auto& drag = report["dump"]["TouchControlRunnerDrag"][0]["fields"];
     EXPECT_EQ(drag["touchCount"], 1);
     EXPECT_NEAR(drag["difference"].get<double>(), 0.25, 1e-4) << "centre to three quarters of the width";
     // The win layer shows 2 s (120 frames) after the completion at frame 60, with a success pulse.
-    ASSERT_EQ(report["haptics"].size(), 1u);
-    EXPECT_EQ(report["haptics"][0], (json{{"frame", 180}, {"kind", "success"}}));
+    ASSERT_EQ(pulses(report, "success").size(), 1u);
+    EXPECT_EQ(pulses(report, "success")[0], (json{{"frame", 180}, {"kind", "success"}}));
     EXPECT_EQ(report["log"].size(), 2u) << report["log"].dump(1);
 }
 
@@ -109,7 +121,7 @@ TEST_F(LevelFlowRunTest, UntilCompleteStopsFiveSecondsAfterTheCompletion) {
     // Completed during frame 60 (time 61/60 s); 5 s later is 361/60 s, the end of frame 360.
     json report = run({});
     EXPECT_EQ(report["frames"], 361);
-    EXPECT_EQ(report["haptics"].size(), 1u) << "the win layer's pulse came within the 5 s";
+    EXPECT_EQ(pulses(report, "success").size(), 1u) << "the win layer's pulse came within the 5 s";
     json bounded = run({"--frames", "100"});
     EXPECT_EQ(bounded["frames"], 100) << "--frames still bounds the run";
 }
