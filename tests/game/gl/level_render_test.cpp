@@ -41,10 +41,10 @@ protected:
         return R"({"objects": [
             {"template": "main-camera", "position": [0, 3.86, -5.53]},
             {"template": "scenery"},
-            {"name": "Track", "position": [0, -0.05, 100], "scale": [7, 0.1, 220],
+            {"name": "Track", "position": [0, -0.55, 100], "scale": [7, 0.1, 220],
              "components": [{"type": "MeshRenderer", "mesh": "track", "sharedMaterial": "track"}]},
             {"name": "Player")" + std::string(pants.empty() ? "" : ", \"children\": [" + pants.substr(2) + "]") + R"(},
-            {"name": "MoneyLabel", "position": [0, 2.3, 1.5], "scale": [0.012, 0.012, 0.012],
+            {"name": "MoneyLabel", "position": [0, 1.8, 1.5], "scale": [0.012, 0.012, 0.012],
              "components": [{"type": "Canvas", "renderMode": "WorldSpace", "size": [260, 90]}],
              "children": [{"name": "Text", "components": [
                 {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
