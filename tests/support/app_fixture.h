@@ -55,6 +55,7 @@ protected:
         engine::AppConfig c;
         c.assetsDir = assetsDir;
         c.dataDir = dataDir;
+        app.reset();  // one application at a time: a test that starts again ends the last one first
         app = std::make_unique<engine::Application>(c);
         return *app;
     }
