@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the whole suite with warnings as errors, then the engine
-# and framework tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# and framework tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then (where clang
+# is installed) a short run of the readers' fuzz targets.
+# Its build directories are its own (build-test, build-sanitize, build-fuzz): run.sh's build/ keeps its
+# flags, so neither script rebuilds what the other built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINDIGO_WERROR=ON >/dev/null
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINDIGO_WERROR=ON >/dev/null
+cmake --build build-test -j "$jobs"
+ctest --test-dir build-test --output-on-failure -j "$jobs"
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DINDIGO_SANITIZE=ON -DINDIGO_WERROR=ON \
       -DINDIGO_BUILD_BENCH=OFF >/dev/null
@@ -17,3 +20,5 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
     ./build-sanitize/engine_tests --gtest_brief=1
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ./build-sanitize/framework_tests --gtest_brief=1
+
+FUZZ_SECONDS=${FUZZ_SECONDS:-15} ./scripts/fuzz.sh

@@ -30,10 +30,10 @@ public:
         int height = 0;                                     // levels of objects in it
     };
     // A template, loaded on first use; nullptr with the reason in `error` when it cannot be loaded.
-    const Template* templateFor(const std::string& name, std::string& error);
+    [[nodiscard]] const Template* templateFor(const std::string& name, std::string& error);
     // The root of a template's prototype tree.
-    SceneObject* templateRoot(const std::string& name, std::string& error);
-    std::shared_ptr<Asset> asset(std::string_view kind, const std::string& name, std::string& error);
+    [[nodiscard]] SceneObject* templateRoot(const std::string& name, std::string& error);
+    [[nodiscard]] std::shared_ptr<Asset> asset(std::string_view kind, const std::string& name, std::string& error);
 
     // The bounds of the load under way, shared by a scene and the templates it loads on the way.
     struct LoadBudget {

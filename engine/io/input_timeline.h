@@ -18,8 +18,8 @@ namespace engine {
 class InputTimeline {
 public:
     // Parses a timeline; on error returns a message naming the place in the file.
-    static std::optional<std::string> parse(const nlohmann::json& j, InputTimeline& out);
-    static std::optional<std::string> load(const std::filesystem::path& file, InputTimeline& out);
+    [[nodiscard]] static std::optional<std::string> parse(const nlohmann::json& j, InputTimeline& out);
+    [[nodiscard]] static std::optional<std::string> load(const std::filesystem::path& file, InputTimeline& out);
 
     const std::vector<InputEvent>& eventsAt(int64_t frame) const;
     void add(int64_t frame, InputEvent e);

@@ -35,14 +35,14 @@ class SceneLoader {
 public:
     explicit SceneLoader(AssetDatabase& assets) : assets_(assets) {}
 
-    StagedScene loadFile(const std::filesystem::path& file);
+    [[nodiscard]] StagedScene loadFile(const std::filesystem::path& file);
     // A scene document: {"objects": [ ... ]}. `text`, when given, is the document's text: errors then
     // carry the line and column.
-    StagedScene loadScene(const Json& doc, const std::string& label, std::string_view text = {});
+    [[nodiscard]] StagedScene loadScene(const Json& doc, const std::string& label, std::string_view text = {});
     // A template document: one object node.
-    StagedScene loadTemplate(const Json& node, const std::string& label, std::string_view text = {});
+    [[nodiscard]] StagedScene loadTemplate(const Json& node, const std::string& label, std::string_view text = {});
     // An asset document: {"type": "<AssetType>", fields...}.
-    std::shared_ptr<Asset> loadAsset(const Json& doc, const std::string& name, const std::string& label,
+    [[nodiscard]] std::shared_ptr<Asset> loadAsset(const Json& doc, const std::string& name, const std::string& label,
                                      std::string& error, std::string_view text = {});
 
 private:

@@ -119,7 +119,7 @@ public:
 
 private:
     void performSceneLoad();
-    std::optional<std::string> replaceScene(const std::filesystem::path& file, const std::string& name, int index);
+    [[nodiscard]] std::optional<std::string> replaceScene(const std::filesystem::path& file, const std::string& name, int index);
 
     AppConfig config_;
     Scheduler scheduler_;
