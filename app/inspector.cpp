@@ -187,10 +187,31 @@ bool Inspector::handleEvent(const void* nativeEvent) {
 }
 
 void Inspector::draw(float dt) {
-    if (!visible_) return;
+    // A scene that failed to load is shown whether the inspector is open or not: a broken level must
+    // not look like a game that runs well (the log has the same text).
+    const engine::Application::SceneLoadRecord* failed = nullptr;
+    for (const auto& l : impl_->app.sceneLoads())
+        if (l.error) failed = &l;
+    if (!visible_ && !failed) return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    if (failed) {
+        const ImVec2 screen = ImGui::GetIO().DisplaySize;
+        ImGui::SetNextWindowPos(ImVec2(8, screen.y - 8), ImGuiCond_Always, ImVec2(0, 1));
+        ImGui::SetNextWindowSize(ImVec2(screen.x - 16, 0), ImGuiCond_Always);
+        ImGui::Begin("Scene load failed", nullptr,
+                     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
+        ImGui::TextColored(ImVec4(1, 0.35f, 0.3f, 1), "Scene \"%s\" failed to load at frame %lld:", failed->scene.c_str(),
+                           static_cast<long long>(failed->frame));
+        ImGui::TextWrapped("%s", failed->error->c_str());
+        ImGui::End();
+    }
+    if (!visible_) {
+        ImGui::Render();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        return;
+    }
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(420, 640), ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Inspector (F1)")) {

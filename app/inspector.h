@@ -24,7 +24,8 @@ public:
     bool visible() const { return visible_; }
     // Sees each native event first; true when the inspector took it (the game does not get it).
     bool handleEvent(const void* nativeEvent);
-    // Draws over the frame's picture, before it is presented.
+    // Draws over the frame's picture, before it is presented; a scene load that failed is shown
+    // (at the bottom of the window) even while the inspector is closed.
     void draw(float dt);
 
 private:
