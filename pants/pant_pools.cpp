@@ -75,15 +75,23 @@ void narrowSteering(GameManager& manager, engine::SceneObject& volume) {
     }
 }
 
-// Down by 2.5 from where the pant stands now, from 0.1 s to 0.6 s after the entry.
-void sinkIntoPool(PantScript& pant) {
+// What both entries share: no trail while in the pool, the pool sequence (no fall, following leaves y
+// alone), the effect countdown, the pool's steering bounds, and the sink: down by 2.5 from where the
+// pant stands now, from 0.1 s to 0.6 s after the entry.
+void beginPool(PantScript& pant, GameManager& manager, engine::SceneObject& volume) {
+    pant.isAllowedToCreateSprite = false;
+    pant.isEnteringPool = true;
+    pant.timer = PantScript::kEffectSeconds;
+    pant.isVFXActive = true;
+    narrowSteering(manager, volume);
     float y = pant.transform().localPosition().y;
     engine::tween::localMoveAxis(pant, pant.sceneObject(), engine::Axis::Y, y - kSinkDepth, kSinkSeconds).delay(kSinkDelay);
 }
 
-// Back to local y 0; then the trail from `trail`, the usual bounds once the lead pant is up, and
-// 0.5 s later the pool sequence ends.
+// What both exits share: a light pulse and the rise back to local y 0; then the trail from `trail`, the
+// usual bounds once the lead pant is up, and 0.5 s later the end of the pool sequence.
 void riseFromPool(PantScript& pant, PantScript::SpriteList trail, bool showPoolEffects) {
+    Reusable::Haptic::Light();
     engine::tween::localMoveAxis(pant, pant.sceneObject(), engine::Axis::Y, 0, kRiseSeconds)
         .onComplete([&pant, trail, showPoolEffects] {
             pant.invoke([&pant] { pant.isEnteringPool = false; }, kPoolEndDelay);
@@ -151,14 +159,10 @@ void waterSplash(PantScript& pant) {
 void PantScript::EnterMud(engine::SceneObject& volume) {
     GameManager* gm = manager();
     if (!gm || isEnteredMud || isEnteredWater) return;
-    isAllowedToCreateSprite = false;
-    isEnteringPool = true;
     isEnteredMud = true;
     isThisDirty = true;
     setActive(mudVFX, true);
-    timer = kEffectSeconds;
-    isVFXActive = true;
-    narrowSteering(*gm, volume);
+    beginPool(*this, *gm, volume);
     invoke([this] { mudSplash(*this); }, kSplashDelay);
     invoke([this] {
         if (PlayerScript* player = playerScript()) player->mudEffectCount = 0;
@@ -167,12 +171,10 @@ void PantScript::EnterMud(engine::SceneObject& volume) {
     invoke([this] {
         if (jeanRenderer) jeanRenderer->setMaterial(dirtyMat);
     }, kMaterialDelay);
-    sinkIntoPool(*this);
 }
 
 void PantScript::ExitMud() {
     if (!manager()) return;
-    Reusable::Haptic::Light();
     isEnteredMud = false;
     riseFromPool(*this, MudSprites, false);
 }
@@ -180,27 +182,21 @@ void PantScript::ExitMud() {
 void PantScript::EnterWater(engine::SceneObject& volume) {
     GameManager* gm = manager();
     if (!gm || isEnteredWater || isEnteredMud) return;
-    isAllowedToCreateSprite = false;
     isEnteredWater = true;
-    isEnteringPool = true;
     if (PlayerScript* player = playerScript()) player->mudEffectCount = 0;
     setActive(mudVFX, false);
     setActive(waterVFX, true);
-    isVFXActive = true;
-    timer = kEffectSeconds;
-    narrowSteering(*gm, volume);
+    beginPool(*this, *gm, volume);
     invoke([this] { waterSplash(*this); }, kSplashDelay);
     invoke([this] { hideAll(waters); }, kSplashCleanUpDelay);
     invoke([this] {
         // A painted pant keeps its colour (or the mud it has picked up since).
         if (!isPainted && jeanRenderer) jeanRenderer->setMaterial(cleanMat);
     }, kMaterialDelay);
-    sinkIntoPool(*this);
 }
 
 void PantScript::ExitWater() {
     if (!manager()) return;
-    Reusable::Haptic::Light();
     isEnteredWater = false;
     riseFromPool(*this, WaterSprites, true);
 }
