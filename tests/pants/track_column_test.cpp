@@ -131,13 +131,22 @@ TEST_F(TrackColumnTest, WaterPaysFiveOncePerDirtyPant) {
     // Two mud pools, then water, then water again.
     loadColumn(5, pool("mud-pool", 8) + pool("mud-pool", 22) + pool("water-pool", 36) + pool("water-pool", 50));
     std::vector<std::string> labelTexts;
+    std::vector<int> firstWaterEntry(5, -1), gains;
+    int cash = 0;
     for (int f = 0; f < 8 * kFramesPerSecond; ++f) {
         frames(1);
         if (engine::SceneObject* label = player().CollectedTotalMoneyCanvas.get()) {
             std::string t = label->child(0)->getComponent<engine::Text>()->text();
             if (labelTexts.empty() || labelTexts.back() != t) labelTexts.push_back(t);
         }
+        for (int i = 0; i < 5; ++i)
+            if (firstWaterEntry[i] < 0 && pant(i).isEnteredWater) firstWaterEntry[i] = f;
+        if (gm().totalCash > cash) gains.push_back(f);
+        cash = gm().totalCash;
     }
+    // Front pants first; each is paid 0.55 s after its entry.
+    ASSERT_EQ(gains.size(), 5u);
+    for (int k = 0; k < 5; ++k) EXPECT_NEAR(gains[k] - firstWaterEntry[4 - k], 0.55f * kFramesPerSecond, 1) << k;
     int popLabels = 0;
     for (auto* o : named("CollectionLabel")) popLabels += o->child(0)->getComponent<engine::Text>()->text() == "+$5";
     EXPECT_EQ(gm().totalCash, -30 + 25) << "5 for each of five dirty pants, once, whatever the mud before";
