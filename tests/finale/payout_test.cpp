@@ -12,6 +12,7 @@
 #include "engine/platform/haptics.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/runtime/game.h"
+#include "engine/timing/tween.h"
 #include "engine/ui/text.h"
 #include "engine/vcam/virtual_camera.h"
 #include "finale/multiplier_script.h"
@@ -145,6 +146,8 @@ TEST_F(PayoutTest, ABetterLastStepBecomesTheStoredBestAndTheFlashCompletesTheLev
         frames(31);
         EXPECT_EQ(engine::settings().getInt("HighScoreMultiplierIndex", 0), c.stored);
         const bool better = c.last > c.best;
+        EXPECT_EQ(engine::tween::isTweening(object("Step" + std::to_string(c.last) + "/Canvas/Best")), better)
+            << "the new best marker pulses once";
         for (int i = 0; i < 6; ++i) {
             SCOPED_TRACE(i);
             const bool shownBest = (better && i == c.last) || (!better && c.best && i == c.best);
@@ -155,7 +158,10 @@ TEST_F(PayoutTest, ABetterLastStepBecomesTheStoredBestAndTheFlashCompletesTheLev
         std::vector<bool> white;
         for (int frame = 0; frame < 120; ++frame) {
             const bool isWhite = piece.sharedMaterial == game->WhiteMat;
-            if (white.empty() || white.back() != isWhite) white.push_back(isWhite);
+            if (white.empty() || white.back() != isWhite) {
+                white.push_back(isWhite);
+                EXPECT_EQ(game->isSuccess, white.size() == 7) << "completed with the seventh switch, not before";
+            }
             if (frame < 119) frames(1);
         }
         EXPECT_EQ(white, (std::vector<bool>{true, false, true, false, true, false, true}));
