@@ -54,15 +54,22 @@ AssetDatabase::~AssetDatabase() {
 }
 
 template <class Cache, class Load>
-auto AssetDatabase::loadOnce(Cache& cache, std::set<std::string>& loading, const std::string& name, std::string& error,
-                             const char* kind, const char* circular, Load&& load) -> decltype(&cache.begin()->second) {
+auto AssetDatabase::loadOnce(Cache& cache, std::set<std::string>& loading, const std::string& name,
+                             const std::filesystem::path& file, std::string& error, const char* kind, const char* circular,
+                             Load&& load) -> decltype(&cache.begin()->second) {
     if (auto it = cache.find(name); it != cache.end()) return &it->second;
     if (loading.count(name)) {
         error = "the " + std::string(kind) + " \"" + name + "\" " + circular;
         return nullptr;
     }
+    Json doc;
+    std::string text;
+    if (auto e = readJsonFile(file, doc, &text)) {
+        error = *e;
+        return nullptr;
+    }
     loading.insert(name);
-    auto value = load(error);
+    auto value = load(doc, text, error);
     loading.erase(name);
     if (!value) return nullptr;
     return &(cache[name] = std::move(*value));
@@ -87,14 +94,9 @@ const AssetDatabase::Template* AssetDatabase::templateFor(const std::string& nam
         error = twiceGiven(name, d->second);
         return nullptr;
     }
-    return loadOnce(templates_, loadingTemplates_, name, error, "template",
-                    "contains itself (directly or through other templates)", [&](std::string& err) -> std::optional<Template> {
-        Json doc;
-        std::string text;
-        if (auto e = readJsonFile(file->second, doc, &text)) {
-            err = *e;
-            return std::nullopt;
-        }
+    return loadOnce(templates_, loadingTemplates_, name, file->second, error, "template",
+                    "contains itself (directly or through other templates)",
+                    [&](const Json& doc, const std::string& text, std::string& err) -> std::optional<Template> {
         SceneLoader loader(*this);
         StagedScene staged = loader.loadTemplate(doc, file->second.string(), text);
         if (!staged.ok()) {
@@ -132,14 +134,9 @@ std::shared_ptr<Asset> AssetDatabase::asset(std::string_view kind, const std::st
         error = twiceGiven(name, d->second);
         return nullptr;
     }
-    auto* loaded = loadOnce(assets_, loadingAssets_, name, error, "asset", "refers to itself (directly or through other assets)",
-                            [&](std::string& err) -> std::optional<std::shared_ptr<Asset>> {
-                                Json doc;
-                                std::string text;
-                                if (auto e = readJsonFile(file->second, doc, &text)) {
-                                    err = *e;
-                                    return std::nullopt;
-                                }
+    auto* loaded = loadOnce(assets_, loadingAssets_, name, file->second, error, "asset",
+                            "refers to itself (directly or through other assets)",
+                            [&](const Json& doc, const std::string& text, std::string& err) -> std::optional<std::shared_ptr<Asset>> {
                                 SceneLoader loader(*this);
                                 auto a = loader.loadAsset(doc, name, file->second.string(), err, text);
                                 if (!a) return std::nullopt;

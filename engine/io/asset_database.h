@@ -65,11 +65,11 @@ public:
     std::vector<std::string> assetNames() const;
 
 private:
-    // Loads an entry of `cache` once; `loading` holds the names under way, so a file that needs
-    // itself (directly or through others) is refused instead of recursing for ever.
+    // Reads `file` and builds an entry of `cache` from it once; `loading` holds the names under way, so a
+    // file that needs itself (directly or through others) is refused instead of recursing for ever.
     template <class Cache, class Load>
-    auto loadOnce(Cache& cache, std::set<std::string>& loading, const std::string& name, std::string& error,
-                  const char* kind, const char* circular, Load&& load) -> decltype(&cache.begin()->second);
+    auto loadOnce(Cache& cache, std::set<std::string>& loading, const std::string& name, const std::filesystem::path& file,
+                  std::string& error, const char* kind, const char* circular, Load&& load) -> decltype(&cache.begin()->second);
 
     std::filesystem::path root_;
     std::map<std::string, std::filesystem::path> templateFiles_;

@@ -145,16 +145,20 @@ std::string syntaxMessage(const std::string& shown, bool atEnd, const std::strin
     return message;
 }
 
-// Builds the document as nlohmann's own DOM parser does, plus the checks every file of the game gets.
-// (The library's callback parser, the other way to see keys, walks the whole parent array at the end
-// of each object: quadratic in the number of objects of a scene.)
-class DomBuilder {
-public:
+// The value types a SAX handler of the library names.
+struct SaxTypes {
     using number_integer_t = Json::number_integer_t;
     using number_unsigned_t = Json::number_unsigned_t;
     using number_float_t = Json::number_float_t;
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
+};
+
+// Builds the document as nlohmann's own DOM parser does, plus the checks every file of the game gets.
+// (The library's callback parser, the other way to see keys, walks the whole parent array at the end
+// of each object: quadratic in the number of objects of a scene.)
+class DomBuilder : public SaxTypes {
+public:
 
     DomBuilder(Json& root, std::string_view text, const char* const* furthest)
         : root_(root), text_(text), furthest_(furthest) {}
@@ -236,13 +240,8 @@ private:
 };
 
 // Finds where the value at a JSON pointer starts, by following the parse with the current path.
-class PlaceFinder {
+class PlaceFinder : public SaxTypes {
 public:
-    using number_integer_t = Json::number_integer_t;
-    using number_unsigned_t = Json::number_unsigned_t;
-    using number_float_t = Json::number_float_t;
-    using string_t = Json::string_t;
-    using binary_t = Json::binary_t;
 
     PlaceFinder(std::string_view text, std::string_view pointer, const char* const* furthest)
         : text_(text), target_(pointer), furthest_(furthest) {}
