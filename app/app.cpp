@@ -17,6 +17,7 @@
 #include "engine/runtime/application.h"
 #include "engine/runtime/standard_modules.h"
 #include "game/game_types.h"
+#include "engine/core/compat.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/io/data_dir.h"
@@ -97,7 +98,7 @@ int fail(const std::string& message) {
 
 template <class T>
 bool parseNumber(const std::string& s, T& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [p, ec] = engine::compat::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
 }
 

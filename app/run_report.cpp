@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/anim/animator.h"
+#include "engine/core/compat.h"
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -76,7 +77,7 @@ void shortenFloats(engine::Json& report) {
     if (!report.is_number_float()) return;
     const auto f = static_cast<float>(report.get<double>());
     char digits[32];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits - 1, f);
+    auto [end, ec] = engine::compat::to_chars(digits, digits + sizeof digits - 1, f);
     if (ec != std::errc()) return;
     *end = '\0';
     report = std::strtod(digits, nullptr);

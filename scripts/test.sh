@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the whole suite with warnings as errors, then the engine
 # and framework tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then (where clang
-# is installed) a short run of the readers' fuzz targets.
+# is installed) a short run of the readers' fuzz targets, then the web build's tests (scripts/web.sh test).
 # Its build directories are its own (build-test, build-sanitize, build-fuzz): run.sh's build/ keeps its
 # flags, so neither script rebuilds what the other built.
 set -euo pipefail
@@ -22,3 +22,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
     ./build-sanitize/framework_tests --gtest_brief=1
 
 FUZZ_SECONDS=${FUZZ_SECONDS:-15} ./scripts/fuzz.sh
+
+# The browser build: its tests under node and a replay against its own expected report.
+./scripts/web.sh test

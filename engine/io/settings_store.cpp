@@ -17,6 +17,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/compat.h"
 #include "engine/core/log.h"
 #include "engine/io/json_file.h"
 
@@ -111,7 +112,7 @@ std::string setAsideStamp() {
 
 // Renames without replacing; false with errno set when `to` exists or the rename fails.
 bool renameNoReplace(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (compat::renameNoReplace(from.c_str(), to.c_str()) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     // A file system without the flag: check, then rename (the data directory is the game's own).
     struct stat st {};

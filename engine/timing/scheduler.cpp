@@ -96,8 +96,13 @@ void Scheduler::resumeDue() {
     due_.clear();
     size_t kept = 0;
     for (size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].due <= now_ + kTimeEpsilon) due_.push_back(std::move(entries_[i]));
-        else entries_[kept++] = std::move(entries_[i]);
+        if (entries_[i].due <= now_ + kTimeEpsilon) {
+            due_.push_back(std::move(entries_[i]));
+        } else {
+            // Never onto itself: a self-moved std::function may come out empty (libc++ empties it).
+            if (kept != i) entries_[kept] = std::move(entries_[i]);
+            ++kept;
+        }
     }
     entries_.resize(kept);
     std::vector<Entry> due;

@@ -15,9 +15,10 @@
 // sequence reads its component through `this`, which stays valid: the sequence dies with it. Start a
 // component's own sequences with startSequence(Seq()); another component's by name
 // (other->startSequence("Wave")), so that it runs under its owner's life.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
+
+#include "engine/core/compat.h"
 
 namespace engine {
 
@@ -25,13 +26,13 @@ class Sequence {
 public:
     struct promise_type {
         uint32_t id = 0;  // scheduler record, set when started
-        Sequence get_return_object() { return Sequence{std::coroutine_handle<promise_type>::from_promise(*this)}; }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Sequence get_return_object() { return Sequence{compat::coroutine_handle<promise_type>::from_promise(*this)}; }
+        compat::suspend_always initial_suspend() noexcept { return {}; }
+        compat::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = compat::coroutine_handle<promise_type>;
 
     Sequence() = default;
     explicit Sequence(Handle h) : h_(h) {}

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -269,6 +270,7 @@ TEST_F(SettingsStoreTest, SurvivesACrashInTheMiddleOfASave) {
 
     std::fflush(nullptr);
     const pid_t pid = ::fork();
+    if (pid < 0 && errno == ENOSYS) GTEST_SKIP() << "this target has no processes (the browser build)";
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         // State B, large enough that half of it is well past the opening brace.

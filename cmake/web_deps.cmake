@@ -1,0 +1,29 @@
+# The web build's libraries, from the cache that scripts/web.sh fills (INDIGO_WEB_DEPS): the same target
+# names as the native finds give, so that the rest of the build does not know which target it is for.
+if(NOT INDIGO_WEB_DEPS OR NOT EXISTS "${INDIGO_WEB_DEPS}/lib/libBulletDynamics.a")
+  message(FATAL_ERROR "INDIGO_WEB_DEPS must name the web dependency cache that scripts/web.sh builds")
+endif()
+
+# Exceptions are compiled out by default under emscripten (a throw would abort); the loaders rely on them.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
+
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${INDIGO_WEB_DEPS}/include")
+
+add_library(PkgConfig::BULLET INTERFACE IMPORTED)
+target_include_directories(PkgConfig::BULLET SYSTEM INTERFACE "${INDIGO_WEB_DEPS}/include/bullet")
+target_link_libraries(PkgConfig::BULLET INTERFACE
+  "${INDIGO_WEB_DEPS}/lib/libBulletDynamics.a" "${INDIGO_WEB_DEPS}/lib/libBulletCollision.a"
+  "${INDIGO_WEB_DEPS}/lib/libLinearMath.a")
+
+add_library(GTest::gtest STATIC IMPORTED)
+set_target_properties(GTest::gtest PROPERTIES IMPORTED_LOCATION "${INDIGO_WEB_DEPS}/lib/libgtest.a")
+target_include_directories(GTest::gtest SYSTEM INTERFACE "${INDIGO_WEB_DEPS}/include")
+add_library(GTest::gtest_main STATIC IMPORTED)
+set_target_properties(GTest::gtest_main PROPERTIES IMPORTED_LOCATION "${INDIGO_WEB_DEPS}/lib/libgtest_main.a")
+target_link_libraries(GTest::gtest_main INTERFACE GTest::gtest)
+
+# clang 14 with libc++ 13 warns on every coroutine (the only coroutine header there is the experimental
+# one), and on the trigger index's deliberate branch-free '&' of two booleans.
+list(APPEND INDIGO_WARNINGS -Wno-deprecated-experimental-coroutine -Wno-bitwise-instead-of-logical)
