@@ -86,8 +86,35 @@ if ! stamp sdl2; then
   mark sdl2
 fi
 
-# Header-only libraries are the machine's own.
+# Header-only libraries are the machine's own; stb's implementations are compiled once here.
 ln -sfn /usr/include/nlohmann "$prefix/include/nlohmann"
+ln -sfn /usr/include/stb "$prefix/include/stb"
+if ! stamp stb; then
+  printf '%s\n' '#define STB_IMAGE_IMPLEMENTATION' '#define STB_IMAGE_WRITE_IMPLEMENTATION' \
+    '#define STB_TRUETYPE_IMPLEMENTATION' '#define STB_RECT_PACK_IMPLEMENTATION' \
+    '#include <stb/stb_image.h>' '#include <stb/stb_image_write.h>' '#include <stb/stb_rect_pack.h>' \
+    '#include <stb/stb_truetype.h>' >"$cache/stb.c"
+  emcc -O2 -w -I"$prefix/include" -c "$cache/stb.c" -o "$cache/stb.o"
+  rm -f "$prefix/lib/libstb.a" && emar rcs "$prefix/lib/libstb.a" "$cache/stb.o" && rm "$cache/stb.o"
+  mark stb
+fi
+
+if ! stamp imgui; then
+  echo "web.sh: building Dear ImGui for wasm" >&2
+  imgui=$(source_dir imgui 'imgui-*')
+  obj=$cache/imgui-obj
+  rm -rf "$obj" && mkdir -p "$obj"
+  # As Debian builds it: stb from the system, the SDL2 backend in the library.
+  printf '%s\n' imgui.cpp imgui_draw.cpp imgui_tables.cpp imgui_widgets.cpp imgui_demo.cpp backends/imgui_impl_sdl.cpp |
+    xargs -P "$jobs" -I{} sh -c 'exec em++ "$4" -O2 -w -I"$1" -I"$2/include" -I"$2/include/SDL2" \
+      -DIMGUI_DISABLE_STB_RECT_PACK_IMPLEMENTATION -DIMGUI_STB_RECT_PACK_FILENAME="<stb/stb_rect_pack.h>" \
+      -DIMGUI_DISABLE_STB_TRUETYPE_IMPLEMENTATION -DIMGUI_STB_TRUETYPE_FILENAME="<stb/stb_truetype.h>" \
+      -c "$1/$3" -o "$0/$(basename "$3" .cpp).o"' "$obj" "$imgui" "$prefix" {} -fwasm-exceptions
+  rm -f "$prefix/lib/libimgui.a" && emar rcs "$prefix/lib/libimgui.a" "$obj"/*.o
+  rm -rf "$obj" "$prefix/include/imgui" && mkdir -p "$prefix/include/imgui/backends"
+  cp "$imgui"/*.h "$prefix/include/imgui/" && cp "$imgui"/backends/*.h "$prefix/include/imgui/backends/"
+  mark imgui
+fi
 
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DINDIGO_WERROR=ON -DINDIGO_BUILD_BENCH=OFF \
   -DINDIGO_WEB_DEPS="$prefix" -DCMAKE_CROSSCOMPILING_EMULATOR="$node_bin;--no-experimental-fetch" >/dev/null
