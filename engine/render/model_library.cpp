@@ -298,7 +298,7 @@ float legSwingDegrees(std::string_view state, float time, bool phaseB) {
     if (state == "run") return s * 38.0f * std::sin(2 * kPi * 2.4f * time);
     if (state.empty()) return 0;
     // Hanging or standing: a slow, small sway so a hung pant does not look frozen.
-    return s * 4.0f * std::sin(2 * kPi * 0.6f * time);
+    return s * 2.5f * std::sin(2 * kPi * 0.6f * time);
 }
 
 Color partColor(const ModelPart& part, Color base) {
