@@ -27,12 +27,20 @@ std::string sizeName(int32_t w, int32_t h) { return std::to_string(w) + "x" + st
 }  // namespace
 
 void ScreenshotTaker::onEnable() {
-    subscription_ = engine::RenderPipeline::subscribeEndCameraRendering([this](engine::Camera& c) { CaptureStep(c); });
+    // Through a Ref: a tool freed without its hooks (a world torn down) is never called.
+    engine::Ref<ScreenshotTaker> self(this);
+    subscription_ = engine::RenderPipeline::subscribeEndCameraRendering([self](engine::Camera& c) {
+        if (ScreenshotTaker* t = self.get()) t->CaptureStep(c);
+    });
 }
 
 void ScreenshotTaker::onDisable() {
     engine::RenderPipeline::unsubscribeEndCameraRendering(subscription_);
     subscription_ = 0;
+}
+
+ScreenshotTaker::~ScreenshotTaker() {
+    if (subscription_) engine::RenderPipeline::unsubscribeEndCameraRendering(subscription_);
 }
 
 void ScreenshotTaker::onStart() {

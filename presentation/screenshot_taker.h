@@ -30,6 +30,7 @@ public:
     std::string ssKey = "Escape";
     std::vector<engine::Vector2> Resolutions;
 
+    ~ScreenshotTaker() override;
     void onEnable() override;
     void onDisable() override;
     void onStart() override;
