@@ -10,9 +10,14 @@ void CameraBrainModule::refresh() {
     version_ = world.structureVersion();
     cameras_.clear();
     brains_.clear();
+    // Both types are final: comparing type descriptions finds them without a dynamic_cast per
+    // component, which matters because every copy made or destroyed in play brings us here.
+    const TypeInfo& camera = typeInfoOf<VirtualCamera>();
+    const TypeInfo& brain = typeInfoOf<CameraBrain>();
     for (Component* c : world.components()) {
-        if (auto* v = dynamic_cast<VirtualCamera*>(c)) cameras_.emplace_back(v);
-        else if (auto* b = dynamic_cast<CameraBrain*>(c)) brains_.emplace_back(b);
+        const TypeInfo& type = c->typeInfo();
+        if (&type == &camera) cameras_.emplace_back(static_cast<VirtualCamera*>(c));
+        else if (&type == &brain) brains_.emplace_back(static_cast<CameraBrain*>(c));
     }
 }
 
