@@ -104,7 +104,9 @@ void DroppedHumanScript::takeOffColumn(engine::SceneObject& pant) {
         column.ReArrange();
         return;
     }
-    engine::SceneObject& lead = *column.pants.front();
+    engine::SceneObject* next = column.pants.empty() ? nullptr : column.pants.front().get();
+    if (!next) return;
+    engine::SceneObject& lead = *next;
     if (PantScript* leadScript = lead.getComponent<PantScript>()) leadScript->isAllowedToFollow = false;
     column.ReArrange();
     game.firstPant = engine::Ref<engine::SceneObject>(lead);
