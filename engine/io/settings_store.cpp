@@ -342,11 +342,15 @@ bool SettingsStore::save() {
     };
 
     std::error_code ec;
+    // The directories about to be made, deepest first: each exists for sure only once its parent is synced.
+    std::vector<fs::path> made;
+    for (fs::path p = fs::absolute(dir_, ec); !p.empty() && !fs::exists(p, ec) && p != p.parent_path(); p = p.parent_path())
+        made.push_back(p);
     const bool created = fs::create_directories(dir_, ec);
     if (ec) return fail("cannot create directory " + dir_.string() + " (" + (ec.value() == EROFS ? reason(EROFS) : ec.message()) + ")");
     if (!fs::is_directory(dir_, ec)) return fail(dir_.string() + " is not a directory");
-    // A directory just made exists for sure only once its parent is synced.
-    if (created) syncDirectory(fs::absolute(dir_, ec).parent_path());
+    if (created)
+        for (auto it = made.rbegin(); it != made.rend(); ++it) syncDirectory(it->parent_path());
 
     std::string text;
     try {
