@@ -86,15 +86,28 @@ TEST_F(CameraTest, ANewFollowObjectKeepsTheOffsetAndAFinalCameraRisesWithIt) {
     expectAt(camera(), Vector3{0, 2, 0} + Vector3{0.5f, 4, -5.5f}, 1e-3f, "2 units higher, same offset");
 }
 
-TEST_F(CameraTest, ACameraThatStartsDisabledTakesItsOffsetWhenFirstEnabled) {
-    load(R"("enabled": false, "isFinalGame": true)");
-    frames(5);
-    pant().setPosition({0, 0, 20});
-    follow().setEnabled(true);
-    frames(1);
-    expectAt(follow().dist, {0.5f, 4, -25.5f}, 1e-5f, "the offset from where the pant stands at enabling");
-    frames(60);
-    expectAt(camera(), {0.5f, 4, -5.5f}, 1e-5f, "settled where it was: the offset keeps it still");
+TEST_F(CameraTest, ACameraStartedLaterTakesItsOffsetFromWhereThePantStandsThen) {
+    struct Case {
+        const char* fields;
+        const char* why;
+    };
+    const Case cases[] = {
+        {R"("enabled": false, "isFinalGame": true)", "disabled until the pant has moved on"},
+        {R"("FollowObject": null, "isFinalGame": true)", "nothing to follow until the pant has moved on"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        loadScene(R"({"objects": [{"name": "Pant"}, {"name": "Cam", "position": [0.5, 4, -5.5], "components": [
+            {"type": "CameraFollow", )" + std::string(c.fields) + "}]}]}");
+        frames(5);
+        pant().setPosition({0, 0, 20});
+        follow().FollowObject = engine::Ref<engine::SceneObject>(&object("Pant"));
+        follow().setEnabled(true);
+        frames(1);
+        expectAt(follow().dist, {0.5f, 4, -25.5f}, 1e-5f, "the offset from where the pant stands now");
+        frames(60);
+        expectAt(camera(), {0.5f, 4, -5.5f}, 1e-5f, "no jump: the offset keeps it where it was");
+    }
 }
 
 TEST_F(CameraTest, ACameraUnderAMovedParentFollowsInWorldPositions) {
