@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -259,6 +261,36 @@ TEST_F(SettingsStoreTest, AStoreThatExistsButCannotBeReadIsNeitherSetAsideNorSav
     w = warnings();
     ASSERT_EQ(w.size(), 2u);
     EXPECT_NE(w[1].find("not replaced"), std::string::npos) << w[1];
+}
+
+TEST_F(SettingsStoreTest, AReadOnlyFileSystemGivesItsOwnReason) {
+    // A read-only mount needs a mount namespace of our own: where the test may not make one, it is skipped.
+    const fs::path mnt = root_ / "ro";
+    fs::create_directories(mnt);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", mnt.c_str(), "tmpfs", 0, nullptr) != 0)
+            ::_exit(77);
+        writeFile(mnt / "settings.json", "{\"CURRENT_LEVEL\": 41}");
+        if (::mount(nullptr, mnt.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) ::_exit(77);
+        SettingsStore store = loaded(mnt);
+        if (store.getInt("CURRENT_LEVEL") != 41) ::_exit(1);  // a read-only store still reads
+        store.setInt("CURRENT_LEVEL", 42);
+        if (store.save()) ::_exit(2);
+        const auto w = warnings();
+        if (w.size() != 1) ::_exit(3);
+        if (w[0].find("the file system is read-only") == std::string::npos) ::_exit(4);
+        if (w[0].find("stale") != std::string::npos) ::_exit(5);  // there was no temporary file to remove
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the checks in the child for the code";
 }
 
 TEST_F(SettingsStoreTest, SurvivesACrashInTheMiddleOfASave) {
