@@ -55,8 +55,8 @@ void DroppedHumanScript::onTriggerEnter(engine::Collider& other) {
     PantScript* pantScript = pant.getComponent<PantScript>();
     GameManager* game = manager.get();
     PlayerScript* column = game ? game->playerScript() : nullptr;
-    if (!pantScript || !column) return;
-    // A loose or hung pant is not the column's to give; the column's last pant rides on to the platform.
+    if (!pantScript || !column || pantScript->isEnteredHang) return;
+    // A loose or hanging pant is not the column's to give; the column's last pant rides on to the platform.
     const auto& pants = column->pants;
     const bool inColumn = std::any_of(pants.begin(), pants.end(), [&](const auto& p) { return p.get() == &pant; });
     if (!inColumn || pants.size() <= 1) return;

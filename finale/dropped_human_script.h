@@ -11,8 +11,8 @@
 // total gains 17, the money label shows the run money, the pant is hidden and its jeans' look goes
 // onto `jean`.
 //
-// Only pants of the column are taken, one per figure, and never the column's last pant: the last pant
-// rides on to the end platform, so every level reaches its payout.
+// Only pants of the column are taken, one per figure, and never the column's last pant nor one already
+// on its way onto the end platform: those ride on and are hung, so every level reaches its payout.
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/vector.h"

@@ -150,14 +150,22 @@ TEST_F(DroppedHumanTest, ATakenPantReleasesHaltedMachinesAndResumesCreationOnlyW
     }
 }
 
-TEST_F(DroppedHumanTest, TheColumnsLastPantIsLeftToThePlatform) {
-    stand(1);
-    DroppedHumanScript& taker = figure("H0");
-    meet("H0", "Pant0");
-    EXPECT_FALSE(taker.isEnteredPants);
-    EXPECT_EQ(column->pants.size(), 1u);
-    EXPECT_EQ(game->forwardSpeed, 9.0f);
-    EXPECT_TRUE(pant(0).getComponent<engine::Collider>()->enabled());
+TEST_F(DroppedHumanTest, TheColumnsLastPantAndAPantBeingHungAreLeftToThePlatform) {
+    const struct { const char* name; int pants; const char* touched; } cases[] = {{"last pant", 1, "Pant0"},
+                                                                                 {"being hung", 2, "Pant1"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        stand(c.pants);
+        object(std::string("Player/") + c.touched).getComponent<PantScript>()->isEnteredHang = std::string(c.name) == "being hung";
+        DroppedHumanScript& taker = figure("H0");
+        meet("H0", c.touched);
+        EXPECT_FALSE(taker.isEnteredPants);
+        EXPECT_EQ(column->pants.size(), static_cast<size_t>(c.pants));
+        EXPECT_EQ(game->forwardSpeed, 9.0f);
+        EXPECT_TRUE(object(std::string("Player/") + c.touched).getComponent<engine::Collider>()->enabled());
+    }
 }
 
 }  // namespace
