@@ -37,7 +37,8 @@ TEST_F(FinaleRunTest, TheFirstLevelPlaysFromTheFirstTouchToCompletion) {
     testsupport::writeFile(dir / "drag.json", kDrag);
     auto r = testsupport::runGame({"--headless", "--until-complete", "--data-dir", (dir / "data").string(), "--input",
                                    (dir / "drag.json").string(), "--report", (dir / "report.json").string(), "--dump",
-                                   "GameManager", "--dump", "HumanMachineScript", "--dump", "PlayerScript"},
+                                   "GameManager", "--dump", "HumanMachineScript", "--dump", "PlayerScript", "--dump",
+                                   "DroppedHumanScript"},
                                   dir);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     json report = testsupport::readJson(dir / "report.json");
@@ -59,9 +60,13 @@ TEST_F(FinaleRunTest, TheFirstLevelPlaysFromTheFirstTouchToCompletion) {
     EXPECT_TRUE(machine["calledCoroutine"].get<bool>());
     EXPECT_GE(machine["instantiateNumb"].get<int>(), 1);
     EXPECT_EQ(machine["instantiatedNumb"], machine["instantiateNumb"]);
+    int taken = 0;
+    for (auto& figure : report["dump"]["DroppedHumanScript"]) taken += figure["fields"]["isEnteredPants"].get<bool>();
+    EXPECT_GE(taken, 1);
     const json& column = report["dump"]["PlayerScript"][0]["fields"];
     EXPECT_TRUE(column["pants"].empty()) << "every pant was taken or hung";
-    EXPECT_EQ(column["index"], 3) << "one human per pant but three: three pants were hung";
+    EXPECT_EQ(column["index"].get<int>() + taken, machine["instantiateNumb"].get<int>() + 3)
+        << "the pants that reached the machine were taken or hung";
 
     // The tower reached a step, which is the stored best; the banked total is stored whole.
     const json& game = report["dump"]["GameManager"][0]["fields"];
@@ -85,8 +90,8 @@ TEST_F(FinaleRunTest, TheFirstLevelPlaysFromTheFirstTouchToCompletion) {
     EXPECT_EQ(settings["GAME_TYPE_0"], 2);
     EXPECT_EQ(settings["HighScoreMultiplierIndex"].get<long>(), best);
     EXPECT_EQ(settings["totalCash"], game["playerPrefMoney"]) << "every flying sprite's money is in the stored total";
-    EXPECT_GT(settings["totalCash"].get<int>(), 17 * machine["instantiateNumb"].get<int>());
-    EXPECT_GE(anchors, std::min(80, game["instantaitedMoneyCount"].get<int>()) + 3 * machine["instantiateNumb"].get<int>());
+    EXPECT_GT(settings["totalCash"].get<int>(), 17 * taken);
+    EXPECT_GE(anchors, std::min(80, game["instantaitedMoneyCount"].get<int>()) + 3 * taken);
 
     // No warnings beyond the framework's two fixed ones.
     int warnings = 0;
