@@ -403,9 +403,14 @@ struct GlRenderer::Impl {
         structureVersion = world.structureVersion();
         meshes.clear();
         emitters.clear();
+        // Both types are final: comparing type descriptions finds them without a dynamic_cast per
+        // component (copies made and destroyed in play bring us here often).
+        const TypeInfo& mesh = typeInfoOf<MeshRenderer>();
+        const TypeInfo& emitter = typeInfoOf<ParticleRenderer>();
         for (Component* c : world.components()) {
-            if (auto* m = dynamic_cast<MeshRenderer*>(c)) meshes.emplace_back(m);
-            else if (auto* p = dynamic_cast<ParticleRenderer*>(c)) emitters.emplace_back(p);
+            const TypeInfo& type = c->typeInfo();
+            if (&type == &mesh) meshes.emplace_back(static_cast<MeshRenderer*>(c));
+            else if (&type == &emitter) emitters.emplace_back(static_cast<ParticleRenderer*>(c));
         }
     }
 
