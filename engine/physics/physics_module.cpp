@@ -145,7 +145,10 @@ Rigidbody* PhysicsModule::syncEntry(uint32_t id, Entry& e) {
     Collider* c = e.collider.get();
     if (!c) return nullptr;
     Transform& t = c->transform();
-    uint64_t structure = Application::current().world().structureVersion();
+    // Which body a collider rides with changes only when bodies come or go, or when the collider's
+    // object moves in the tree (a re-parenting changes its stamp): other objects made or destroyed
+    // along the track leave the cached body alone.
+    uint64_t structure = Rigidbody::lifeVersion();
     bool moved = t.changeStamp() != e.stamp;
     bool built = e.inIndex && e.inBullet;
     Rigidbody* rb = e.body.get();

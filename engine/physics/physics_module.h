@@ -51,7 +51,7 @@ private:
         bool poseDirty = false;  // Bullet has not been told of the latest move yet
         Ref<Collider> collider;
         uint64_t stamp = 0;
-        uint64_t structure = 0;  // world structure version the cached body lookup belongs to
+        uint64_t structure = 0;  // Rigidbody::lifeVersion() the cached body lookup belongs to
         // In the trigger index / in Bullet. A collider first met with a shape that is not finite (a
         // NaN position, say) is in neither; it is tried again at every step until it gets in.
         bool inIndex = false;

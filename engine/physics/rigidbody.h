@@ -16,6 +16,12 @@ namespace engine {
 class Rigidbody final : public Component {
     INDIGO_COMPONENT(Rigidbody)
 public:
+    Rigidbody() { ++lifeVersion_; }
+    ~Rigidbody() override { ++lifeVersion_; }
+    // Changes whenever a rigid body is made or freed: the physics module's cache of which body a
+    // collider rides with keys on it (and on the collider's own moves, which re-parenting makes).
+    static uint64_t lifeVersion() { return lifeVersion_; }
+
     bool isKinematic = false;
     bool useGravity = true;
     float mass = 1;
@@ -36,6 +42,7 @@ private:
     uint64_t driverPass_ = 0;
     uint32_t driver_ = 0;
     bool driverIsTrigger_ = false;
+    static inline uint64_t lifeVersion_ = 1;
 };
 
 }  // namespace engine

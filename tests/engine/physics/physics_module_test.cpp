@@ -304,6 +304,41 @@ TEST_F(PhysicsModuleTest, ColliderFollowsTheBodyItIsCarriedByAcrossReparentingAn
     EXPECT_EQ(take(), V{});
 }
 
+TEST_F(PhysicsModuleTest, VolumeGainsAndLosesABodyWhereItStands) {
+    // A loose pant lying in a zone (two static volumes) is given a body where it lies, as the column
+    // does when it takes it; other objects made on the way do not hide the change.
+    box("Zone", {0, 0, 0}, {3, 3, 3}, true, false);
+    SceneObject& pant = box("Pant", {0, 0, 0.5f}, {1, 1, 1}, true, false);
+    frames(1);
+    box("Elsewhere", {0, 0, 40}, {1, 1, 1}, true, false);
+    frames(1);
+    EXPECT_EQ(take(), V{}) << "two static volumes";
+    auto& rb = pant.addComponent<Rigidbody>();
+    rb.isKinematic = true;
+    rb.useGravity = false;
+    frames(1);
+    EXPECT_EQ(take(), (V{"Zone+Pant", "Pant+Zone"}));
+    SceneObject& holder = world().createObject("Holder");
+    holder.addComponent<Rigidbody>().isKinematic = true;
+    frames(1);
+    EXPECT_EQ(take(), V{}) << "a body elsewhere changes nothing";
+    // Its body goes with its object's replacement: put the pant under a bodiless parent, then destroy
+    // the parent that held the body.
+    SceneObject& shell = world().createObject("Shell");
+    shell.addComponent<Rigidbody>().isKinematic = true;
+    SceneObject& inner = world().createObject("Inner", &shell);
+    inner.transform().setPosition({0, 0, -0.5f});
+    auto& c = inner.addComponent<BoxCollider>();
+    c.isTrigger = true;
+    inner.addComponent<ContactRecorder>();
+    frames(1);
+    EXPECT_EQ(take(), (V{"Zone+Inner", "Inner+Zone"}));
+    inner.transform().setParent(nullptr, true);
+    engine::destroy(shell);
+    frames(2);
+    EXPECT_EQ(take(), (V{"Zone-Inner", "Inner-Zone"})) << "static again once its body is gone";
+}
+
 TEST_F(PhysicsModuleTest, RegistrationOrderHoldsWhileCollidersComeAndGoInBulk) {
     // The pairs of a collider that comes back keep its old place; many colliders made and
     // destroyed in between (level after level) change nothing of that.
