@@ -59,7 +59,13 @@ void deactivate(const engine::Ref<engine::SceneObject>& o) {
 }  // namespace
 
 PlayerScript* PantScript::playerScript() const {
-    return PlayerParent ? PlayerParent->getComponent<PlayerScript>() : nullptr;
+    engine::SceneObject* root = PlayerParent.get();
+    if (!root) return nullptr;
+    if (root->handle() != playerScriptOf_) {
+        playerScript_ = engine::Ref<PlayerScript>(root->getComponent<PlayerScript>());
+        playerScriptOf_ = root->handle();
+    }
+    return playerScript_.get();
 }
 
 GameManager* PantScript::manager() const {
@@ -81,6 +87,15 @@ void PantScript::HideAllEffects() {
 void PantScript::FireAnimatorTrigger(const char* trigger) {
     engine::SceneObject* model = sceneObject().child(0);
     if (auto* animator = model ? model->getComponent<engine::Animator>() : nullptr) animator->setTrigger(trigger);
+}
+
+engine::Rigidbody& PantScript::RideKinematic() {
+    engine::SceneObject& self = sceneObject();
+    engine::Rigidbody* body = self.getComponent<engine::Rigidbody>();
+    if (!body) body = &self.addComponent<engine::Rigidbody>();
+    body->isKinematic = true;
+    body->useGravity = false;
+    return *body;
 }
 
 void PantScript::onTriggerEnter(engine::Collider& otherCollider) {
@@ -116,10 +131,7 @@ void PantScript::PickUp(engine::SceneObject& other) {
 
     Reusable::Haptic::Medium();
     engine::Ref<engine::SceneObject> last = ps->pants.back();
-    if (auto* body = other.getComponent<engine::Rigidbody>()) {
-        body->isKinematic = true;
-        body->useGravity = false;
-    }
+    loose->RideKinematic();
     other.transform().setParent(&PlayerParent->transform(), true);
     loose->prevPant = last;
     ps->pants.emplace_back(other);

@@ -29,6 +29,7 @@ namespace engine {
 class Collider;
 class Material;
 class Renderer;
+class Rigidbody;
 class SceneObject;
 class Sprite;
 }  // namespace engine
@@ -107,6 +108,10 @@ public:
     void HideAllEffects();
     // Fires an animator trigger on child 0's Animator.
     void FireAnimatorTrigger(const char* trigger);
+    // The pant's rigid body, made kinematic without gravity: the body a column pant rides with. A
+    // loose pant lying on the track has none (the trigger index keeps it with the cheap static
+    // volumes); it gets one when it joins.
+    engine::Rigidbody& RideKinematic();
     int32_t spritesCreated() const { return spriteCreated; }
 
     static void reflect(engine::Reflector<PantScript>& r);
@@ -125,4 +130,8 @@ private:
     void Follow();
     void FallTest();
     void Fall();
+
+    // playerScript() looks the component up again only when PlayerParent names another object.
+    mutable engine::Ref<PlayerScript> playerScript_;
+    mutable engine::Handle playerScriptOf_;
 };

@@ -57,6 +57,7 @@ void PlayerScript::onStart() {
     for (size_t i = 0; i < pants.size(); ++i) {
         PantScript* pant = pants[i] ? pants[i]->getComponent<PantScript>() : nullptr;
         if (!pant) continue;
+        pant->RideKinematic();
         pant->isAllowedToStayInStack = true;
         if (i >= 1) {
             pant->prevPant = pants[i - 1];
@@ -129,12 +130,12 @@ void PlayerScript::ObstacleHit(engine::SceneObject& Obstacle, int32_t index) {
     if (!gm) return;
     gm->isForward = false;
 
-    // Throw the obstacle aside.
-    if (auto* body = Obstacle.getComponent<engine::Rigidbody>()) {
-        body->useGravity = true;
-        body->isKinematic = false;
-        body->addExplosionForce(10, Obstacle.transform().position() + engine::Vector3{0, -2, -2}, 5, 1);
-    }
+    // Throw the obstacle aside. One standing on the track may have no body until it is thrown.
+    auto* obstacleBody = Obstacle.getComponent<engine::Rigidbody>();
+    if (!obstacleBody) obstacleBody = &Obstacle.addComponent<engine::Rigidbody>();
+    obstacleBody->useGravity = true;
+    obstacleBody->isKinematic = false;
+    obstacleBody->addExplosionForce(10, Obstacle.transform().position() + engine::Vector3{0, -2, -2}, 5, 1);
 
     // Knock the root back; it runs on when the tween ends.
     engine::SceneObject& root = sceneObject();
