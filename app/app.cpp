@@ -66,6 +66,7 @@ The last line of every run says the scene, the frames run and the warnings and e
 
   --bench-column N [--frames F] [--seed S]   time the engine on a column of N pants (set-up excluded)
   --bench-statics N [--frames F]             time a track of N static triggers, nothing moving
+  --bench-game N [--frames F] [--seed S]     the --bench-column workload played by the game's components
 )";
 
 struct Options {
