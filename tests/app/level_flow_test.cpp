@@ -69,7 +69,7 @@ protected:
 TEST_F(LevelFlowRunTest, BootLoadsTheSavedLevelAndTheTestKeyCompletesIt) {
     json report = play("data", "press-n.json", "first.json");
     EXPECT_EQ(report["scene"], "Level1");
-    EXPECT_EQ(report["settings"], (json{{"CURRENT_LEVEL", 2}, {"GAME_TYPE_0", 2}, {"displayStartCanvas", 0}}));
+    EXPECT_EQ(report["settings"], (json{{"CURRENT_LEVEL", 2}, {"GAME_TYPE_0", 2}, {"displayStartCanvas", 0}, {"ssCount", 1}}));
     EXPECT_EQ(events(report), (std::vector<std::string>{"started 1", "completed 1"}));
     EXPECT_EQ(report["analytics"][1]["frame"], 10);
     EXPECT_EQ(logCount(report, "warning",
@@ -84,20 +84,21 @@ TEST_F(LevelFlowRunTest, BootLoadsTheSavedLevelAndTheTestKeyCompletesIt) {
     // The next run starts where this one left off.
     json second = play("data", "press-n.json", "second.json");
     EXPECT_EQ(events(second), (std::vector<std::string>{"started 2", "completed 2"}));
-    EXPECT_EQ(second["settings"], (json{{"CURRENT_LEVEL", 3}, {"GAME_TYPE_0", 3}, {"displayStartCanvas", 0}}));
+    EXPECT_EQ(second["settings"], (json{{"CURRENT_LEVEL", 3}, {"GAME_TYPE_0", 3}, {"displayStartCanvas", 0}, {"ssCount", 1}}));
 }
 
 TEST_F(LevelFlowRunTest, WithoutTheKeyNothingAdvances) {
     json report = play("data", "no-input.json", "idle.json");
     EXPECT_EQ(report["scene"], "Level1");
-    EXPECT_EQ(report["settings"], (json{{"displayStartCanvas", 0}})) << "only the start canvas key, reset at quit";
+    EXPECT_EQ(report["settings"], (json{{"displayStartCanvas", 0}, {"ssCount", 1}}))
+        << "only the start canvas key, reset at quit, and the screenshot tool's running number";
     EXPECT_EQ(events(report), (std::vector<std::string>{"started 1"}));
     EXPECT_EQ(report["dump"]["DisableOnLevelComplete"][0]["active"], true);
 }
 
 TEST_F(LevelFlowRunTest, ATapStartsTheLevelAndTheWinLayerFollowsCompletion) {
     json report = play("data", "tap-n.json", "tap.json", 240);
-    EXPECT_EQ(report["settings"], (json{{"CURRENT_LEVEL", 2}, {"GAME_TYPE_0", 2}, {"displayStartCanvas", 0}}));
+    EXPECT_EQ(report["settings"], (json{{"CURRENT_LEVEL", 2}, {"GAME_TYPE_0", 2}, {"displayStartCanvas", 0}, {"ssCount", 1}}));
     EXPECT_EQ(events(report), (std::vector<std::string>{"started 1", "completed 1"})) << "the tap sends nothing";
     EXPECT_EQ(dragHint(report)["active"], false) << "the drag hint was hidden by the first touch";
     auto& drag = report["dump"]["TouchControlRunnerDrag"][0]["fields"];
