@@ -8,6 +8,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "app/autoplay.h"
 #include "app/frame_loop.h"
 #include "app/run_report.h"
 #include "app/inspector.h"
@@ -52,6 +53,9 @@ Plays Indigo Run from the first scene of the scene list.
   --scene NAME           start at this scene of the scene list (default: the first)
   --scene-file PATH      start with a scene file that is not in the scene list
   --scenes FILE          use this scene list (default: scenes.json of the assets directory)
+  --autoplay             play by itself: steer like a player, through touches on the touch surface
+                         (towards loose pants and gates, away from obstacles and drops), tap the
+                         next-level button after a win; recordable and replayable like a person's play
   --input FILE           replay a JSON input timeline (default: no input)
   --record FILE          write the input of the run as a JSON input timeline (default: none)
   --report FILE          write a JSON summary of the run (default: none)
@@ -78,6 +82,7 @@ struct Options {
     float dt = 1.0f / 60.0f;
     std::optional<int64_t> frames;
     bool untilComplete = false;
+    bool autoplay = false;
     std::optional<uint64_t> seed;
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::string> scene;
@@ -116,6 +121,7 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& args, Op
         else if (a == "--headless") o.headless = true;
         else if (a == "--check") o.check = true;
         else if (a == "--offscreen") o.offscreen = true;
+        else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--size") {
             int w = 0, h = 0;
             size_t x = value(v) ? v.find('x') : std::string::npos;
@@ -372,18 +378,20 @@ int run(const std::vector<std::string>& args) {
     // The frame loop. A run ends as closing the window would: the application quits, then the report is written.
     engine::InputTimeline recorded;
     recorded.setScreen(application.input().screenSize());
+    AutoPlayer autoplayer;
+    const FixedStepLimits limits{o.dt, o.frames, o.untilComplete, o.autoplay ? &autoplayer : nullptr};
     std::vector<std::string> captureErrors;
     if (window) {
         Inspector inspector(application, *display);
-        runWindowLoop(application, *display, timeline, &recorded, analytics, {o.dt, o.frames, o.untilComplete}, &inspector);
+        runWindowLoop(application, *display, timeline, &recorded, analytics, limits, &inspector);
     } else if (render) {
         OffscreenStats stats;
-        runFixedStep(application, timeline, &recorded, analytics, {o.dt, o.frames, o.untilComplete},
+        runFixedStep(application, timeline, &recorded, analytics, limits,
                      offscreenAfterFrame(application, *render, o.captures, captureErrors, stats));
         engine::Vector2 px = render->renderer().screenPixels();
         std::fprintf(stderr, "indigo-run: %s\n", describe(stats, static_cast<int>(px.x), static_cast<int>(px.y)).c_str());
     } else {
-        runFixedStep(application, timeline, &recorded, analytics, {o.dt, o.frames, o.untilComplete});
+        runFixedStep(application, timeline, &recorded, analytics, limits);
     }
     for (auto& e : captureErrors) std::fprintf(stderr, "indigo-run: %s\n", e.c_str());
     std::optional<std::string> failedLoad;

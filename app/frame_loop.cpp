@@ -3,6 +3,7 @@
 #include "engine/runtime/application.h"
 #include "engine/io/input_timeline.h"
 #include "engine/platform/analytics.h"
+#include "engine/platform/input.h"
 
 namespace app {
 
@@ -14,6 +15,7 @@ int64_t runFixedStep(engine::Application& app, const engine::InputTimeline& inpu
     const int64_t first = app.framesRun();
     std::optional<double> completedAt;
     size_t eventsSeen = 0;
+    std::vector<engine::InputEvent> frameEvents;
     const size_t failedLoads = app.failedSceneLoads();
     while (true) {
         if (app.failedSceneLoads() > failedLoads) break;
@@ -27,10 +29,12 @@ int64_t runFixedStep(engine::Application& app, const engine::InputTimeline& inpu
                 if (events[eventsSeen].event == engine::AnalyticsEvent::Completed) completedAt = app.time();
             if (completedAt && app.time() >= *completedAt + kAfterCompletion - 1e-6) break;
         }
-        const auto& events = input.eventsAt(f);
+        const auto& given = input.eventsAt(f);
+        frameEvents.assign(given.begin(), given.end());
+        if (limits.touches) limits.touches->addEvents(app, f, frameEvents);
         if (recorded)
-            for (const auto& e : events) recorded->add(f, e);
-        app.input().beginFrame(events);
+            for (const auto& e : frameEvents) recorded->add(f, e);
+        app.input().beginFrame(frameEvents);
         app.frame(limits.dt);
         if (afterFrame) afterFrame();
     }

@@ -7,13 +7,24 @@
 #include <functional>
 #include <optional>
 
+#include <vector>
+
 namespace engine {
 class Application;
 class AnalyticsService;
 class InputTimeline;
+struct InputEvent;
 }  // namespace engine
 
 namespace app {
+
+// Touches made during the run (the autoplayer): added to each frame's events before they are fed in
+// and recorded, so that a recording replays them as they were.
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    virtual void addEvents(engine::Application& app, int64_t frame, std::vector<engine::InputEvent>& events) = 0;
+};
 
 struct FixedStepLimits {
     float dt = 1.0f / 60.0f;
@@ -21,6 +32,8 @@ struct FixedStepLimits {
     // Stop 5 simulated seconds after the first level-completed event (at most an hour of frames when
     // `frames` is not set).
     bool untilComplete = false;
+    // Extra touches each frame (the autoplayer), or none.
+    InputSource* touches = nullptr;
 };
 
 // Runs frames until a limit is reached, the game asks to quit, or a scene load fails (a broken level

@@ -78,6 +78,7 @@ int64_t runWindowLoop(engine::Application& app, engine::Display& display, const 
             });
         }
         for (const auto& e : input.eventsAt(f)) events.push_back(e);
+        if (limits.touches) limits.touches->addEvents(app, f, events);
         if (recorded)
             for (const auto& e : events) recorded->add(f, e);
         app.input().setScreenSize(display.drawableSize());
