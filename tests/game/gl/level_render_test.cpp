@@ -6,6 +6,8 @@
 #include <string>
 
 #include "../../engine/render/gl/gl_fixture.h"
+#include "engine/platform/input.h"
+#include "engine/runtime/standard_modules.h"
 #include "game/game_types.h"
 
 namespace {
@@ -52,6 +54,22 @@ protected:
         ]})";
     }
 
+    void startDrawing(bool withGameModules) {
+        start();
+        app->input().setScreenSize({1080, 1920});
+        if (withGameModules) engine::installStandardModules(*app, std::nullopt);
+        else app->addModule(std::make_unique<engine::CameraBrainModule>(*app));
+        render = &app->addModule(std::make_unique<engine::gl::RenderModule>(*app, *display));
+    }
+
+    static bool track(Color c) {  // the light road, lit: bright and nearly grey
+        float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+        return lo > 0.55f && hi - lo < 0.16f;
+    }
+    static bool denim(Color c) { return c.b > c.r + 0.2f && c.b > c.g + 0.1f && c.b < 0.95f && c.r < 0.45f; }
+    static bool gold(Color c) { return c.r > 0.75f && c.g > 0.6f && c.b < 0.35f; }
+    static bool sky(Color c) { return c.b > 0.8f && c.b > c.r + 0.1f; }
+
     // Pixels in the rectangle [x0, x1) x [y0, y1) (origin bottom left) that satisfy `is`.
     template <class Pred>
     int count(const engine::Image8& img, int x0, int y0, int x1, int y1, Pred is) {
@@ -63,10 +81,7 @@ protected:
 };
 
 TEST_F(LevelRenderTest, ThePictureShowsTheTrackTheColumnAndTheMoneyLabel) {
-    start();
-    app->input().setScreenSize({1080, 1920});
-    app->addModule(std::make_unique<engine::CameraBrainModule>(*app));
-    render = &app->addModule(std::make_unique<engine::gl::RenderModule>(*app, *display));
+    startDrawing(false);
     // The scene file lives beside the test, never in the game's assets.
     testsupport::writeFile(root / "level.json", level());
     auto err = app->loadSceneFileNow(root / "level.json");
@@ -75,14 +90,6 @@ TEST_F(LevelRenderTest, ThePictureShowsTheTrackTheColumnAndTheMoneyLabel) {
     engine::Image8 img = picture();
     ASSERT_EQ(img.width, kW);
     EXPECT_EQ(stats().glErrors, 0);
-
-    auto track = [](Color c) {  // the light road, lit: bright and nearly grey
-        float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
-        return lo > 0.55f && hi - lo < 0.16f;
-    };
-    auto denim = [](Color c) { return c.b > c.r + 0.2f && c.b > c.g + 0.1f && c.b < 0.95f && c.r < 0.45f; };
-    auto gold = [](Color c) { return c.r > 0.75f && c.g > 0.6f && c.b < 0.35f; };
-    auto sky = [](Color c) { return c.b > 0.8f && c.b > c.r + 0.1f; };
 
     // The road runs under the column, along the bottom of the picture.
     EXPECT_GT(count(img, kW / 2 - 15, 0, kW / 2 + 15, 12, track), 30 * 12 * 8 / 10) << "the track";
@@ -95,6 +102,30 @@ TEST_F(LevelRenderTest, ThePictureShowsTheTrackTheColumnAndTheMoneyLabel) {
     EXPECT_EQ(count(img, 0, 0, kW, kH / 3, gold), 0);
     // The sky at the top.
     EXPECT_GT(count(img, 0, kH - 8, kW, kH, sky), kW * 8 / 2) << "the sky";
+}
+
+// The game's own first level as a player starts it: two seconds into the run, the column on the
+// road and the run's money label above it.
+TEST_F(LevelRenderTest, TheFirstLevelShowsItsTrackColumnAndMoneyLabelDuringTheRun) {
+    startDrawing(true);
+    auto err = app->loadSceneList(assetsDir / "scenes.json");
+    ASSERT_FALSE(err) << *err;
+    int level = app->buildIndexOf("Level1");
+    ASSERT_GE(level, 0);
+    err = app->loadSceneNow(level);
+    ASSERT_FALSE(err) << *err;
+    frames(10);
+    frameWith({{engine::InputEvent::Kind::PointerDown, {540, 700}, {}}});
+    frameWith({{engine::InputEvent::Kind::PointerMove, {541, 700}, {}}});
+    frames(120);
+    engine::Image8 img = picture();
+    EXPECT_EQ(stats().glErrors, 0);
+    EXPECT_GT(count(img, kW / 2 - 15, 0, kW / 2 + 15, 12, track), 30 * 12 * 7 / 10) << "the track";
+    EXPECT_GT(count(img, kW / 6, kH / 8, kW * 5 / 6, kH * 3 / 4, denim), 100) << "the column";
+    // The label is small at this size: its glyphs blend with the road, so any clearly yellow pixel counts.
+    auto yellowish = [](Color c) { return c.r > 0.6f && c.g > 0.55f && c.b < std::min(c.r, c.g) - 0.2f; };
+    EXPECT_GT(count(img, 0, kH / 4, kW, kH * 7 / 8, yellowish), 12) << "the money label";
+    EXPECT_GT(count(img, 0, kH - 30, kW, kH, sky), 100) << "the sky";
 }
 
 }  // namespace
