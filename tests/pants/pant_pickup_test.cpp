@@ -63,8 +63,8 @@ TEST_F(PantPickupTest, ThreePickupsInARowGrowTheColumnAtTheFront) {
 }
 
 TEST_F(PantPickupTest, OnlyTheColumnCollectsAndOnlyBeforeTheFinishLine) {
-    enum Case { KnockedOffCollector, PastTheFinishLine, AlreadyInAColumn };
-    for (Case c : {KnockedOffCollector, PastTheFinishLine, AlreadyInAColumn}) {
+    enum Case { KnockedOffCollector, FallenLeadCollector, PastTheFinishLine, AlreadyInAColumn };
+    for (Case c : {KnockedOffCollector, FallenLeadCollector, PastTheFinishLine, AlreadyInAColumn}) {
         SCOPED_TRACE(c);
         TearDown();
         SetUp();
@@ -74,9 +74,12 @@ TEST_F(PantPickupTest, OnlyTheColumnCollectsAndOnlyBeforeTheFinishLine) {
             auto& p = component<PantScript>("Player/Pant1");
             p.isAllowedToFollow = p.isAllowedToStayInStack = false;
         }
+        // A lead pant that fell stays firstPant, but it has left the column.
+        if (c == FallenLeadCollector) component<PantScript>("Player/Pant0").isAllowedToStayInStack = false;
         if (c == PastTheFinishLine) gm().isPassedFinishLine = true;
         if (c == AlreadyInAColumn) component<PantScript>("Loose").isAllowedToStayInStack = true;
-        object("Loose").transform().setPosition({0, 0, 2.3f});
+        float z = c == FallenLeadCollector ? -0.8f : 2.3f;  // beside the lead pant, or ahead of the front one
+        object("Loose").transform().setPosition({0, 0, z});
         frames(2);
         EXPECT_EQ(player().pants.size(), 2u);
         EXPECT_EQ(gm().totalCash, 0);

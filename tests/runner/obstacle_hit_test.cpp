@@ -13,11 +13,9 @@
 
 namespace {
 
-// An obstacle at z on the track, clear of the column until the test moves it.
+// The game's obstacle at z on the track, clear of the column until the test moves it.
 std::string obstacleAt(float z) {
-    return R"(, {"name": "Obstacle", "tag": "Obstacle", "position": [0, 0, )" + std::to_string(z) + R"(],
-      "components": [{"type": "BoxCollider", "center": [0, 0.5, 0], "size": [1, 1, 0.4], "isTrigger": true},
-                     {"type": "Rigidbody", "isKinematic": true, "useGravity": false}]})";
+    return R"(, {"name": "Obstacle", "template": "obstacle", "position": [0, 0, )" + std::to_string(z) + "]}";
 }
 
 class ObstacleHitTest : public testsupport::GameFixture {
@@ -54,12 +52,18 @@ TEST_F(ObstacleHitTest, SixPantsAndNinetyFiveMoneyHitAtPositionFour) {
     }
     EXPECT_FALSE(component<engine::Rigidbody>("Obstacle").isKinematic) << "thrown aside";
     EXPECT_EQ(gm().totalCash, 95) << "the money goes 0.1 s later";
+    const engine::Vector3 pant4At = worldPos("Pant4"), obstacleAt = worldPos("Obstacle");
 
     frames(6);
     EXPECT_EQ(gm().totalCash, 65);
     EXPECT_EQ(component<engine::Text>("Player/LabelHolder/LabelParent/MoneyText").text(), "$65");
     EXPECT_EQ(logged("TotalCash = 95 totalLoose = 2 pantCount = 4 LoosePerPant =  15"), 1);
     EXPECT_EQ(logged(" multiply Amount = 15"), 1);
+
+    // The explosions threw them: up and away from the blast points behind them.
+    EXPECT_GT(worldPos("Pant4").y, pant4At.y + 0.2f);
+    EXPECT_GT(worldPos("Pant4").z, pant4At.z);
+    EXPECT_GT((worldPos("Obstacle") - obstacleAt).length(), 0.2f);
 
     frames(27);  // 0.55 s: the blasted pants come to rest as kinematic triggers
     EXPECT_TRUE(component<engine::Rigidbody>("Pant4").isKinematic);
