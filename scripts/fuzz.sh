@@ -12,7 +12,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 0
 fi
 seconds=${FUZZ_SECONDS:-20}
-jobs=${FUZZ_BUILD_JOBS:-$(nproc)}
+jobs=${JOBS:-$(nproc)}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINDIGO_FUZZ=ON \
     -DINDIGO_BUILD_BENCH=OFF >/dev/null
 targets=(sceneLoader inputTimeline settingsStore)

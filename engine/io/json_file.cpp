@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iterator>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -239,12 +240,14 @@ private:
     std::string error_;
 };
 
-// Finds where the value at a JSON pointer starts, by following the parse with the current path.
+// Finds where the values at some JSON pointers start, by following the parse with the current path
+// (one pass however many are asked for).
 class PlaceFinder : public SaxTypes {
 public:
-
-    PlaceFinder(std::string_view text, std::string_view pointer, const char* const* furthest)
-        : text_(text), target_(pointer), furthest_(furthest) {}
+    PlaceFinder(std::string_view text, const std::vector<std::string>& pointers, const char* const* furthest)
+        : text_(text), furthest_(furthest), found(pointers.size()) {
+        for (size_t i = 0; i < pointers.size(); ++i) targets_.emplace(pointers[i], i);
+    }
 
     bool null() { return scalar(); }
     bool boolean(bool) { return scalar(); }
@@ -265,7 +268,9 @@ public:
     bool end_array() { return close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
-    std::optional<size_t> found;
+    const std::string_view text_;
+    const char* const* furthest_;
+    std::vector<std::optional<size_t>> found;  // by the index of the pointer asked for
 
 private:
     struct Frame {
@@ -281,20 +286,23 @@ private:
         path_.resize(f.pathLength);
         path_ += "/" + std::to_string(f.index++);
     }
+    // Records the place of the current value if it was asked for; false (stop) once all are found.
+    bool record(size_t at) {
+        auto range = targets_.equal_range(path_);
+        for (auto it = range.first; it != range.second; ++it)
+            if (!found[it->second]) {
+                found[it->second] = at;
+                ++foundCount_;
+            }
+        return foundCount_ < found.size();
+    }
     bool scalar() {
         enterValue();
-        if (path_ == target_) {
-            found = scalarStart(text_, offset());
-            return false;
-        }
-        return true;
+        return targets_.count(path_) ? record(scalarStart(text_, offset())) : true;
     }
     bool open(bool object) {
         enterValue();
-        if (path_ == target_) {
-            found = offset() > 0 ? offset() - 1 : 0;
-            return false;
-        }
+        if (targets_.count(path_) && !record(offset() > 0 ? offset() - 1 : 0)) return false;
         frames_.push_back({object, path_.size()});
         return true;
     }
@@ -304,9 +312,8 @@ private:
         return true;
     }
 
-    std::string_view text_;
-    std::string_view target_;
-    const char* const* furthest_;
+    std::unordered_multimap<std::string, size_t> targets_;
+    size_t foundCount_ = 0;
     std::vector<Frame> frames_;
     std::string path_;
 };
@@ -389,34 +396,59 @@ std::optional<std::string> readJsonFile(const std::filesystem::path& file, Json&
     return std::nullopt;
 }
 
-std::string jsonPlace(std::string_view text, std::string_view pointer) {
+namespace {
+std::vector<std::optional<size_t>> findPlaces(std::string_view text, const std::vector<std::string>& pointers) {
     const char* furthest = text.data();
-    PlaceFinder finder(text, pointer, &furthest);
-    runSax(text, finder, furthest);
-    if (!finder.found) return {};
-    return placeText(text, *finder.found);
+    PlaceFinder finder(text, pointers, &furthest);
+    if (!pointers.empty()) runSax(text, finder, furthest);
+    return finder.found;
+}
+}  // namespace
+
+std::string jsonPlace(std::string_view text, std::string_view pointer) {
+    auto found = findPlaces(text, {std::string(pointer)});
+    return found[0] ? placeText(text, *found[0]) : std::string();
 }
 
 std::string jsonLiteralAt(std::string_view text, std::string_view pointer) {
-    const char* furthest = text.data();
-    PlaceFinder finder(text, pointer, &furthest);
-    runSax(text, finder, furthest);
-    if (!finder.found) return {};
-    size_t end = *finder.found;
+    auto found = findPlaces(text, {std::string(pointer)});
+    if (!found[0]) return {};
+    size_t end = *found[0];
     while (end < text.size() && isTokenChar(text[end])) ++end;
-    return std::string(text.substr(*finder.found, std::min<size_t>(end - *finder.found, 400)));
+    return std::string(text.substr(*found[0], std::min<size_t>(end - *found[0], 400)));
+}
+
+std::vector<std::string> placedErrors(const std::string& label, std::string_view text,
+                                      const std::vector<std::pair<std::string, std::string>>& messages) {
+    // A key that is missing has no place of its own: the object that lacks it stands in. Every
+    // pointer and its parents are looked for in one pass over the text.
+    std::vector<std::string> pointers;
+    std::vector<std::pair<size_t, size_t>> spans;  // per message: its first and one-past-last pointer
+    for (auto& [pointer, message] : messages) {
+        size_t first = pointers.size();
+        if (!text.empty())
+            for (std::string_view at = pointer;; at = at.substr(0, at.rfind('/'))) {
+                pointers.emplace_back(at);
+                if (at.empty()) break;
+            }
+        spans.emplace_back(first, pointers.size());
+    }
+    auto found = findPlaces(text, pointers);
+    std::vector<std::string> out;
+    out.reserve(messages.size());
+    for (size_t m = 0; m < messages.size(); ++m) {
+        std::string place;
+        for (size_t i = spans[m].first; i < spans[m].second && place.empty(); ++i)
+            if (found[i]) place = placeText(text, *found[i]);
+        const std::string& pointer = messages[m].first;
+        out.push_back(label + (place.empty() ? "" : ":" + place) + ": " + (pointer.empty() ? "/" : pointer) + ": " + messages[m].second);
+    }
+    return out;
 }
 
 std::string placedError(const std::string& label, std::string_view text, const std::string& pointer,
                         const std::string& message) {
-    std::string p = pointer.empty() ? "/" : pointer;
-    // A key that is missing has no place of its own: the object that lacks it stands in.
-    std::string place;
-    for (std::string_view at = pointer; !text.empty(); at = at.substr(0, at.rfind('/'))) {
-        place = jsonPlace(text, at);
-        if (!place.empty() || at.empty()) break;
-    }
-    return label + (place.empty() ? "" : ":" + place) + ": " + p + ": " + message;
+    return placedErrors(label, text, {{pointer, message}}).front();
 }
 
 }  // namespace engine

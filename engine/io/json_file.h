@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/reflection.h"
 
@@ -42,5 +44,8 @@ std::string jsonLiteralAt(std::string_view text, std::string_view pointer);
 // "<label>:L:C: <pointer>: <message>" (the place left out when it is unknown, "/" for the root).
 std::string placedError(const std::string& label, std::string_view text, const std::string& pointer,
                         const std::string& message);
+// The same for many (pointer, message) pairs, placed in one pass over the text.
+std::vector<std::string> placedErrors(const std::string& label, std::string_view text,
+                                      const std::vector<std::pair<std::string, std::string>>& messages);
 
 }  // namespace engine

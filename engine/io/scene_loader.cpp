@@ -345,7 +345,7 @@ private:
     int maxDepth_ = budget_.depth;
 };
 
-// Lint findings of a document: placed as errors are (only the first ones: placing rescans the text).
+// Lint findings of a document, placed as errors are.
 void lint(const Builder& b, bool scene, const std::string& label, std::string_view text, StagedScene& result,
           AssetDatabase& assets) {
     std::vector<LintComponent> components;
@@ -358,9 +358,7 @@ void lint(const Builder& b, bool scene, const std::string& label, std::string_vi
     in.components = &components;
     std::vector<std::pair<std::string, std::string>> found;
     lintDocument(in, assets, found);
-    constexpr size_t kPlaced = 50;
-    for (size_t i = 0; i < found.size(); ++i)
-        result.warnings.push_back(placedError(label, i < kPlaced ? text : std::string_view(), found[i].first, found[i].second));
+    for (auto& w : placedErrors(label, text, found)) result.warnings.push_back(std::move(w));
 }
 
 }  // namespace
@@ -431,7 +429,7 @@ std::shared_ptr<Asset> SceneLoader::loadAsset(const Json& doc, const std::string
         loadDeclaredFields(*asset, *info, doc, "", ctx, {"type"});
         std::vector<std::pair<std::string, std::string>> found;
         lintFields(*asset, *info, doc, "", found);
-        for (auto& [pointer, message] : found) Log::warning(placedError(label, text, pointer, message));
+        for (auto& w : placedErrors(label, text, found)) Log::warning(w);
         return asset;
     } catch (const FieldError& e) {
         error = placedError(label, text, e.pointer, e.what());
