@@ -253,6 +253,26 @@ Model bush() {
     return m;
 }
 
+// The machine that makes the humans: a cabinet 1 x 1 x 1 (centred) with a hatch high on its -x side
+// where the humans come out, a roof and a lamp.
+Model humanMachine() {
+    Model m{"human-machine", {}};
+    auto& p = m.parts;
+    p.push_back(part("cube", {0, 0, 0}, {1, 1, 1}));
+    p.push_back(part("cube", {0, -0.46f, 0}, {1.02f, 0.08f, 1.02f}, PartTint::Shade, {0.6f, 0.6f, 0.6f}));  // plinth
+    p.push_back(part("cube", {0, 0.53f, 0}, {1.08f, 0.06f, 1.08f}, PartTint::Shade, {1.2f, 1.2f, 1.2f}));   // roof
+    p.push_back(part("cube", {-0.501f, 0.3f, 0}, {0.01f, 0.32f, 0.5f}, PartTint::Fixed, {0.1f, 0.1f, 0.14f}));  // hatch
+    p.push_back(part("cube", {-0.505f, 0.49f, 0}, {0.02f, 0.04f, 0.56f}, PartTint::Fixed, kGold));
+    p.push_back(part("cube", {0, 0.05f, -0.501f}, {0.6f, 0.3f, 0.01f}, PartTint::Shade, {1.3f, 1.3f, 1.3f}));  // panel
+    for (float x : {-0.15f, 0.0f, 0.15f}) {
+        p.push_back(part("sphere", {x, 0.05f, -0.51f}, {0.07f, 0.07f, 0.02f}, PartTint::Fixed, {1.0f, 0.85f, 0.3f}));
+        p.back().emissive = true;
+    }
+    p.push_back(part("sphere", {0, 0.62f, 0}, {0.16f, 0.16f, 0.16f}, PartTint::Fixed, {1.0f, 0.3f, 0.25f}));  // lamp
+    p.back().emissive = true;
+    return m;
+}
+
 const std::vector<Model>& library() {
     static const std::vector<Model> models = [] {
         std::vector<Model> v;
@@ -274,6 +294,7 @@ const std::vector<Model>& library() {
         v.push_back(pool());
         v.push_back(tree());
         v.push_back(bush());
+        v.push_back(humanMachine());
         return v;
     }();
     return models;
