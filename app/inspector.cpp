@@ -139,7 +139,9 @@ struct Inspector::Impl {
         avg /= static_cast<float>(std::max<size_t>(ft.size(), 1));
         ImGui::Text("frame %lld   %.2f ms (%.0f fps)   target %d fps", static_cast<long long>(app.framesRun()), avg,
                     avg > 0 ? 1000 / avg : 0.0f, app.targetFrameRate());
-        ImGui::PlotLines("##ft", ft.data(), static_cast<int>(ft.size()), 0, "frame time, ms", 0, std::max(40.0f, avg * 2), ImVec2(-1, 40));
+        float lo = ft.empty() ? 0 : *std::min_element(ft.begin(), ft.end());
+        float hi = ft.empty() ? 0 : *std::max_element(ft.begin(), ft.end());
+        ImGui::Text("last %zu frames: %.1f to %.1f ms", ft.size(), lo, hi);
         // Frames are a clock here: the last seconds at the current pace.
         double fps = avg > 0 ? 1000.0 / avg : 60;
         auto recent = static_cast<int64_t>(kRecentSeconds * fps);
