@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <iterator>
@@ -49,20 +50,30 @@ struct Position {
     size_t line = 1, column = 1;
 };
 
-// Line and column (1-based, columns in characters) of a byte offset.
-Position positionOf(std::string_view text, size_t offset) {
+// Line and column (1-based, columns in characters) of byte offsets, in one sweep over the text.
+std::vector<Position> positionsOf(std::string_view text, const std::vector<size_t>& offsets) {
+    std::vector<size_t> order(offsets.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return offsets[a] < offsets[b]; });
+    std::vector<Position> out(offsets.size());
     Position p;
-    offset = std::min(offset, text.size());
-    for (size_t i = 0; i < offset; ++i) {
-        if (text[i] == '\n') {
-            ++p.line;
-            p.column = 1;
-        } else if ((static_cast<unsigned char>(text[i]) & 0xC0u) != 0x80u) {
-            ++p.column;
+    size_t i = 0;
+    for (size_t k : order) {
+        const size_t target = std::min(offsets[k], text.size());
+        for (; i < target; ++i) {
+            if (text[i] == '\n') {
+                ++p.line;
+                p.column = 1;
+            } else if ((static_cast<unsigned char>(text[i]) & 0xC0u) != 0x80u) {
+                ++p.column;
+            }
         }
+        out[k] = p;
     }
-    return p;
+    return out;
 }
+
+Position positionOf(std::string_view text, size_t offset) { return positionsOf(text, {offset}).front(); }
 
 std::string placeText(std::string_view text, size_t offset) {
     Position p = positionOf(text, offset);
@@ -244,6 +255,7 @@ private:
 // (one pass however many are asked for).
 class PlaceFinder : public SaxTypes {
 public:
+    // `pointers` are distinct.
     PlaceFinder(std::string_view text, const std::vector<std::string>& pointers, const char* const* furthest)
         : text_(text), furthest_(furthest), found(pointers.size()) {
         for (size_t i = 0; i < pointers.size(); ++i) targets_.emplace(pointers[i], i);
@@ -287,22 +299,22 @@ private:
         path_ += "/" + std::to_string(f.index++);
     }
     // Records the place of the current value if it was asked for; false (stop) once all are found.
-    bool record(size_t at) {
-        auto range = targets_.equal_range(path_);
-        for (auto it = range.first; it != range.second; ++it)
-            if (!found[it->second]) {
-                found[it->second] = at;
-                ++foundCount_;
-            }
+    bool record(size_t index, size_t at) {
+        if (!found[index]) {
+            found[index] = at;
+            ++foundCount_;
+        }
         return foundCount_ < found.size();
     }
     bool scalar() {
         enterValue();
-        return targets_.count(path_) ? record(scalarStart(text_, offset())) : true;
+        auto it = targets_.find(path_);
+        return it == targets_.end() || record(it->second, scalarStart(text_, offset()));
     }
     bool open(bool object) {
         enterValue();
-        if (targets_.count(path_) && !record(offset() > 0 ? offset() - 1 : 0)) return false;
+        if (auto it = targets_.find(path_); it != targets_.end() && !record(it->second, offset() > 0 ? offset() - 1 : 0))
+            return false;
         frames_.push_back({object, path_.size()});
         return true;
     }
@@ -312,7 +324,7 @@ private:
         return true;
     }
 
-    std::unordered_multimap<std::string, size_t> targets_;
+    std::unordered_map<std::string, size_t> targets_;
     size_t foundCount_ = 0;
     std::vector<Frame> frames_;
     std::string path_;
@@ -422,26 +434,38 @@ std::vector<std::string> placedErrors(const std::string& label, std::string_view
                                       const std::vector<std::pair<std::string, std::string>>& messages) {
     // A key that is missing has no place of its own: the object that lacks it stands in. Every
     // pointer and its parents are looked for in one pass over the text.
-    std::vector<std::string> pointers;
-    std::vector<std::pair<size_t, size_t>> spans;  // per message: its first and one-past-last pointer
+    std::vector<std::string> pointers;           // distinct
+    std::unordered_map<std::string, size_t> index;
+    std::vector<std::vector<size_t>> chains;     // per message: its pointer and its parents, nearest first
     for (auto& [pointer, message] : messages) {
-        size_t first = pointers.size();
-        if (!text.empty())
-            for (std::string_view at = pointer;; at = at.substr(0, at.rfind('/'))) {
-                pointers.emplace_back(at);
-                if (at.empty()) break;
-            }
-        spans.emplace_back(first, pointers.size());
+        chains.emplace_back();
+        if (text.empty()) continue;
+        for (std::string_view at = pointer;; at = at.substr(0, at.rfind('/'))) {
+            auto [it, fresh] = index.emplace(std::string(at), pointers.size());
+            if (fresh) pointers.emplace_back(at);
+            chains.back().push_back(it->second);
+            if (at.empty()) break;
+        }
     }
     auto found = findPlaces(text, pointers);
+    // The place of each message: that of its pointer, or of the nearest parent found.
+    std::vector<std::optional<size_t>> at(messages.size());
+    std::vector<size_t> offsets;
+    for (size_t m = 0; m < messages.size(); ++m)
+        for (size_t i : chains[m])
+            if (found[i]) {
+                at[m] = offsets.size();
+                offsets.push_back(*found[i]);
+                break;
+            }
+    const std::vector<Position> positions = positionsOf(text, offsets);
     std::vector<std::string> out;
     out.reserve(messages.size());
     for (size_t m = 0; m < messages.size(); ++m) {
         std::string place;
-        for (size_t i = spans[m].first; i < spans[m].second && place.empty(); ++i)
-            if (found[i]) place = placeText(text, *found[i]);
+        if (at[m]) place = ":" + std::to_string(positions[*at[m]].line) + ":" + std::to_string(positions[*at[m]].column);
         const std::string& pointer = messages[m].first;
-        out.push_back(label + (place.empty() ? "" : ":" + place) + ": " + (pointer.empty() ? "/" : pointer) + ": " + messages[m].second);
+        out.push_back(label + place + ": " + (pointer.empty() ? "/" : pointer) + ": " + messages[m].second);
     }
     return out;
 }
