@@ -81,7 +81,11 @@ TEST_F(FinaleRunTest, TheFirstLevelPlaysFromTheFirstTouchToCompletion) {
     }
     ASSERT_FALSE(lastStep.empty());
     const json& steps = game["multipliers"];
-    const auto best = std::find(steps.begin(), steps.end(), "/" + lastStep) - steps.begin();
+    // Steps are referenced by path ("/Finale/Step x2"); the log names the object.
+    const auto best = std::find_if(steps.begin(), steps.end(), [&](const json& path) {
+                          const std::string p = path.get<std::string>();
+                          return p.size() > lastStep.size() && p.ends_with("/" + lastStep);
+                      }) - steps.begin();
     ASSERT_LT(best, static_cast<long>(steps.size())) << lastStep;
     EXPECT_GE(steps.size(), 8u);
 

@@ -41,7 +41,7 @@ protected:
     // The dump entry of the drag hint (the level's other DisableOnLevelStart is the tutorial's).
     static json dragHint(const json& report) {
         for (auto& e : report["dump"]["DisableOnLevelStart"])
-            if (e["path"] == "HudCanvas/StartCanvas/DragHint") return e;
+            if (e["path"] == "LevelUI/HudCanvas/StartCanvas/DragHint") return e;
         return json();
     }
     // The haptic pulses of one kind (the run itself pulses at every pickup).

@@ -1,4 +1,4 @@
-// The first level played by the executable with a scripted drag: the column collects loose pants,
+// A level played by the executable with a scripted drag (the tests' own track, tests/app/scenes): the column collects loose pants,
 // crosses the mud, the water and the red gate, and one pant hits the obstacle; the run controller's
 // dump shows the money the rules predict. Steered into the drop instead, the column empties and the
 // level is lost, once.
@@ -12,6 +12,9 @@
 namespace {
 
 using nlohmann::json;
+
+const std::string kTrack =
+    (std::filesystem::path(INDIGO_SOURCE_ASSETS).parent_path() / "tests/app/scenes/scripted-track.json").string();
 
 // 96 pixels of the 1080-wide screen are one world unit under the steering camera, and the lead pant
 // moves twice the pointer's way: 48 pixels per unit of the lead pant. The root runs at 9 units a second
@@ -37,7 +40,7 @@ protected:
         std::string input = kDrag;
         input.replace(input.find("%LAST%"), 6, std::to_string(lastX));
         testsupport::writeFile(dir / "drag.json", input);
-        auto r = testsupport::runGame({"--headless", "--scene", "Level1", "--frames", "1150", "--data-dir",
+        auto r = testsupport::runGame({"--headless", "--scene-file", kTrack, "--frames", "1150", "--data-dir",
                                        (dir / "data").string(), "--input", (dir / "drag.json").string(), "--report",
                                        (dir / "report.json").string(), "--dump", "GameManager", "--dump", "PlayerScript",
                                        "--dump", "PantScript"},
