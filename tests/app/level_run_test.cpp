@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "run_support.h"
 
@@ -43,7 +44,7 @@ protected:
         auto r = testsupport::runGame({"--headless", "--scene-file", kTrack, "--frames", "1150", "--data-dir",
                                        (dir / "data").string(), "--input", (dir / "drag.json").string(), "--report",
                                        (dir / "report.json").string(), "--dump", "GameManager", "--dump", "PlayerScript",
-                                       "--dump", "PantScript"},
+                                       "--dump", "PantScript", "--dump", "Text"},
                                       dir);
         EXPECT_EQ(r.exitCode, 0) << r.stderrText;
         return testsupport::readJson(dir / "report.json");
@@ -89,6 +90,12 @@ TEST_F(LevelRunTest, ColumnSteeredIntoTheDropLosesTheLevelOnce) {
     EXPECT_EQ(manager(report)["isFailed"], true);
     EXPECT_EQ(manager(report)["isGameStarted"], false);
     EXPECT_EQ(analytics(report, "failed"), 1);
+    // The fail layer says what happened and offers a restart.
+    std::vector<std::string> shown;
+    for (auto& t : report["dump"]["Text"])
+        if (t["activeInHierarchy"].get<bool>() && t["path"].get<std::string>().starts_with("LevelUI/EndCanvas/"))
+            shown.push_back(t["fields"]["text"]);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Out of jeans!", "Every pair fell off or was knocked away", "Restart"}));
 }
 
 }  // namespace
