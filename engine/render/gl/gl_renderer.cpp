@@ -49,8 +49,10 @@ out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColor;
 out vec4 vEmission;
+out vec2 vLocal;
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
+    vLocal = aPos.xy;
     vec4 w = m * vec4(aPos, 1.0);
     vWorld = w.xyz;
     // The inverse transpose of a rotation-and-scale matrix without its inverse: R S^-1 n = M S^-2 n.
@@ -69,6 +71,7 @@ in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
 in vec4 vEmission;
+in vec2 vLocal;
 uniform vec3 uLightDir;
 uniform vec3 uCameraPos;
 uniform vec3 uSky;
@@ -79,7 +82,13 @@ out vec4 fragColor;
 void main() {
     vec3 base = vColor.rgb;
     vec3 col = base;
-    if (vEmission.w > 0.5) {
+    float alpha = vColor.a;
+    if (vEmission.w > 1.5) {
+        // A particle: a soft round dot on its square.
+        float r = length(vLocal) * 2.0;
+        alpha *= 1.0 - smoothstep(0.6, 1.0, r);
+        if (alpha <= 0.002) discard;
+    } else if (vEmission.w > 0.5) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         vec3 v = normalize(uCameraPos - vWorld);
@@ -94,7 +103,7 @@ void main() {
     float d = length(vWorld - uCameraPos);
     float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
     col = mix(col, uFog.rgb, f * uFog.a);
-    fragColor = vec4(col, vColor.a);
+    fragColor = vec4(col, alpha);
 }
 )";
 
@@ -423,13 +432,16 @@ struct GlRenderer::Impl {
         return nullptr;
     }
 
-    void add(int geometry, const Matrix4& m, Color color, Color emission, bool lit, const Vector3& camPos, const Vector3& camFwd) {
+    // How an instance is shaded (the emission's w in the shader).
+    static constexpr float kUnlit = 0, kLit = 1, kParticle = 2;
+
+    void add(int geometry, const Matrix4& m, Color color, Color emission, float shading, const Vector3& camPos, const Vector3& camFwd) {
         Instance inst;
         setMatrix(inst, m);
         Color c = clamp01(color);
         inst.color[0] = c.r, inst.color[1] = c.g, inst.color[2] = c.b, inst.color[3] = c.a;
         inst.emission[0] = emission.r, inst.emission[1] = emission.g, inst.emission[2] = emission.b;
-        inst.emission[3] = lit ? 1.0f : 0.0f;
+        inst.emission[3] = shading;
         if (c.a <= 0.001f) return;
         if (c.a < 0.999f) {
             Vector3 p{m.at(0, 3), m.at(1, 3), m.at(2, 3)};
@@ -502,12 +514,12 @@ struct GlRenderer::Impl {
                     Color pc = partColor(part, base);
                     Color pe = emission;
                     if (part.emissive) pe = {pe.r + pc.r * 0.35f, pe.g + pc.g * 0.35f, pe.b + pc.b * 0.35f, 0};
-                    add(g, world * pose[i], pc, pe, lit, camPos, camFwd);
+                    add(g, world * pose[i], pc, pe, lit ? kLit : kUnlit, camPos, camFwd);
                 }
             } else {
                 int g = geometryFor(r->mesh);
                 if (g < 0) g = geometryFor("cube");  // an unknown mesh still shows where the object is
-                add(g, world, base, emission, lit, camPos, camFwd);
+                add(g, world, base, emission, lit ? kLit : kUnlit, camPos, camFwd);
             }
         }
     }
@@ -565,7 +577,7 @@ struct GlRenderer::Impl {
                 m.at(0, 2) = fwd.x * size, m.at(1, 2) = fwd.y * size, m.at(2, 2) = fwd.z * size;
                 m.at(0, 3) = q.position.x, m.at(1, 3) = q.position.y, m.at(2, 3) = q.position.z;
                 Color c = tint.withAlpha(std::min(tint.a, 0.998f) * (1.0f - k));
-                add(quad, m, c, Color::clear(), false, camPos, camFwd);
+                add(quad, m, c, Color::clear(), kParticle, camPos, camFwd);
             }
         }
     }
