@@ -11,6 +11,7 @@
 #include "app/autoplay.h"
 #include "app/frame_loop.h"
 #include "app/run_report.h"
+#include "app/run_summary.h"
 #include "app/inspector.h"
 #include "app/screen.h"
 #include "engine/platform/display.h"
@@ -56,6 +57,8 @@ Plays Indigo Run from the first scene of the scene list.
   --autoplay             play by itself: steer like a player, through touches on the touch surface
                          (towards loose pants and gates, away from obstacles and drops), tap the
                          next-level button after a win; recordable and replayable like a person's play
+  --summary              without a window: print one line at the end, the level played, how it
+                         ended, its money at the finish line, the multiplier reached, the banked total
   --input FILE           replay a JSON input timeline (default: no input)
   --record FILE          write the input of the run as a JSON input timeline (default: none)
   --report FILE          write a JSON summary of the run (default: none)
@@ -83,6 +86,7 @@ struct Options {
     std::optional<int64_t> frames;
     bool untilComplete = false;
     bool autoplay = false;
+    bool summary = false;
     std::optional<uint64_t> seed;
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::string> scene;
@@ -122,6 +126,7 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& args, Op
         else if (a == "--check") o.check = true;
         else if (a == "--offscreen") o.offscreen = true;
         else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--summary") o.summary = true;
         else if (a == "--size") {
             int w = 0, h = 0;
             size_t x = value(v) ? v.find('x') : std::string::npos;
@@ -379,6 +384,7 @@ int run(const std::vector<std::string>& args) {
     engine::InputTimeline recorded;
     recorded.setScreen(application.input().screenSize());
     AutoPlayer autoplayer;
+    RunSummary summary;
     const FixedStepLimits limits{o.dt, o.frames, o.untilComplete, o.autoplay ? &autoplayer : nullptr};
     std::vector<std::string> captureErrors;
     if (window) {
@@ -386,13 +392,18 @@ int run(const std::vector<std::string>& args) {
         runWindowLoop(application, *display, timeline, &recorded, analytics, limits, &inspector);
     } else if (render) {
         OffscreenStats stats;
-        runFixedStep(application, timeline, &recorded, analytics, limits,
-                     offscreenAfterFrame(application, *render, o.captures, captureErrors, stats));
+        auto draw = offscreenAfterFrame(application, *render, o.captures, captureErrors, stats);
+        runFixedStep(application, timeline, &recorded, analytics, limits, [&] {
+            draw();
+            summary.afterFrame(application, analytics);
+        });
         engine::Vector2 px = render->renderer().screenPixels();
         std::fprintf(stderr, "indigo-run: %s\n", describe(stats, static_cast<int>(px.x), static_cast<int>(px.y)).c_str());
     } else {
-        runFixedStep(application, timeline, &recorded, analytics, limits);
+        runFixedStep(application, timeline, &recorded, analytics, limits,
+                     [&] { summary.afterFrame(application, analytics); });
     }
+    if (o.summary && !window) std::printf("%s\n", summary.line().c_str());
     for (auto& e : captureErrors) std::fprintf(stderr, "indigo-run: %s\n", e.c_str());
     std::optional<std::string> failedLoad;
     for (auto& l : application.sceneLoads())
