@@ -14,6 +14,8 @@
 #include "engine/render/sprite.h"
 #include "engine/runtime/game.h"
 #include "framework/utils/haptic.h"
+#include "engine/vcam/virtual_camera.h"
+#include "runner/camera_follow.h"
 #include "runner/game_manager.h"
 #include "runner/player_script.h"
 
@@ -54,6 +56,17 @@ namespace {
 
 void deactivate(const engine::Ref<engine::SceneObject>& o) {
     if (o) o->setActive(false);
+}
+
+// The pant behind a fallen lead pant is steered from now on, and the run camera follows it.
+void takeLead(GameManager& gm, engine::SceneObject& heir) {
+    if (PantScript* s = heir.getComponent<PantScript>()) s->isAllowedToFollow = false;
+    gm.firstPant = engine::Ref<engine::SceneObject>(heir);
+    const engine::Vector3 p = heir.transform().localPosition();
+    heir.transform().setLocalPosition({p.x, p.y, 0});
+    engine::VirtualCamera* runCamera = gm.vCam1.get();
+    if (CameraFollow* follow = runCamera ? runCamera->sceneObject().getComponent<CameraFollow>() : nullptr)
+        follow->FollowObject = gm.firstPant;
 }
 
 }  // namespace
@@ -204,9 +217,18 @@ void PantScript::Fall() {
     engine::SceneObject& self = sceneObject();
     PlayerScript* ps = playerScript();
     GameManager* gm = ps ? ps->manager.get() : nullptr;
+    const bool wasLead = gm && gm->firstPant == &self;
+    // A lead pant that falls hands the lead to the first pant behind it that is not falling too.
+    engine::SceneObject* heir = nullptr;
+    if (wasLead)
+        for (const engine::Ref<engine::SceneObject>& p : ps->pants)
+            if (PantScript* s = p && p.get() != &self ? p->getComponent<PantScript>() : nullptr; s && !s->isFallen) {
+                heir = p.get();
+                break;
+            }
     if (gm) {
-        // The run's money label goes down with a falling lead pant.
-        if (gm->firstPant == &self)
+        // The run's money label goes down with the column's last standing pant.
+        if (wasLead && !heir)
             if (engine::SceneObject* holder = gm->labelHolder()) holder->transform().setParent(&self.transform(), true);
         gm->totalCash -= kFallCost;
         gm->ShowMoney();
@@ -220,7 +242,13 @@ void PantScript::Fall() {
         body->useGravity = true;
     }
     FireAnimatorTrigger("default");
-    if (ps) std::erase(ps->pants, engine::Ref<engine::SceneObject>(self));
+    if (!ps) return;
+    std::erase(ps->pants, engine::Ref<engine::SceneObject>(self));
+    // The column closes up: a pant that followed this one would follow it off the track (its local
+    // position is now a world position, far ahead of the player root).
+    for (size_t i = 1; i < ps->pants.size(); ++i)
+        if (PantScript* p = ps->pants[i] ? ps->pants[i]->getComponent<PantScript>() : nullptr) p->prevPant = ps->pants[i - 1];
+    if (heir) takeLead(*gm, *heir);
 }
 
 void PantScript::reflect(engine::Reflector<PantScript>& r) {

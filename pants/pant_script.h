@@ -12,7 +12,9 @@
 //   a pool sequence moves it); the hang pose ("default" fired every frame once hung); the fall test.
 // - The fall test casts a ray 20 units down from a column pant outside pools and the platform, on
 //   player roots with isCPI set; over a "Fall" surface the pant falls once: effects off, trail list
-//   emptied, and 0.2 s later the fall step (-10 money, untagged, detached, dropped, out of the column).
+//   emptied, and 0.2 s later the fall step (-10 money, untagged, detached, dropped, out of the column;
+//   the pants ahead close up behind it, and a fallen lead pant hands the lead and the run camera to
+//   the next pant still standing, or takes the money label down when none is left).
 //
 // The pool and paint reactions live in pant_pools.cpp, the finish-line and hang reactions in
 // pant_finish.cpp.

@@ -6,6 +6,8 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/text.h"
 #include "pants/pant_script.h"
+#include "engine/vcam/virtual_camera.h"
+#include "runner/camera_follow.h"
 #include "runner/game_manager.h"
 #include "runner/player_script.h"
 #include "support/game_fixture.h"
@@ -136,6 +138,42 @@ TEST_F(PantFollowingTest, TwoPantsFallOnTheirOwnAndTheLeadTakesTheMoneyLabelDown
     EXPECT_TRUE(player().pants.empty());
     EXPECT_EQ(object("Pant0/LabelHolder").parent(), &object("Pant0")) << "the label falls with the lead pant";
     EXPECT_EQ(gm().firstPant.get(), &object("Pant0")) << "nothing re-arranges after a fall";
+}
+
+TEST_F(PantFollowingTest, AColumnClosesUpBehindAPantThatFell) {
+    // The column stands away from the world origin, so a pant that followed a detached pant would jump.
+    struct Case {
+        float dropZ;      // a drop under one pant of four: the lead (50) or the second (51.5)
+        int fallen;
+        const char* lead;  // firstPant afterwards
+    };
+    for (Case c : {Case{51.5f, 1, "Player/Pant0"}, Case{50, 0, "Player/Pant1"}}) {
+        SCOPED_TRACE(c.fallen);
+        TearDown();
+        SetUp();
+        loadRun(testsupport::column(4).cpi(true).with(
+            fallSurface(c.dropZ - 0.5f, c.dropZ + 0.5f) +
+            R"(, {"name": "RunCam", "components": [{"type": "VirtualCamera"}, {"type": "CameraFollow", "FollowObject": "/Player/Pant0"}]})"));
+        object("Player").transform().setPosition({0, 0, 50});
+        gm().vCam1 = engine::Ref<engine::VirtualCamera>(&component<engine::VirtualCamera>("RunCam"));
+        frames(2);
+        ASSERT_TRUE(pant(c.fallen).isFallen);
+        player().isCPI = false;  // the pant closing up into the gap stays on the track
+        frames(30);
+        ASSERT_EQ(player().pants.size(), 3u);
+        EXPECT_EQ(gm().firstPant.get(), &object(c.lead));
+        EXPECT_EQ(player().pants[0].get(), &object(c.lead));
+        EXPECT_FALSE(component<PantScript>(c.lead).isAllowedToFollow) << "the lead is steered, it follows nothing";
+        EXPECT_FLOAT_EQ(localPos(c.lead).z, 0);
+        for (size_t i = 1; i < player().pants.size(); ++i) {
+            PantScript& p = *player().pants[i]->getComponent<PantScript>();
+            EXPECT_EQ(p.prevPant, player().pants[i - 1]);
+            EXPECT_FLOAT_EQ(player().pants[i]->transform().localPosition().z, 1.5f * static_cast<float>(i))
+                << "the pants close up behind the fallen one instead of following it";
+        }
+        EXPECT_EQ(object("Player/LabelHolder").parent(), &object("Player")) << "the money label stays with the column";
+        EXPECT_EQ(component<CameraFollow>("RunCam").FollowObject.get(), &object(c.lead));
+    }
 }
 
 }  // namespace
