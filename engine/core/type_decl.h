@@ -35,6 +35,8 @@ struct EnumNames;
 template <class T>
 using SharedList = std::shared_ptr<std::vector<T>>;
 
+// Defined in engine/core/reflection.h: a file that calls it includes that header, or the call relies on
+// some other file having instantiated it (the web build's linker then finds none).
 template <class C>
 const TypeInfo& typeInfoOf();
 

@@ -1,5 +1,6 @@
 #include "engine/vcam/vcam_module.h"
 
+#include "engine/core/reflection.h"  // typeInfoOf<T> is instantiated here, not left to other files
 #include "engine/runtime/application.h"
 #include "engine/vcam/camera_brain.h"
 

@@ -13,6 +13,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
+#include "engine/core/reflection.h"  // typeInfoOf<T> is instantiated here, not left to other files
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"

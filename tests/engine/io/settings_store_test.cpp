@@ -3,8 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
+#ifndef __EMSCRIPTEN__
 #include <sched.h>
 #include <sys/mount.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -265,6 +267,9 @@ TEST_F(SettingsStoreTest, AStoreThatExistsButCannotBeReadIsNeitherSetAsideNorSav
 
 TEST_F(SettingsStoreTest, AReadOnlyFileSystemGivesItsOwnReason) {
     // A read-only mount needs a mount namespace of our own: where the test may not make one, it is skipped.
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "no mount namespaces in the browser build";
+#else
     const fs::path mnt = root_ / "ro";
     fs::create_directories(mnt);
     std::fflush(nullptr);
@@ -291,6 +296,7 @@ TEST_F(SettingsStoreTest, AReadOnlyFileSystemGivesItsOwnReason) {
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace here";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "see the checks in the child for the code";
+#endif
 }
 
 TEST_F(SettingsStoreTest, SurvivesACrashInTheMiddleOfASave) {
