@@ -29,6 +29,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -83,6 +84,10 @@ public:
     // Runs the operation registered under `name` after `delay` seconds (unknown names: a warning).
     bool invoke(std::string_view operation, float delay);
 
+    // Hooks a component type overrides; the engine keeps lists of the components with each.
+    enum Hook : uint8_t { kUpdateHook = kOverridesUpdate, kTriggerHook = kOverridesTriggers };
+    uint8_t hooks() const { return hooks_; }
+
     bool created() const { return created_; }
     bool started() const { return started_; }
     uint64_t creationOrder() const { return order_; }
@@ -97,6 +102,7 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // onEnable ran and onDisable has not yet
     bool startQueued_ = false;
+    uint8_t hooks_ = 0;  // from the type, set when the component joins an object
     uint64_t order_ = 0;
     std::vector<uint32_t> sequences_;  // scheduler records of live sequences
 };

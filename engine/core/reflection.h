@@ -6,6 +6,7 @@
 // Operations (`void()`) and timed sequences (`Sequence()`) declared here can be called by name:
 // from UI bindings, delayed calls ("invoke this operation after t seconds") and startSequence(name).
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -328,6 +329,9 @@ public:
     std::map<std::string, std::function<Sequence(Object&)>, std::less<>> sequences;
     std::function<std::unique_ptr<Component>()> createComponent;
     std::function<std::shared_ptr<Asset>()> createAsset;
+    // Component types: the hooks the type overrides (Component::Hook bits), so that the engine walks
+    // only the components that do something in a step.
+    std::uint8_t hooks = 0;
 
     const FieldInfo* field(std::string_view n) const {
         for (auto& f : fields)
@@ -403,6 +407,29 @@ private:
 template <class C>
 concept HasReflect = requires(Reflector<C>& r) { C::reflect(r); };
 
+// Which hooks a component type overrides, read from the type: `&C::onUpdate` names Component's own
+// function unless C or a base between overrides it. An override the check cannot see (declared
+// private) counts as one.
+inline constexpr std::uint8_t kOverridesUpdate = 1, kOverridesTriggers = 2;
+class Collider;
+template <class C>
+constexpr std::uint8_t overriddenHooks() {
+    std::uint8_t h = 0;
+    if constexpr (requires { &C::onUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&C::onUpdate), void (Component::*)()>) h |= kOverridesUpdate;
+    } else {
+        h |= kOverridesUpdate;
+    }
+    if constexpr (requires { &C::onTriggerEnter; } && requires { &C::onTriggerExit; }) {
+        if constexpr (!std::is_same_v<decltype(&C::onTriggerEnter), void (Component::*)(Collider&)> ||
+                      !std::is_same_v<decltype(&C::onTriggerExit), void (Component::*)(Collider&)>)
+            h |= kOverridesTriggers;
+    } else {
+        h |= kOverridesTriggers;
+    }
+    return h;
+}
+
 template <class C>
 const TypeInfo& typeInfoOf() {
     static const TypeInfo info = [] {
@@ -412,6 +439,7 @@ const TypeInfo& typeInfoOf() {
             Reflector<C> r(t);
             C::reflect(r);
         }
+        if constexpr (std::is_base_of_v<Component, C>) t.hooks = overriddenHooks<C>();
         if constexpr (std::is_base_of_v<Component, C> && !std::is_abstract_v<C> && std::is_default_constructible_v<C>)
             t.createComponent = [] { return std::unique_ptr<Component>(new C()); };
         if constexpr (std::is_base_of_v<Asset, C> && !std::is_abstract_v<C> && std::is_default_constructible_v<C>)

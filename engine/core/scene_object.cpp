@@ -15,10 +15,12 @@ SceneObject::~SceneObject() {
     components_.clear();
     while (!components.empty()) components.pop_back();
     for (Transform* c : transform_.children_) {
+        if (!c) continue;
         c->parent_ = nullptr;
         c->markDirty();
     }
     transform_.children_.clear();
+    transform_.holes_ = 0;
     transform_.detachFromParentList();
 }
 
@@ -59,9 +61,15 @@ Component* SceneObject::findComponent(std::string_view typeName) const {
     return nullptr;
 }
 
+void SceneObject::noteHooks(Component& c) {
+    c.hooks_ = c.typeInfo().hooks;
+    if (c.hooks_ & Component::kTriggerHook) ++triggerListeners_;
+}
+
 Component& SceneObject::attach(std::unique_ptr<Component> c) {
     if (world_ && live_) return world_->attach(*this, std::move(c));
     c->owner_ = this;
+    noteHooks(*c);
     components_.push_back(std::move(c));
     return *components_.back();
 }

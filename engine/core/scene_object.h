@@ -62,6 +62,8 @@ public:
         return nullptr;
     }
     Component* findComponent(std::string_view typeName) const;
+    // Whether any component of this object overrides a trigger hook (contact delivery skips the rest).
+    bool hearsTriggers() const { return triggerListeners_ != 0; }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // Adds a component; on a live object it is created (and enabled) at once if the object is active.
@@ -86,6 +88,8 @@ private:
     friend class Transform;
     friend class Component;
     Component& attach(std::unique_ptr<Component> c);
+    // Takes the component's hooks from its type (every attach goes through this).
+    void noteHooks(Component& c);
     // Called by the transform after a re-parent: a live object's active state follows its new parent.
     void parentChanged();
 
@@ -97,6 +101,7 @@ private:
     bool destroyRequested_ = false;
     bool dying_ = false;  // its destruction hooks are running or have run; nothing brings it up again
     bool survivesLoad_ = false;
+    uint32_t triggerListeners_ = 0;  // components overriding onTriggerEnter/onTriggerExit
     uint64_t order_ = 0;
     World* world_ = nullptr;
     Transform transform_{*this};

@@ -21,12 +21,56 @@ void Transform::markDirty() {
     // move reaches every descendant without visiting it. A dirty transform's descendants are dirty too
     // (a child is only cleaned through its parent), so the walk stops at the first one that already is.
     changeStamp_ = nextStamp();
-    auto dirty = [](auto&& self, Transform& t) -> void {
-        t.worldDirty_ = true;
-        for (Transform* c : t.children_)
-            if (!c->worldDirty_) self(self, *c);
-    };
-    dirty(dirty, *this);
+    if (worldDirty_) return;
+    // Iterative: hierarchies built at run time may be far deeper than the stack allows recursion.
+    worldDirty_ = true;
+    if (watcher_) watcher_->worldPoseChanged(watchToken_);
+    if (children_.empty()) return;
+    // The scratch stack keeps its capacity from call to call (no allocation per move); a watcher that
+    // moved a transform from its callback would find it taken and use a stack of its own.
+    static std::vector<Transform*> scratch;
+    std::vector<Transform*> stack;
+    stack.swap(scratch);
+    stack.insert(stack.end(), children_.begin(), children_.end());
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (!t || t->worldDirty_) continue;
+        t->worldDirty_ = true;
+        if (t->watcher_) t->watcher_->worldPoseChanged(t->watchToken_);
+        stack.insert(stack.end(), t->children_.begin(), t->children_.end());
+    }
+    if (stack.capacity() > scratch.capacity()) scratch.swap(stack);
+}
+
+void Transform::notifyAncestry() {
+    if (watcher_) watcher_->ancestryChanged(watchToken_);
+    if (childCount() == 0) return;
+    std::vector<Transform*> stack(children_.begin(), children_.end());
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (!t) continue;
+        if (t->watcher_) t->watcher_->ancestryChanged(t->watchToken_);
+        stack.insert(stack.end(), t->children_.begin(), t->children_.end());
+    }
+}
+
+void Transform::appendChild(Transform& child) {
+    child.placeInParent_ = static_cast<uint32_t>(children_.size());
+    children_.push_back(&child);
+}
+
+void Transform::compactChildren() const {
+    if (holes_ == 0) return;
+    size_t kept = 0;
+    for (Transform* c : children_) {
+        if (!c) continue;
+        c->placeInParent_ = static_cast<uint32_t>(kept);
+        children_[kept++] = c;
+    }
+    children_.resize(kept);
+    holes_ = 0;
 }
 
 uint64_t Transform::changeStamp() const {
@@ -42,9 +86,34 @@ Vector3 Transform::linear(Vector3 v) const {
 
 void Transform::updateWorld() const {
     if (!worldDirty_) return;
+    if (!parent_ || !parent_->worldDirty_) {
+        computeWorld();
+        return;
+    }
+    // Stale ancestors are brought up to date from the top, without recursion (chains built at run
+    // time can be deeper than the stack); the scratch list keeps its capacity between calls.
+    static std::vector<const Transform*> scratch;
+    std::vector<const Transform*> chain;
+    chain.swap(scratch);
+    for (const Transform* t = this; t && t->worldDirty_; t = t->parent_) chain.push_back(t);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->computeWorld();
+    chain.clear();
+    if (chain.capacity() > scratch.capacity()) scratch.swap(chain);
+}
+
+void Transform::computeWorld() const {
     if (parent_) {
         const Transform& p = *parent_;
-        p.updateWorld();
+        if (p.worldPlain_ && localRotation_ == Quaternion{} && localScale_ == Vector3{1, 1, 1}) {
+            // The general path gives exactly this for a plain parent; it is only skipped.
+            worldPosition_ = p.worldPosition_ + localPosition_;
+            worldRotation_ = Quaternion{};
+            worldScale_ = localScale_;
+            worldSkewFree_ = true;
+            worldPlain_ = true;
+            worldDirty_ = false;
+            return;
+        }
         worldPosition_ = p.worldPosition_ + p.linear(localPosition_);
         worldRotation_ = (p.worldRotation_ * localRotation_).normalized();
         Vector3 ps = p.worldScale_;
@@ -68,6 +137,7 @@ void Transform::updateWorld() const {
         worldScale_ = localScale_;
         worldSkewFree_ = true;
     }
+    worldPlain_ = worldSkewFree_ && worldRotation_ == Quaternion{} && worldScale_ == Vector3{1, 1, 1};
     worldDirty_ = false;
 }
 
@@ -166,20 +236,29 @@ bool Transform::isChildOf(const Transform& ancestor) const {
 
 size_t Transform::siblingIndex() const {
     if (!parent_) return 0;
-    auto& c = parent_->children_;
-    return static_cast<size_t>(std::find(c.begin(), c.end(), this) - c.begin());
+    parent_->compactChildren();
+    return placeInParent_;
 }
 
 void Transform::detachFromParentList() {
     if (!parent_) return;
-    auto& c = parent_->children_;
-    c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    Transform& p = *parent_;
+    p.children_[placeInParent_] = nullptr;
+    ++p.holes_;
+    // The last child (the usual one to leave) takes its hole with it.
+    while (!p.children_.empty() && !p.children_.back()) {
+        p.children_.pop_back();
+        --p.holes_;
+    }
+    if (p.children_.empty()) p.holes_ = 0;
     parent_ = nullptr;
 }
 
 bool Transform::setParent(Transform* parent, bool keepWorldPosition) {
     if (parent == parent_) return true;
-    if (parent && parent->isChildOf(*this)) return false;
+    // A transform without children has no subtree to refuse but itself (building a chain top down
+    // stays linear).
+    if (parent && (parent == this || (childCount() > 0 && parent->isChildOf(*this)))) return false;
     Vector3 wp{};
     Quaternion wr{};
     Vector3 ws{};
@@ -192,7 +271,7 @@ bool Transform::setParent(Transform* parent, bool keepWorldPosition) {
     }
     detachFromParentList();
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) parent_->appendChild(*this);
     if (keepWorldPosition) {
         if (parent_) {
             localPosition_ = parent_->inverseTransformPoint(wp);
@@ -207,6 +286,7 @@ bool Transform::setParent(Transform* parent, bool keepWorldPosition) {
         }
     }
     markDirty();
+    notifyAncestry();
     owner_.parentChanged();
     return true;
 }

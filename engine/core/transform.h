@@ -13,6 +13,20 @@ namespace engine {
 
 class SceneObject;
 
+// A module that caches something derived from world poses (physics) watches the transforms it needs
+// instead of asking every one of them every frame. One watcher per transform; the token is its own.
+class TransformWatcher {
+public:
+    // The world pose may have changed: called when the transform goes from up to date to stale, so
+    // once between two reads of its world pose, however many moves happen in between.
+    virtual void worldPoseChanged(uint32_t token) = 0;
+    // The transform or an ancestor was re-parented.
+    virtual void ancestryChanged(uint32_t token) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
@@ -55,9 +69,15 @@ public:
     // was and the local pose is recomputed; otherwise the local pose stays and the world pose moves.
     // A parent inside this object's own subtree is refused (returns false).
     bool setParent(Transform* parent, bool keepWorldPosition = true);
-    size_t childCount() const { return children_.size(); }
-    Transform* child(size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
-    const std::vector<Transform*>& children() const { return children_; }
+    size_t childCount() const { return children_.size() - holes_; }
+    Transform* child(size_t index) const {
+        compactChildren();
+        return index < children_.size() ? children_[index] : nullptr;
+    }
+    const std::vector<Transform*>& children() const {
+        compactChildren();
+        return children_;
+    }
     size_t siblingIndex() const;
     bool isChildOf(const Transform& ancestor) const;
 
@@ -68,24 +88,47 @@ public:
     // re-parenting); stamps only grow.
     uint64_t changeStamp() const;
 
+    // Sets (or, with nullptr, clears) the one watcher of this transform.
+    void setWatcher(TransformWatcher* watcher, uint32_t token) {
+        watcher_ = watcher;
+        watchToken_ = token;
+    }
+    TransformWatcher* watcher() const { return watcher_; }
+    uint32_t watchToken() const { return watchToken_; }
+
 private:
     friend class SceneObject;
     void markDirty();
     void updateWorld() const;
+    // Computes the world pose from the parent's, which must be up to date.
+    void computeWorld() const;
+    void appendChild(Transform& child);
+    // Tells the watchers of this subtree that its ancestry changed (after a re-parent).
+    void notifyAncestry();
+    // A child leaves its parent's list in constant time: its place becomes a hole, and the list closes
+    // its holes the next time it is read by index (so that removing many children costs linear time).
+    void compactChildren() const;
     // The world-space image of a local vector (the linear part of the local-to-world map).
     Vector3 linear(Vector3 v) const;
     void detachFromParentList();
 
     SceneObject& owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    mutable std::vector<Transform*> children_;  // in sibling order; nullptr marks a hole
+    mutable uint32_t holes_ = 0;
+    mutable uint32_t placeInParent_ = 0;  // index in the parent's children_, holes included
 
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     std::optional<Vector3> localEulerHint_;
 
+    TransformWatcher* watcher_ = nullptr;
+    uint32_t watchToken_ = 0;
     mutable bool worldDirty_ = true;
+    // The world map is a plain translation (no rotation, unit scale): the common case of a column
+    // of pants under a moving root, computed without quaternion products.
+    mutable bool worldPlain_ = true;
     mutable Vector3 worldPosition_{};
     mutable Quaternion worldRotation_{};
     mutable Vector3 worldScale_{1, 1, 1};

@@ -13,6 +13,7 @@ World::~World() { clearWithoutHooks(); }
 
 void World::clearWithoutHooks() {
     components_.clear();
+    updaters_.clear();
     pendingStarts_.clear();
     destroyQueue_.clear();
     // The lists are emptied before anything is freed, so that a component destructor that looks at the
@@ -46,6 +47,7 @@ SceneObject* World::adopt(std::vector<std::unique_ptr<SceneObject>> objects) {
             c->owner_ = &o;
             c->order_ = nextOrder_++;
             components_.push_back(c.get());
+            if (c->hooks_ & Component::kUpdateHook) updaters_.push_back(c.get());
         }
         order.push_back(&o);
         objects_.push_back(std::move(up));
@@ -83,11 +85,13 @@ void World::queueStart(Component& c) {
 Component& World::attach(SceneObject& o, std::unique_ptr<Component> comp) {
     Component& c = *comp;
     c.owner_ = &o;
+    o.noteHooks(c);
     o.components_.push_back(std::move(comp));
     if (o.live_) {
         ++structureVersion_;
         c.order_ = nextOrder_++;
         components_.push_back(&c);
+        if (c.hooks_ & Component::kUpdateHook) updaters_.push_back(&c);
         if (o.activeInHierarchy_) bringUp(c);
     }
     return c;
@@ -231,9 +235,11 @@ void World::runPendingStarts() {
 }
 
 void World::runUpdates() {
-    size_t n = components_.size();
+    // Only components whose type overrides onUpdate, in creation order; those added during the step
+    // have not started and wait for a later frame anyway.
+    size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = updaters_[i];
         if (c->started_ && c->enableCalled_) c->onUpdate();
     }
 }
@@ -286,16 +292,16 @@ void World::compact() {
     for (SceneObject* c : orphans)
         if (c->live_ && c->parent() && !c->parent()->live_) c->transform().setParent(nullptr, true);
     ++structureVersion_;
-    components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                     [](Component* c) { return !c->owner_->live_; }),
-                      components_.end());
+    auto dead = [](Component* c) { return !c->owner_->live_; };
+    components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
+    updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), dead), updaters_.end());
     // Children are deleted before their parents so that no transform points at a freed parent.
-    std::vector<std::unique_ptr<SceneObject>> dead;
+    std::vector<std::unique_ptr<SceneObject>> doomed;
     auto keep = std::stable_partition(objects_.begin(), objects_.end(), [](auto& o) { return o->live_; });
-    for (auto it = keep; it != objects_.end(); ++it) dead.push_back(std::move(*it));
+    for (auto it = keep; it != objects_.end(); ++it) doomed.push_back(std::move(*it));
     objects_.erase(keep, objects_.end());
-    std::stable_sort(dead.begin(), dead.end(), [](auto& a, auto& b) { return a->order_ > b->order_; });
-    dead.clear();
+    std::stable_sort(doomed.begin(), doomed.end(), [](auto& a, auto& b) { return a->order_ > b->order_; });
+    doomed.clear();
 }
 
 void World::processDestroys() {

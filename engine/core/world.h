@@ -82,6 +82,7 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;
+    std::vector<Component*> updaters_;  // the components whose type overrides onUpdate, in creation order
     std::vector<Handle> pendingStarts_;
     size_t startsBeforeFrame_ = SIZE_MAX;
     std::vector<Handle> destroyQueue_;

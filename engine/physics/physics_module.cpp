@@ -345,9 +345,10 @@ void PhysicsModule::deliver(const ContactEvent& ev) {
     auto send = [&](const Ref<Collider>& self, const Ref<Collider>& other) {
         if (!self || !other) return;
         SceneObject& o = self->sceneObject();
+        if (!o.hearsTriggers()) return;
         for (size_t i = 0; i < o.components().size(); ++i) {
             Component& comp = *o.components()[i];
-            if (!comp.created()) continue;
+            if (!comp.created() || !(comp.hooks() & Component::kTriggerHook)) continue;
             if (ev.begin) comp.onTriggerEnter(*other);
             else comp.onTriggerExit(*other);
         }
