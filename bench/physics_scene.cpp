@@ -24,8 +24,8 @@ void addStatics(engine::World& world, int statics) {
         float z = 3000.0f * static_cast<float>(i) / static_cast<float>(statics);
         o.transform().setPosition({static_cast<float>((i * 37) % 7) - 3.0f, 0, z});
         auto& c = o.addComponent<engine::BoxCollider>();
-        c.isTrigger = true;
-        c.size = (i % 50 == 0) ? engine::Vector3{7, 0.2f, 3} : engine::Vector3{1, 1, 1};
+        c.setTrigger(true);
+        c.setSize((i % 50 == 0) ? engine::Vector3{7, 0.2f, 3} : engine::Vector3{1, 1, 1});
     }
 }
 
@@ -53,10 +53,10 @@ void runLevel(benchmark::State& state, int earlierLevels) {
         auto& p = world.createObject("Pant", &root);
         p.transform().setLocalPosition({0, 0, 1.5f * static_cast<float>(i)});
         auto& rb = p.addComponent<engine::Rigidbody>();
-        rb.isKinematic = true;
-        rb.useGravity = false;
+        rb.setKinematic(true);
+        rb.setUseGravity(false);
         auto& c = p.addComponent<engine::BoxCollider>();
-        c.isTrigger = true;
+        c.setTrigger(true);
     }
     physics.framePhysics(1.0f / 60.0f);
     float z = 0;

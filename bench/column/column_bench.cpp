@@ -110,8 +110,8 @@ private:
         pant.setTag("Column");
         pant.transform().setParent(&transform(), true);
         auto& body = pant.addComponent<engine::Rigidbody>();
-        body.isKinematic = true;
-        body.useGravity = false;
+        body.setKinematic(true);
+        body.setUseGravity(false);
         pant.addComponent<ColumnPant>().runner = engine::Ref<ColumnRunner>(this);
         column.emplace_back(pant);
     }
@@ -128,8 +128,8 @@ engine::SceneObject& addBox(engine::World& world, const char* name, const char* 
     o.setTag(tag);
     o.transform().setLocalPosition(position);
     auto& c = o.addComponent<engine::BoxCollider>();
-    c.isTrigger = true;
-    c.size = size;
+    c.setTrigger(true);
+    c.setSize(size);
     return o;
 }
 
@@ -167,8 +167,8 @@ int runColumn(int n, int frames, uint64_t seed) {
     for (int i = 0; i < n; ++i) {
         auto& pant = addBox(world, "Pant", "Column", {0, 0, 1.5f * static_cast<float>(i)}, kPantSize, &root);
         auto& body = pant.addComponent<engine::Rigidbody>();
-        body.isKinematic = true;
-        body.useGravity = false;
+        body.setKinematic(true);
+        body.setUseGravity(false);
         pant.addComponent<ColumnPant>().runner = engine::Ref<ColumnRunner>(&runner);
         runner.column.emplace_back(pant);
     }
@@ -241,8 +241,8 @@ int runStatics(int n, int frames) {
     engine::World& world = app.world();
     auto& pant = addBox(world, "Pant", "Column", {0, 0, 0}, kPantSize);
     auto& body = pant.addComponent<engine::Rigidbody>();
-    body.isKinematic = true;
-    body.useGravity = false;
+    body.setKinematic(true);
+    body.setUseGravity(false);
     for (int i = 0; i < n; ++i) {
         float z = 2.0f + 1.5f * static_cast<float>(i);
         float x = static_cast<float>((i * 37) % 7) - 3.0f;

@@ -10,12 +10,12 @@ INDIGO_DEFINE_COMPONENT(SphereCollider)
 
 void BoxCollider::reflect(Reflector<BoxCollider>& r) {
     reflectCollider(r);
-    r.field("size", &BoxCollider::size);
+    r.field("size", &BoxCollider::size_);
 }
 
 void SphereCollider::reflect(Reflector<SphereCollider>& r) {
     reflectCollider(r);
-    r.field("radius", &SphereCollider::radius);
+    r.field("radius", &SphereCollider::radius_);
 }
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 // Colliders: boxes and spheres with a centre and size in the object's frame, scaled by the
 // transform. An enabled collider on an active object takes part in physics from the next step;
-// disabling it (or deactivating its object) takes it out at once, without exit contacts.
+// disabling it (or deactivating its object) takes it out at once, without exit contacts. Changes of
+// shape or flags go through the setters (or a field edit), which tell physics what changed: a
+// collider that nothing touches costs nothing per step.
 #include <cstdint>
 
 #include "engine/core/component.h"
@@ -13,8 +15,10 @@ class Rigidbody;
 
 class Collider : public Component {
 public:
-    Vector3 center{};
-    bool isTrigger = false;
+    Vector3 center() const { return center_; }
+    void setCenter(Vector3 c);
+    bool isTrigger() const { return isTrigger_; }
+    void setTrigger(bool trigger);
 
     // The rigid body this collider moves with: on its object or an ancestor, or nullptr (static).
     Rigidbody* attachedRigidbody() const;
@@ -23,11 +27,12 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    void onEdit() override { changed(); }
     ~Collider() override;
 
     template <class R>
     static void reflectCollider(R& r) {
-        r.field("center", &Collider::center).field("isTrigger", &Collider::isTrigger);
+        r.field("center", &Collider::center_).field("isTrigger", &Collider::isTrigger_);
     }
 
     enum class Shape : uint8_t { Box, Sphere };
@@ -35,28 +40,46 @@ public:
 
 protected:
     explicit Collider(Shape shape) : shape_(shape) {}
+    // Tells physics that the shape or flags changed (taken into account at the next step).
+    void changed();
 
 private:
     friend class PhysicsModule;
+    Vector3 center_{};
+    bool isTrigger_ = false;
     Shape shape_;
-    uint32_t physicsId_ = 0;
     bool registered_ = false;
+    uint32_t physicsId_ = 0;
 };
 
 class BoxCollider final : public Collider {
     INDIGO_COMPONENT(BoxCollider)
 public:
     BoxCollider() : Collider(Shape::Box) {}
-    Vector3 size{1, 1, 1};
+    Vector3 size() const { return size_; }
+    void setSize(Vector3 s) {
+        size_ = s;
+        changed();
+    }
     static void reflect(Reflector<BoxCollider>& r);
+
+private:
+    Vector3 size_{1, 1, 1};
 };
 
 class SphereCollider final : public Collider {
     INDIGO_COMPONENT(SphereCollider)
 public:
     SphereCollider() : Collider(Shape::Sphere) {}
-    float radius = 0.5f;
+    float radius() const { return radius_; }
+    void setRadius(float r) {
+        radius_ = r;
+        changed();
+    }
     static void reflect(Reflector<SphereCollider>& r);
+
+private:
+    float radius_ = 0.5f;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/physics/physics_module.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/runtime/application.h"
@@ -18,6 +19,23 @@ Rigidbody* Collider::attachedRigidbody() const {
     return nullptr;
 }
 
+void Collider::setCenter(Vector3 c) {
+    if (center_ == c) return;
+    center_ = c;
+    changed();
+}
+
+void Collider::setTrigger(bool trigger) {
+    if (isTrigger_ == trigger) return;
+    isTrigger_ = trigger;
+    changed();
+}
+
+void Collider::changed() {
+    if (registered_)
+        if (PhysicsModule* m = PhysicsModule::current()) m->colliderChanged(*this);
+}
+
 void Collider::onEnable() {
     if (PhysicsModule* m = PhysicsModule::current()) m->add(*this);
 }
@@ -31,10 +49,23 @@ Collider::~Collider() {
         if (PhysicsModule* m = PhysicsModule::current()) m->remove(*this);
 }
 
+void Rigidbody::changed() {
+    if (created())
+        if (PhysicsModule* m = PhysicsModule::current()) m->bodyChanged(*this);
+}
+
+void Rigidbody::onCreate() { changed(); }
+
+void Rigidbody::addImpulse(Vector3 impulse) {
+    pendingImpulses_.push_back(impulse);
+    if (pendingImpulses_.size() == 1)
+        if (PhysicsModule* m = PhysicsModule::current()) m->impulsesAdded(*this);
+}
+
 void Rigidbody::addExplosionForce(float force, Vector3 position, float radius, float upwardsModifier) {
     Vector3 centre = transform().position();
-    if (auto* c = sceneObject().getComponent<Collider>()) centre = transform().transformPoint(c->center);
-    pendingImpulses_.push_back(explosionImpulse(centre, force, position, radius, upwardsModifier));
+    if (auto* c = sceneObject().getComponent<Collider>()) centre = transform().transformPoint(c->center());
+    addImpulse(explosionImpulse(centre, force, position, radius, upwardsModifier));
 }
 
 // --- module ---------------------------------------------------------------------------------------
@@ -43,45 +74,45 @@ namespace {
 
 Vector3 absScale(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
-struct WorldShapeData {
-    TriggerShape trigger;
-    ColliderShape collider;
-};
+Vector3 sizeOf(const Collider& c) {
+    return c.shape() == Collider::Shape::Box ? static_cast<const BoxCollider&>(c).size() : Vector3{};
+}
 
-WorldShapeData worldShapeOf(const Collider& c) {
-    const Transform& t = c.transform();
+float radiusOf(const Collider& c) {
+    return c.shape() == Collider::Shape::Sphere ? static_cast<const SphereCollider&>(c).radius() : 0.0f;
+}
+
+// The collider's volume in world space, from one read of its transform's world pose.
+TriggerShape triggerShapeOf(const Collider& c, const Transform& t) {
     Vector3 s = absScale(t.lossyScale());
-    WorldShapeData w;
-    Vector3 worldCenter = t.transformPoint(c.center);
+    Vector3 worldCenter = t.transformPoint(c.center());
     if (c.shape() == Collider::Shape::Box) {
-        auto* box = static_cast<const BoxCollider*>(&c);
-        Vector3 half = scale(absScale(box->size), s) * 0.5f;
-        w.trigger = TriggerShape::box(worldCenter, half, t.rotation());
-        w.collider = ColliderShape::box(half, scale(c.center, t.lossyScale()));
-    } else {
-        auto* sphere = static_cast<const SphereCollider*>(&c);
-        float r = std::fabs(sphere->radius) * std::max({s.x, s.y, s.z});
-        w.trigger = TriggerShape::sphere(worldCenter, r);
-        w.collider = ColliderShape::sphere(r, scale(c.center, t.lossyScale()));
+        Vector3 half = scale(absScale(static_cast<const BoxCollider&>(c).size()), s) * 0.5f;
+        return TriggerShape::box(worldCenter, half, t.rotation());
     }
-    return w;
+    float r = std::fabs(static_cast<const SphereCollider&>(c).radius()) * std::max({s.x, s.y, s.z});
+    return TriggerShape::sphere(worldCenter, r);
+}
+
+// The collider's shape in its object's frame, as Bullet holds it.
+ColliderShape bulletShapeOf(const Collider& c, const Transform& t) {
+    Vector3 s = absScale(t.lossyScale());
+    Vector3 offset = scale(c.center(), t.lossyScale());
+    if (c.shape() == Collider::Shape::Box)
+        return ColliderShape::box(scale(absScale(static_cast<const BoxCollider&>(c).size()), s) * 0.5f, offset);
+    return ColliderShape::sphere(std::fabs(static_cast<const SphereCollider&>(c).radius()) * std::max({s.x, s.y, s.z}),
+                                 offset);
 }
 
 }  // namespace
 
-Vector3 PhysicsModule::sizeOf(const Collider& c) {
-    return c.shape() == Collider::Shape::Box ? static_cast<const BoxCollider&>(c).size : Vector3{};
-}
-
-float PhysicsModule::radiusOf(const Collider& c) {
-    return c.shape() == Collider::Shape::Sphere ? static_cast<const SphereCollider&>(c).radius : 0.0f;
-}
-
-
 PhysicsModule::PhysicsModule() = default;
 PhysicsModule::~PhysicsModule() {
-    for (auto& e : pool_)
-        if (Collider* c = e.collider.get()) c->registered_ = false;
+    for (auto& e : pool_) {
+        if (!e.collider) continue;
+        e.collider->registered_ = false;
+        if (e.transform->watcher() == this) e.transform->setWatcher(nullptr, 0);
+    }
 }
 
 PhysicsModule* PhysicsModule::current() {
@@ -105,18 +136,15 @@ void PhysicsModule::add(Collider& c) {
     }
     Entry& e = pool_[slot];
     e = Entry{};
-    e.collider = Ref<Collider>(&c);
+    e.collider = &c;
+    e.transform = &c.transform();
+    e.id = id;
+    // The transform reports its moves to the first entry on it; the others are chained from there.
+    assert((!e.transform->watcher() || e.transform->watcher() == this) && "a transform has one watcher");
+    if (e.transform->watcher() == this) e.nextOnObject = e.transform->watchToken();
+    e.transform->setWatcher(this, slot + 1);
     slotOfId_[id] = slot + 1;
-    // New colliders have the highest id; one that comes back keeps its old place in the order.
-    if (order_.empty() || order_.back() < id) {
-        order_.push_back(id);
-    } else {
-        auto it = std::lower_bound(order_.begin(), order_.end(), id);
-        if (it != order_.end() && *it == id)
-            --staleInOrder_;
-        else
-            order_.insert(it, id);
-    }
+    queueRebuild(slot);
     ++live_;
 }
 
@@ -124,170 +152,232 @@ void PhysicsModule::remove(Collider& c) {
     if (!c.registered_) return;
     c.registered_ = false;
     const uint32_t id = c.physicsId_;
-    Entry* e = entry(id);
-    if (!e) return;
-    if (e->inIndex) index_.remove(id);
-    if (e->inBullet) bullet_.remove(id);
-    *e = Entry{};
-    freeSlots_.push_back(slotOfId_[id] - 1);
+    const uint32_t slot1 = slotOf(id);
+    if (!slot1) return;
+    Entry& e = pool_[slot1 - 1];
+    // Unlink from the transform's chain.
+    Transform& t = *e.transform;
+    if (t.watchToken() == slot1) {
+        if (e.nextOnObject) t.setWatcher(this, e.nextOnObject);
+        else t.setWatcher(nullptr, 0);
+    } else {
+        for (uint32_t s = t.watchToken(); s; s = pool_[s - 1].nextOnObject) {
+            if (pool_[s - 1].nextOnObject == slot1) {
+                pool_[s - 1].nextOnObject = e.nextOnObject;
+                break;
+            }
+        }
+    }
+    if (e.inIndex) index_.remove(id);
+    if (e.inBullet) bullet_.remove(id);
+    if (e.dynamic) setDynamic(e, false);
+    // Queued slots are skipped by their flags, which this clears.
+    e = Entry{};
+    freeSlots_.push_back(slot1 - 1);
     slotOfId_[id] = 0;
-    ++staleInOrder_;
     --live_;
 }
 
-void PhysicsModule::markPoseDirty(uint32_t id, Entry& e) {
-    if (e.poseDirty) return;
-    e.poseDirty = true;
-    dirtyPoses_.push_back(id);
+void PhysicsModule::queueMove(uint32_t slot) {
+    Entry& e = pool_[slot];
+    e.moved = true;
+    if (e.movedQueued) return;
+    e.movedQueued = true;
+    moves_.push_back(slot);
 }
 
-Rigidbody* PhysicsModule::syncEntry(uint32_t id, Entry& e) {
-    Collider* c = e.collider.get();
-    if (!c) return nullptr;
-    Transform& t = c->transform();
-    // Which body a collider rides with changes only when bodies come or go, or when the collider's
-    // object moves in the tree (a re-parenting changes its stamp): other objects made or destroyed
-    // along the track leave the cached body alone.
-    uint64_t structure = Rigidbody::lifeVersion();
-    bool moved = t.changeStamp() != e.stamp;
-    bool built = e.inIndex && e.inBullet;
-    Rigidbody* rb = e.body.get();
-    if (moved || structure != e.structure || !built) {
-        rb = c->attachedRigidbody();
-        e.structure = structure;
-    } else if (c->isTrigger == e.isTrigger && c->center == e.center && sizeOf(*c) == e.size &&
-               radiusOf(*c) == e.radius &&
-               (!rb || (rb->isKinematic == e.isKinematic && rb->useGravity == e.useGravity && rb->mass == e.mass &&
-                        rb->drag == e.drag))) {
-        return rb;  // nothing changed: the common case for the static volumes along the track
-    }
-    bool hasBody = rb != nullptr;
-    bool dynamic = rb && !rb->isKinematic;
-    Vector3 size = sizeOf(*c);
-    float radius = radiusOf(*c);
-    bool shapeChanged = size != e.size || radius != e.radius || c->center != e.center;
+void PhysicsModule::queueRebuild(uint32_t slot) {
+    Entry& e = pool_[slot];
+    if (e.rebuildQueued) return;
+    e.rebuildQueued = true;
+    rebuilds_.push_back(e.id);
+}
 
-    bool bodyChanged = built && (hasBody != e.hasBody || (hasBody && e.body.get() != rb));
-    if (!built || bodyChanged || shapeChanged) {
-        // New collider, a body gained or lost, or a new size: Bullet builds the body anew. The index
-        // keeps the volume (removing it would drop its contacts without an end and begin them again).
-        auto w = worldShapeOf(*c);
-        TriggerFlags flags{c->isTrigger, hasBody, hasBody || e.moving};
+void PhysicsModule::worldPoseChanged(uint32_t token) {
+    for (uint32_t s = token; s; s = pool_[s - 1].nextOnObject) queueMove(s - 1);
+}
+
+void PhysicsModule::ancestryChanged(uint32_t token) {
+    // Another parent may mean another body.
+    for (uint32_t s = token; s; s = pool_[s - 1].nextOnObject) queueRebuild(s - 1);
+}
+
+void PhysicsModule::colliderChanged(Collider& c) {
+    if (uint32_t s = slotOf(c.physicsId_)) queueRebuild(s - 1);
+}
+
+void PhysicsModule::queueSubtree(Transform& root) {
+    // Iterative: a body may sit above a very deep hierarchy.
+    std::vector<Transform*> stack{&root};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (t->watcher() == this) ancestryChanged(t->watchToken());
+        for (Transform* c : t->children()) stack.push_back(c);
+    }
+}
+
+void PhysicsModule::bodyChanged(Rigidbody& rb) { queueSubtree(rb.transform()); }
+
+void PhysicsModule::impulsesAdded(Rigidbody& rb) { impulseBodies_.emplace_back(rb); }
+
+void PhysicsModule::markPoseDirty(uint32_t slot, Entry& e) {
+    if (e.poseDirty) return;
+    e.poseDirty = true;
+    dirtyPoses_.push_back(slot);
+}
+
+void PhysicsModule::setDynamic(Entry& e, bool dynamic) {
+    if (e.dynamic == dynamic) return;
+    e.dynamic = dynamic;
+    auto it = std::lower_bound(dynamicIds_.begin(), dynamicIds_.end(), e.id);
+    if (dynamic) dynamicIds_.insert(it, e.id);
+    else if (it != dynamicIds_.end() && *it == e.id) dynamicIds_.erase(it);
+}
+
+void PhysicsModule::rebuild(uint32_t slot) {
+    Entry& e = pool_[slot];
+    Collider& c = *e.collider;
+    Transform& t = *e.transform;
+    Rigidbody* rb = c.attachedRigidbody();
+    const bool built = e.inIndex && e.inBullet;
+    const bool hasBody = rb != nullptr;
+    const bool dynamic = rb && !rb->isKinematic_;
+    const Vector3 size = sizeOf(c);
+    const float radius = radiusOf(c);
+    const bool shapeChanged = size != e.size || radius != e.radius || c.center_ != e.center;
+    const bool bodyChanged = built && (hasBody != e.hasBody || (hasBody && e.body.get() != rb));
+    const bool massChanged = rb && (rb->mass_ != e.mass || rb->drag_ != e.drag);
+    const bool moved = e.moved;
+    e.moved = false;
+    if (!built || bodyChanged || shapeChanged || massChanged) {
+        // New collider, a body gained or lost, a new size, mass or drag: Bullet builds the body anew.
+        // The index keeps the volume (removing it would drop its contacts without an end and begin
+        // them again).
+        TriggerShape shape = triggerShapeOf(c, t);
+        TriggerFlags flags{c.isTrigger_, hasBody, hasBody || e.moving};
         if (e.inIndex) {
-            index_.update(id, w.trigger);
-            index_.setFlags(id, flags);
-        } else {
-            e.inIndex = index_.add(id, w.trigger, flags);
+            index_.updateSlot(e.indexSlot, shape);
+            index_.setFlags(e.id, flags);
+        } else if (index_.add(e.id, shape, flags)) {
+            e.inIndex = true;
+            e.indexSlot = index_.slotOf(e.id);
         }
         BodySettings settings;
-        settings.shape = w.collider;
+        settings.shape = bulletShapeOf(c, t);
         settings.pose = {t.position(), t.rotation()};
         settings.hasBody = hasBody;
         if (rb) {
-            settings.mass = rb->mass;
-            settings.drag = rb->drag;
-            settings.isKinematic = rb->isKinematic;
-            settings.useGravity = rb->useGravity;
+            settings.mass = rb->mass_;
+            settings.drag = rb->drag_;
+            settings.isKinematic = rb->isKinematic_;
+            settings.useGravity = rb->useGravity_;
         }
-        settings.isTrigger = c->isTrigger;
+        settings.isTrigger = c.isTrigger_;
         settings.owner = rb ? rb->handle().index : 0;
-        if (e.inBullet) bullet_.remove(id);
-        e.inBullet = bullet_.addBody(id, settings);
+        if (e.inBullet) bullet_.remove(e.id);
+        e.inBullet = bullet_.addBody(e.id, settings);
+        e.poseDirty = false;  // built at its current pose
         e.hasBody = hasBody;
         e.body = Ref<Rigidbody>(rb);
-        e.isTrigger = c->isTrigger;
-        e.isKinematic = rb && rb->isKinematic;
-        e.useGravity = rb && rb->useGravity;
-        e.mass = rb ? rb->mass : 0;
-        e.drag = rb ? rb->drag : 0;
+        e.isTrigger = c.isTrigger_;
+        e.isKinematic = rb && rb->isKinematic_;
+        e.useGravity = rb && rb->useGravity_;
+        e.mass = rb ? rb->mass_ : 0;
+        e.drag = rb ? rb->drag_ : 0;
         e.size = size;
         e.radius = radius;
-        e.center = c->center;
-        e.stamp = t.changeStamp();
+        e.center = c.center_;
         // Not in Bullet (its shape or pose is not finite): it is not simulated until it gets in.
-        e.dynamic = dynamic && e.inBullet;
-        return rb;
+        setDynamic(e, dynamic && e.inBullet);
+        if (!(e.inIndex && e.inBullet)) retries_.push_back(e.id);
+        return;
     }
-    if (c->isTrigger != e.isTrigger) {
-        e.isTrigger = c->isTrigger;
-        index_.setFlags(id, TriggerFlags{c->isTrigger, hasBody, hasBody || e.moving});
-        bullet_.setTrigger(id, c->isTrigger);
+    if (c.isTrigger_ != e.isTrigger) {
+        e.isTrigger = c.isTrigger_;
+        index_.setFlags(e.id, TriggerFlags{c.isTrigger_, hasBody, hasBody || e.moving});
+        bullet_.setTrigger(e.id, c.isTrigger_);
     }
     if (rb) {
-        if (rb->isKinematic != e.isKinematic) {
-            e.isKinematic = rb->isKinematic;
-            bullet_.setKinematic(id, rb->isKinematic);
+        if (rb->isKinematic_ != e.isKinematic) {
+            e.isKinematic = rb->isKinematic_;
+            bullet_.setKinematic(e.id, rb->isKinematic_);
         }
-        if (rb->useGravity != e.useGravity) {
-            e.useGravity = rb->useGravity;
-            bullet_.setGravity(id, rb->useGravity);
+        if (rb->useGravity_ != e.useGravity) {
+            e.useGravity = rb->useGravity_;
+            bullet_.setGravity(e.id, rb->useGravity_);
         }
-        if (rb->mass != e.mass || rb->drag != e.drag) {
-            // Mass and drag are read when the body is built.
-            e.mass = rb->mass;
-            e.drag = rb->drag;
-            e.size = {-1, -1, -1};
-            return syncEntry(id, e);
-        }
-        e.dynamic = dynamic;
+        setDynamic(e, dynamic);
     }
-    if (moved) {
-        e.stamp = t.changeStamp();
-        index_.update(id, worldShapeOf(*c).trigger);
-        markPoseDirty(id, e);
-        if (!hasBody && !e.moving) {
-            // A static volume that moves is kept with the movers from now on.
-            e.moving = true;
-            index_.setMoving(id, true);
-        }
+    if (moved) refreshPose(e);
+}
+
+void PhysicsModule::refreshPose(Entry& e) {
+    e.moved = false;
+    if (e.inIndex) index_.updateSlot(e.indexSlot, triggerShapeOf(*e.collider, *e.transform));
+    markPoseDirty(static_cast<uint32_t>(slotOf(e.id) - 1), e);
+    if (!e.hasBody && !e.moving) {
+        // A static volume that moves is kept with the movers from now on.
+        e.moving = true;
+        index_.setMoving(e.id, true);
     }
-    return rb;
 }
 
 void PhysicsModule::flushPoses() {
-    for (uint32_t id : dirtyPoses_) {
-        Entry* e = entry(id);
-        if (!e || !e->poseDirty) continue;
-        e->poseDirty = false;
-        if (Collider* c = e->collider.get()) bullet_.setPose(id, {c->transform().position(), c->transform().rotation()});
+    for (uint32_t slot : dirtyPoses_) {
+        Entry& e = pool_[slot];
+        if (!e.poseDirty) continue;
+        e.poseDirty = false;
+        if (e.collider) bullet_.setPose(e.id, {e.transform->position(), e.transform->rotation()});
     }
     dirtyPoses_.clear();
 }
 
 void PhysicsModule::sync() {
-    if (staleInOrder_ > 64 && staleInOrder_ * 2 > order_.size()) {
-        std::erase_if(order_, [this](uint32_t id) { return entry(id) == nullptr; });
-        staleInOrder_ = 0;
-    }
-    anyDynamic_ = false;
     ++passes_;
-    impulses_.clear();
-    for (uint32_t id : order_) {
-        Entry* e = entry(id);
-        if (!e) continue;
-        Rigidbody* rb = syncEntry(id, *e);
+    // Shapes, flags and bodies first, in registration order (Bullet builds bodies in that order).
+    if (!rebuilds_.empty()) {
+        std::sort(rebuilds_.begin(), rebuilds_.end());
+        for (uint32_t id : rebuilds_) {
+            uint32_t s = slotOf(id);
+            if (!s || !pool_[s - 1].rebuildQueued) continue;
+            pool_[s - 1].rebuildQueued = false;
+            rebuild(s - 1);
+        }
+        rebuilds_.clear();
+    }
+    for (uint32_t slot : moves_) {
+        Entry& e = pool_[slot];
+        if (!e.movedQueued) continue;
+        e.movedQueued = false;
+        if (e.moved) refreshPose(e);
+    }
+    moves_.clear();
+    // What could not be built (a shape that is not finite) is tried again at the next step.
+    for (uint32_t id : retries_)
+        if (uint32_t s = slotOf(id)) queueRebuild(s - 1);
+    retries_.clear();
+    // The driver of each dynamic body: its first non-trigger collider, else its first one.
+    for (uint32_t id : dynamicIds_) {
+        Entry& e = *entry(id);
+        Rigidbody* rb = e.body.get();
         if (!rb) continue;
-        if (!rb->pendingImpulses_.empty()) impulses_.push_back(id);
-        if (!e->dynamic) continue;
-        anyDynamic_ = true;
-        if (rb->driverPass_ != passes_ || (rb->driverIsTrigger_ && !e->isTrigger)) {
+        if (rb->driverPass_ != passes_ || (rb->driverIsTrigger_ && !e.isTrigger)) {
             rb->driverPass_ = passes_;
             rb->driver_ = id;
-            rb->driverIsTrigger_ = e->isTrigger;
+            rb->driverIsTrigger_ = e.isTrigger;
         }
     }
 }
 
-void PhysicsModule::writeBack(uint32_t id, Entry& e, bool carried) {
-    Collider* c = e.collider.get();
-    if (!c) return;
-    Transform& t = c->transform();
+void PhysicsModule::writeBack(uint32_t slot, Entry& e, bool carried) {
+    Transform& t = *e.transform;
     if (carried) {
         // Moved with its body by the driver: Bullet hears of that at the next step.
-        markPoseDirty(id, e);
-    } else if (auto pose = bullet_.getPose(id)) {
+        markPoseDirty(slot, e);
+    } else if (auto pose = bullet_.getPose(e.id)) {
         Rigidbody* rb = e.body.get();
-        if (!rb || &rb->sceneObject() == &c->sceneObject()) {
+        if (!rb || &rb->sceneObject() == &e.collider->sceneObject()) {
             t.setPosition(pose->position);
             t.setRotation(pose->rotation);
         } else {
@@ -302,22 +392,24 @@ void PhysicsModule::writeBack(uint32_t id, Entry& e, bool carried) {
             bt.setPosition(pose->position - rotation * offset);
         }
     }
-    e.stamp = t.changeStamp();
-    index_.update(id, worldShapeOf(*c).trigger);
+    if (e.inIndex) index_.updateSlot(e.indexSlot, triggerShapeOf(*e.collider, t));
+    // Bullet's own pose: nothing to tell it at the next step.
+    e.moved = false;
 }
 
 void PhysicsModule::framePhysics(float dt) {
     sync();
-    for (uint32_t id : impulses_) {
-        Entry* e = entry(id);
-        Rigidbody* rb = e ? e->body.get() : nullptr;
-        if (!rb || rb->pendingImpulses_.empty()) continue;  // taken by another collider of the body
-        // A dynamic body takes its impulses on its driver collider, the one that moves it.
-        uint32_t target = rb->driverPass_ == passes_ ? rb->driver_ : id;
-        for (Vector3 impulse : rb->pendingImpulses_) bullet_.applyImpulse(target, impulse);
+    for (const Ref<Rigidbody>& ref : impulseBodies_) {
+        Rigidbody* rb = ref.get();
+        if (!rb || rb->pendingImpulses_.empty()) continue;
+        // A dynamic body takes its impulses on its driver collider, the one that moves it; others
+        // (kinematic or not in physics) have nothing to take them.
+        if (rb->driverPass_ == passes_)
+            for (Vector3 impulse : rb->pendingImpulses_) bullet_.applyImpulse(rb->driver_, impulse);
         rb->pendingImpulses_.clear();
     }
-    if (anyDynamic_) {
+    impulseBodies_.clear();
+    if (!dynamicIds_.empty()) {
         flushPoses();
         bullet_.step(dt);
         auto isDriver = [this](uint32_t id, const Entry& e) {
@@ -325,10 +417,10 @@ void PhysicsModule::framePhysics(float dt) {
             return !rb || rb->driverPass_ != passes_ || rb->driver_ == id;
         };
         // Drivers first, so that the colliders they carry are read at their new place.
-        for (uint32_t id : order_)
-            if (Entry* e = entry(id); e && e->dynamic && isDriver(id, *e)) writeBack(id, *e, false);
-        for (uint32_t id : order_)
-            if (Entry* e = entry(id); e && e->dynamic && !isDriver(id, *e)) writeBack(id, *e, true);
+        for (uint32_t id : dynamicIds_)
+            if (Entry* e = entry(id); e && isDriver(id, *e)) writeBack(slotOf(id) - 1, *e, false);
+        for (uint32_t id : dynamicIds_)
+            if (Entry* e = entry(id); e && !isDriver(id, *e)) writeBack(slotOf(id) - 1, *e, true);
     }
     events_.clear();
     index_.step(events_);
@@ -341,7 +433,7 @@ void PhysicsModule::deliver(const ContactEvent& ev) {
     Entry* a = entry(ev.idA);
     Entry* b = entry(ev.idB);
     if (!a || !b) return;
-    Ref<Collider> ra = a->collider, rb = b->collider;
+    Ref<Collider> ra(*a->collider), rb(*b->collider);
     auto send = [&](const Ref<Collider>& self, const Ref<Collider>& other) {
         if (!self || !other) return;
         SceneObject& o = self->sceneObject();
@@ -363,7 +455,7 @@ bool PhysicsModule::raycast(Vector3 origin, Vector3 direction, float length, Hit
     if (!bullet_.raycast(origin, direction, length, h)) return false;
     Entry* e = entry(h.id);
     if (!e || !e->collider) return false;
-    hit.collider = e->collider.get();
+    hit.collider = e->collider;
     hit.point = h.point;
     hit.normal = h.normal;
     hit.distance = h.distance;

@@ -1,6 +1,6 @@
 #pragma once
-// The physics step of the frame (step 3): colliders' world shapes are brought up to date from their
-// transforms, dynamic bodies are stepped by Bullet and written back, trigger contacts are found by
+// The physics step of the frame (step 3): the world shapes of the colliders that moved or changed are
+// brought up to date from their transforms, dynamic bodies are stepped by Bullet and written back, trigger contacts are found by
 // our own index and delivered after the step, in the order of the pairs (registration order of the
 // colliders), each to every component of both objects. A contact whose collider has left physics
 // (disabled, deactivated or destroyed by an earlier contact of the same step) is not delivered.
@@ -10,6 +10,7 @@
 
 #include "engine/core/module.h"
 #include "engine/core/object.h"
+#include "engine/core/transform.h"
 #include "engine/math/vector.h"
 #include "engine/physics/bullet_world.h"
 #include "engine/physics/trigger_index.h"
@@ -27,7 +28,7 @@ struct Hit {
     float distance = 0;
 };
 
-class PhysicsModule final : public Module {
+class PhysicsModule final : public Module, private TransformWatcher {
 public:
     PhysicsModule();
     ~PhysicsModule() override;
@@ -35,7 +36,7 @@ public:
     static PhysicsModule* current();
 
     void framePhysics(float dt) override;
-    // Brings every collider's shape up to date without stepping (ray casts right after a load).
+    // Brings every changed collider's shape up to date without stepping (ray casts right after a load).
     void sync();
 
     // First collider hit within `length` (triggers included), ignoring colliders containing the origin.
@@ -46,12 +47,24 @@ public:
     size_t colliderCount() const { return live_; }
     const std::vector<ContactEvent>& lastEvents() const { return events_; }
 
+    // What changed since the last step, as colliders and bodies report it (their setters and hooks).
+    void colliderChanged(Collider& c);
+    void bodyChanged(Rigidbody& rb);
+    void impulsesAdded(Rigidbody& rb);
+
 private:
+    // Sync is change-driven: a collider's transform tells the module when its world pose goes stale
+    // (TransformWatcher), setters tell it of new shapes and flags, and a step visits only what changed.
     struct Entry {
+        Collider* collider = nullptr;  // registered; valid until remove()
+        Transform* transform = nullptr;
+        uint32_t id = 0;
+        uint32_t nextOnObject = 0;  // slot + 1 of the next entry on the same transform (0: none)
+        uint32_t indexSlot = TriggerIndex::kNoSlot;
+        bool movedQueued = false;    // in moves_ (its pose is to be read again)
+        bool rebuildQueued = false;  // in rebuilds_ (shape, flags or body to be read again)
+        bool moved = false;
         bool poseDirty = false;  // Bullet has not been told of the latest move yet
-        Ref<Collider> collider;
-        uint64_t stamp = 0;
-        uint64_t structure = 0;  // Rigidbody::lifeVersion() the cached body lookup belongs to
         // In the trigger index / in Bullet. A collider first met with a shape that is not finite (a
         // NaN position, say) is in neither; it is tried again at every step until it gets in.
         bool inIndex = false;
@@ -67,21 +80,29 @@ private:
         float radius = 0;
         Ref<Rigidbody> body;
     };
-    // Brings one entry up to date; returns its rigid body (nullptr for a static collider).
-    Rigidbody* syncEntry(uint32_t id, Entry& e);
+    void worldPoseChanged(uint32_t token) override;
+    void ancestryChanged(uint32_t token) override;
+    void queueMove(uint32_t slot);
+    void queueRebuild(uint32_t slot);
+    // Queues a rebuild of every collider on `t` and below (a body appeared or changed there).
+    void queueSubtree(Transform& t);
+    // Reads shape, flags and body again; builds the collider in Bullet and the index when needed.
+    void rebuild(uint32_t slot);
+    // Reads the world pose again (the common case: a kinematic pant or a moved volume).
+    void refreshPose(Entry& e);
+    void setDynamic(Entry& e, bool dynamic);
     // Bullet learns of moves only when it needs them (a ray cast or a simulation step): most frames
     // ask nothing of it, and a column of moving pants would otherwise cost a tree update each.
     void flushPoses();
-    void markPoseDirty(uint32_t id, Entry& e);
+    void markPoseDirty(uint32_t slot, Entry& e);
     // Writes a dynamic body's simulated pose back to the scene (from its driver collider), or keeps
     // another collider of the body in step with it.
-    void writeBack(uint32_t id, Entry& e, bool carried);
+    void writeBack(uint32_t slot, Entry& e, bool carried);
     Entry* entry(uint32_t id) {
         uint32_t slot = id < slotOfId_.size() ? slotOfId_[id] : 0;
         return slot ? &pool_[slot - 1] : nullptr;
     }
-    static Vector3 sizeOf(const Collider& c);
-    static float radiusOf(const Collider& c);
+    uint32_t slotOf(uint32_t id) const { return id < slotOfId_.size() ? slotOfId_[id] : 0; }
     void deliver(const ContactEvent& ev);
 
     TriggerIndex index_;
@@ -91,17 +112,16 @@ private:
     std::vector<Entry> pool_;
     std::vector<uint32_t> freeSlots_;
     std::vector<uint32_t> slotOfId_;  // physics id -> pool slot + 1 (0: not registered)
-    // Ids of the registered colliders in ascending order (registration order), the order every step
-    // walks them in; ids removed since are skipped and dropped once they are many.
-    std::vector<uint32_t> order_;
-    size_t staleInOrder_ = 0;
-    std::vector<uint32_t> dirtyPoses_;
-    std::vector<uint32_t> impulses_;  // entries whose body has impulses waiting (found by sync)
+    std::vector<uint32_t> moves_;     // slots whose pose changed
+    std::vector<uint32_t> rebuilds_;  // ids to read again, handled in id (registration) order
+    std::vector<uint32_t> retries_;   // step scratch: ids not yet built, tried again next step
+    std::vector<uint32_t> dynamicIds_;  // ids of entries simulated by Bullet, ascending
+    std::vector<uint32_t> dirtyPoses_;  // slots
+    std::vector<Ref<Rigidbody>> impulseBodies_;
     size_t live_ = 0;
     std::vector<ContactEvent> events_;
     uint32_t nextId_ = 1;
     uint64_t passes_ = 0;  // sync passes run (marks the bodies whose driver a pass has chosen)
-    bool anyDynamic_ = false;
 };
 
 namespace Physics {

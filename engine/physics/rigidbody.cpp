@@ -7,8 +7,8 @@ namespace engine {
 INDIGO_DEFINE_COMPONENT(Rigidbody)
 
 void Rigidbody::reflect(Reflector<Rigidbody>& r) {
-    r.field("isKinematic", &Rigidbody::isKinematic).field("useGravity", &Rigidbody::useGravity);
-    r.field("mass", &Rigidbody::mass).field("drag", &Rigidbody::drag);
+    r.field("isKinematic", &Rigidbody::isKinematic_).field("useGravity", &Rigidbody::useGravity_);
+    r.field("mass", &Rigidbody::mass_).field("drag", &Rigidbody::drag_);
 }
 
 }  // namespace engine

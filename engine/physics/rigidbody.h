@@ -4,7 +4,8 @@
 // body's own object is what moves, also when its collider sits on a descendant (the collider's object
 // is carried along as a child is). A body with several colliders is simulated on its first
 // non-trigger collider (else its first one); the others are carried along and never push it.
-// Flags changed at run time take effect at the next physics step; so do impulses.
+// Flags changed at run time (through the setters or a field edit) take effect at the next physics
+// step; so do impulses.
 #include <cstdint>
 #include <vector>
 
@@ -16,33 +17,46 @@ namespace engine {
 class Rigidbody final : public Component {
     INDIGO_COMPONENT(Rigidbody)
 public:
-    Rigidbody() { ++lifeVersion_; }
-    ~Rigidbody() override { ++lifeVersion_; }
-    // Changes whenever a rigid body is made or freed: the physics module's cache of which body a
-    // collider rides with keys on it (and on the collider's own moves, which re-parenting makes).
-    static uint64_t lifeVersion() { return lifeVersion_; }
-
-    bool isKinematic = false;
-    bool useGravity = true;
-    float mass = 1;
-    float drag = 0;
+    bool isKinematic() const { return isKinematic_; }
+    void setKinematic(bool kinematic) { set(isKinematic_, kinematic); }
+    bool useGravity() const { return useGravity_; }
+    void setUseGravity(bool gravity) { set(useGravity_, gravity); }
+    float mass() const { return mass_; }
+    void setMass(float mass) { set(mass_, mass); }
+    float drag() const { return drag_; }
+    void setDrag(float drag) { set(drag_, drag); }
 
     // An explosion as an impulse: the point is lowered by upwardsModifier, the body's centre gets,
     // away from it, force * (1 - distance / radius), nothing beyond the radius. Applied at the next step.
     void addExplosionForce(float force, Vector3 position, float radius, float upwardsModifier);
-    void addImpulse(Vector3 impulse) { pendingImpulses_.push_back(impulse); }
+    void addImpulse(Vector3 impulse);
+
+    // A body that appears takes the colliders of its object and its descendants along.
+    void onCreate() override;
+    void onEdit() override { changed(); }
 
     static void reflect(Reflector<Rigidbody>& r);
 
 private:
     friend class PhysicsModule;
+    template <class T>
+    void set(T& field, T value) {
+        if (field == value) return;
+        field = value;
+        changed();
+    }
+    void changed();
+
+    bool isKinematic_ = false;
+    bool useGravity_ = true;
+    float mass_ = 1;
+    float drag_ = 0;
     std::vector<Vector3> pendingImpulses_;
     // The collider whose simulated pose moves the body (its first non-trigger collider, else its
     // first one), chosen afresh in every physics pass.
     uint64_t driverPass_ = 0;
     uint32_t driver_ = 0;
     bool driverIsTrigger_ = false;
-    static inline uint64_t lifeVersion_ = 1;
 };
 
 }  // namespace engine

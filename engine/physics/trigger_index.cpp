@@ -666,6 +666,10 @@ struct TriggerIndex::Impl {
     bool update(std::uint32_t id, const TriggerShape& shape) {
         std::uint32_t slot = ids.find(id);
         if (slot == IdMap::kNone) return false;
+        return updateSlot(slot, shape);
+    }
+
+    bool updateSlot(std::uint32_t slot, const TriggerShape& shape) {
         Geometry& g = geoms[slot];
         if (meta[slot].mover) return makeGeometry(shape, g);  // movers are re-read at every step
         const Bounds a = g.bounds;
@@ -731,6 +735,14 @@ bool TriggerIndex::add(std::uint32_t id, const TriggerShape& shape, TriggerFlags
 }
 bool TriggerIndex::update(std::uint32_t id, const TriggerShape& shape) {
     return impl_->update(id, shape);
+}
+std::uint32_t TriggerIndex::slotOf(std::uint32_t id) const {
+    std::uint32_t slot = impl_->ids.find(id);
+    return slot == IdMap::kNone ? kNoSlot : slot;
+}
+bool TriggerIndex::updateSlot(std::uint32_t slot, const TriggerShape& shape) {
+    assert(slot < impl_->meta.size() && impl_->meta[slot].serial != 0 && "updateSlot on a free slot");
+    return impl_->updateSlot(slot, shape);
 }
 bool TriggerIndex::setFlags(std::uint32_t id, TriggerFlags flags) {
     return impl_->setFlags(id, flags);

@@ -79,6 +79,11 @@ class TriggerIndex {
     bool add(std::uint32_t id, const TriggerShape& shape, TriggerFlags flags);
     // New pose or size. False when the id is unknown or the shape is not finite (old shape kept).
     bool update(std::uint32_t id, const TriggerShape& shape);
+    // The same by slot, for callers that update many volumes every step: a present id's slot stays
+    // the same until the id is removed (kNoSlot for an id that is not present).
+    static constexpr std::uint32_t kNoSlot = 0xffffffffu;
+    std::uint32_t slotOf(std::uint32_t id) const;
+    bool updateSlot(std::uint32_t slot, const TriggerShape& shape);
     bool setFlags(std::uint32_t id, TriggerFlags flags);
     bool setMoving(std::uint32_t id, bool moving);
     // No end events: the volume's pairs vanish. False when the id is unknown.

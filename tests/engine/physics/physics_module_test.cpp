@@ -30,12 +30,12 @@ protected:
         o.transform().setPosition(pos);
         if (kinematicBody) {
             auto& rb = o.addComponent<Rigidbody>();
-            rb.isKinematic = true;
-            rb.useGravity = false;
+            rb.setKinematic(true);
+            rb.setUseGravity(false);
         }
         auto& c = o.addComponent<BoxCollider>();
-        c.size = size;
-        c.isTrigger = trigger;
+        c.setSize(size);
+        c.setTrigger(trigger);
         o.addComponent<ContactRecorder>();
         return o;
     }
@@ -125,11 +125,11 @@ TEST_F(PhysicsModuleTest, ContactSurvivesABodyOrSizeChangeWithoutASecondBegin) {
     SceneObject& loose = box("Loose", {0, 0, 0}, {1, 1, 1}, true, true);
     frames(1);
     EXPECT_EQ(take(), (V{"Zone+Loose", "Loose+Zone"}));
-    loose.getComponent<BoxCollider>()->size = {1.5f, 1.5f, 1.5f};
-    loose.getComponent<Rigidbody>()->mass = 3;
+    loose.getComponent<BoxCollider>()->setSize({1.5f, 1.5f, 1.5f});
+    loose.getComponent<Rigidbody>()->setMass(3);
     frames(2);
     EXPECT_EQ(take(), V{});
-    loose.getComponent<BoxCollider>()->center = {0, 0, 10};  // moved out by its centre
+    loose.getComponent<BoxCollider>()->setCenter({0, 0, 10});  // moved out by its centre
     frames(1);
     EXPECT_EQ(take(), (V{"Zone-Loose", "Loose-Zone"}));
 }
@@ -154,17 +154,17 @@ TEST_F(PhysicsModuleTest, BlastedBodyFallsRestsAndBecomesATriggerAgain) {
     auto* col = pant.getComponent<BoxCollider>();
     frames(1);
     // Released as a non-trigger dynamic body: it falls and rests on the floor.
-    col->isTrigger = false;
-    rb->isKinematic = false;
-    rb->useGravity = true;
+    col->setTrigger(false);
+    rb->setKinematic(false);
+    rb->setUseGravity(true);
     frames(90);
     EXPECT_NEAR(pant.transform().position().y, 0.5f, 0.05f);
     V passed = take();
     EXPECT_NE(std::find(passed.begin(), passed.end(), "Pant+Mud"), passed.end()) << "a dynamic body meets triggers";
     // Coming to rest as a kinematic trigger, it stays where it is and is a trigger of the index again.
-    rb->isKinematic = true;
-    rb->useGravity = false;
-    col->isTrigger = true;
+    rb->setKinematic(true);
+    rb->setUseGravity(false);
+    col->setTrigger(true);
     frames(30);
     EXPECT_NEAR(pant.transform().position().y, 0.5f, 0.05f);
 }
@@ -174,8 +174,8 @@ TEST_F(PhysicsModuleTest, ExplosionImpulseFallsOffWithDistanceAndStopsAtTheRadiu
     auto launch = [&](const char* name, Vector3 at) {
         SceneObject& o = box(name, at, {1, 1, 1}, false, true);
         auto* rb = o.getComponent<Rigidbody>();
-        rb->isKinematic = false;
-        rb->useGravity = false;
+        rb->setKinematic(false);
+        rb->setUseGravity(false);
         rb->addExplosionForce(10, {0, 0, 0}, 5, 0);
         return &o;
     };
@@ -212,8 +212,8 @@ TEST_F(PhysicsModuleTest, ColliderMetWithANonFinitePoseJoinsOnceItIsFinite) {
 
     // A dynamic body that starts at NaN is simulated once it is somewhere.
     SceneObject& drop = box("Drop", {NAN, 0, 0}, {1, 1, 1}, false, true);
-    drop.getComponent<Rigidbody>()->isKinematic = false;
-    drop.getComponent<Rigidbody>()->useGravity = true;
+    drop.getComponent<Rigidbody>()->setKinematic(false);
+    drop.getComponent<Rigidbody>()->setUseGravity(true);
     frames(1);
     drop.transform().setPosition({40, 10, 0});
     frames(30);
@@ -259,7 +259,7 @@ TEST_F(PhysicsModuleTest, BodyWithSeveralCollidersMovesAsOne) {
         SceneObject& body = world().createObject("Body");
         body.transform().setPosition({0, 3, 0});
         auto& rb = body.addComponent<Rigidbody>();
-        body.addComponent<BoxCollider>().isTrigger = c.rootIsTrigger;
+        body.addComponent<BoxCollider>().setTrigger(c.rootIsTrigger);
         SceneObject& child = world().createObject("Child", &body);
         child.transform().setLocalPosition({0.5f, 0, 0});
         child.addComponent<BoxCollider>();
@@ -286,12 +286,12 @@ TEST_F(PhysicsModuleTest, ColliderFollowsTheBodyItIsCarriedByAcrossReparentingAn
     frames(1);
     EXPECT_EQ(take(), V{}) << "two static volumes";
     SceneObject& carrier = world().createObject("Carrier");
-    carrier.addComponent<Rigidbody>().isKinematic = true;
+    carrier.addComponent<Rigidbody>().setKinematic(true);
     gate.transform().setParent(&carrier.transform(), true);
     frames(1);
     EXPECT_EQ(take(), (V{"Zone+Gate", "Gate+Zone"}));
     SceneObject& other = world().createObject("Other");
-    other.addComponent<Rigidbody>().isKinematic = true;
+    other.addComponent<Rigidbody>().setKinematic(true);
     gate.transform().setParent(&other.transform(), true);  // from one body to another
     frames(1);
     EXPECT_EQ(take(), V{}) << "still carried: the contact goes on";
