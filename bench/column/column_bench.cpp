@@ -255,9 +255,15 @@ int runStatics(int n, int frames) {
     for (int f = 1; f < frames; ++f) app.frame(dt);
     auto t2 = Clock::now();
     uint64_t a1 = allocations();
-    std::printf("statics=%d frames=%d first_frame_ms=%.3f later_us_per_frame=%.2f allocs_later=%llu peak_rss_mb=%.1f\n",
-                n, frames, seconds(t0, t1) * 1e3, frames > 1 ? seconds(t1, t2) * 1e6 / (frames - 1) : 0.0,
-                static_cast<unsigned long long>(a1 - a0), peakRssMb());
+    // Bullet takes the volumes in when a ray cast first needs them.
+    engine::Hit hit;
+    bool found = engine::Physics::raycast({0, 0, -10}, {0, 0, 1}, 1e6f, hit);
+    auto t3 = Clock::now();
+    std::printf(
+        "statics=%d frames=%d first_frame_ms=%.3f later_us_per_frame=%.2f allocs_later=%llu first_raycast_ms=%.3f "
+        "hit=%d peak_rss_mb=%.1f\n",
+        n, frames, seconds(t0, t1) * 1e3, frames > 1 ? seconds(t1, t2) * 1e6 / (frames - 1) : 0.0,
+        static_cast<unsigned long long>(a1 - a0), seconds(t2, t3) * 1e3, found ? 1 : 0, peakRssMb());
     return 0;
 }
 

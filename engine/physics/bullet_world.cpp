@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -58,6 +59,10 @@ float dampingFor(float drag, float dt) {
 struct Body {
     std::uint32_t id = 0;
     bool inQueryWorld = false;
+    bool inWorld = false;        // added to its Bullet world (else waiting in `pending`)
+    int pendingIndex = -1;       // place in Impl::pending while waiting
+    int group = 0, mask = 0;     // broadphase filter it is added with
+    bool gravity = false;
     BodySettings s;
     Vector3 half;  // box half extents as built
     float radius = 0;
@@ -188,8 +193,51 @@ struct BulletWorld::Impl {
         for (auto& [id, b] : bodies) detach(*b);
     }
 
+    // Bodies reach their Bullet world only when a step or a ray cast needs them: a frame that builds
+    // or rebuilds colliders (a level loading, pants joining) costs no broadphase work, and a big batch
+    // is inserted in a shuffled order. Leaves laid out along a track arrive in z order and, inserted
+    // one by one, grow the broadphase tree into a spine whose every insertion walks all of it (a track
+    // of 20,000 static triggers took seconds to load).
+    std::vector<Body*> pending;
+
+    void flush() {
+        if (pending.empty()) return;
+        if (pending.size() > 256) {
+            // Fisher-Yates with a fixed seed: the same scene builds the same trees.
+            std::uint64_t state = 0x9e3779b97f4a7c15ull;
+            for (std::size_t i = pending.size() - 1; i > 0; --i) {
+                state ^= state << 13;
+                state ^= state >> 7;
+                state ^= state << 17;
+                std::swap(pending[i], pending[state % (i + 1)]);
+            }
+        }
+        for (Body* b : pending) {
+            b->pendingIndex = -1;
+            b->inWorld = true;
+            btRigidBody* rb = b->body.get();
+            if (b->inQueryWorld)
+                queryWorld.addCollisionObject(rb, b->group, b->mask);
+            else
+                world.addRigidBody(rb, b->group, b->mask);
+            rb->setGravity(b->gravity ? bt(kGravity) : btVector3(0, 0, 0));
+        }
+        pending.clear();
+    }
+
     btCollisionWorld& worldOf(const Body& b) { return b.inQueryWorld ? queryWorld : world; }
     void detach(Body& b) {
+        if (!b.inWorld) {
+            if (b.pendingIndex >= 0) {
+                Body* last = pending.back();
+                pending[static_cast<std::size_t>(b.pendingIndex)] = last;
+                last->pendingIndex = b.pendingIndex;
+                pending.pop_back();
+                b.pendingIndex = -1;
+            }
+            return;
+        }
+        b.inWorld = false;
         if (b.inQueryWorld)
             queryWorld.removeCollisionObject(b.body.get());
         else
@@ -248,11 +296,12 @@ struct BulletWorld::Impl {
                    : b.kinematic() ? kKinematicMask
                                    : kStaticMask;
         b.inQueryWorld = b.queryOnly();
-        if (b.inQueryWorld)
-            queryWorld.addCollisionObject(rb, group, mask);
-        else
-            world.addRigidBody(rb, group, mask);
+        b.group = group;
+        b.mask = mask;
+        b.gravity = gravity;
         rb->setGravity(gravity ? bt(kGravity) : btVector3(0, 0, 0));
+        b.pendingIndex = static_cast<int>(pending.size());
+        pending.push_back(&b);
     }
 };
 
@@ -313,7 +362,7 @@ bool BulletWorld::setPose(std::uint32_t id, const Pose& pose) {
     // derives its velocity; anything else is teleported.
     if (!b->kinematic()) rb->setInterpolationWorldTransform(t);
     if (b->dynamic()) rb->activate(true);
-    impl_->worldOf(*b).updateSingleAabb(rb);
+    if (b->inWorld) impl_->worldOf(*b).updateSingleAabb(rb);
     return true;
 }
 
@@ -384,6 +433,7 @@ void BulletWorld::step(float dt) {
         for (auto& [id, b] : impl_->bodies)
             if (b->dynamic()) b->body->setDamping(dampingFor(b->s.drag, dt), 0);
     }
+    impl_->flush();
     impl_->world.stepSimulation(dt, 0);  // no sub-steps: the caller runs a fixed step
     // What the simulated world's broadphase does for its own tree each step.
     btDbvt& moving = impl_->queryBroadphase.m_sets[0];
@@ -399,6 +449,7 @@ bool BulletWorld::raycast(Vector3 origin, Vector3 direction, float length, Rayca
     cb.length = length;
     // Bullet needs a finite segment; the exact test still honours `length`.
     float reach = std::min(length, 1e7f);
+    impl_->flush();
     impl_->world.rayTest(cb.origin, cb.origin + cb.dir * reach, cb);
     impl_->queryWorld.rayTest(cb.origin, cb.origin + cb.dir * reach, cb);
     if (!cb.found) return false;
