@@ -80,12 +80,12 @@ uint64_t Transform::changeStamp() const {
 }
 
 Vector3 Transform::linear(Vector3 v) const {
+    if (worldPlain_) return v;
     if (worldSkewFree_) return worldRotation_ * scale(worldScale_, v);
     return worldAxes_[0] * v.x + worldAxes_[1] * v.y + worldAxes_[2] * v.z;
 }
 
-void Transform::updateWorld() const {
-    if (!worldDirty_) return;
+void Transform::refreshWorld() const {
     if (!parent_ || !parent_->worldDirty_) {
         computeWorld();
         return;
@@ -173,11 +173,6 @@ void Transform::copyLocalPose(const Transform& o) {
     markDirty();
 }
 
-Vector3 Transform::position() const {
-    updateWorld();
-    return worldPosition_;
-}
-
 void Transform::setPosition(Vector3 p) {
     if (parent_) {
         localPosition_ = parent_->inverseTransformPoint(p);
@@ -185,11 +180,6 @@ void Transform::setPosition(Vector3 p) {
         localPosition_ = p;
     }
     markDirty();
-}
-
-Quaternion Transform::rotation() const {
-    updateWorld();
-    return worldRotation_;
 }
 
 void Transform::setRotation(Quaternion q) {
@@ -208,11 +198,6 @@ void Transform::setEulerAngles(Vector3 degrees) {
         return;
     }
     setRotation(Quaternion::fromEuler(degrees));
-}
-
-Vector3 Transform::lossyScale() const {
-    updateWorld();
-    return worldScale_;
 }
 
 Vector3 Transform::transformPoint(Vector3 local) const {

@@ -46,16 +46,25 @@ public:
     void setLocalScale(Vector3 s);
 
     // World pose.
-    Vector3 position() const;
+    Vector3 position() const {
+        updateWorld();
+        return worldPosition_;
+    }
     void setPosition(Vector3 p);
-    Quaternion rotation() const;
+    Quaternion rotation() const {
+        updateWorld();
+        return worldRotation_;
+    }
     void setRotation(Quaternion q);
     Vector3 eulerAngles() const;
     void setEulerAngles(Vector3 degrees);
     // The world scale along this transform's own axes (what a collider's size is multiplied by): the
     // product of the scales down the parent chain, as long as no rotated child sits under a
     // non-uniform scale; there the chain skews and this is the nearest scale along the object's axes.
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        updateWorld();
+        return worldScale_;
+    }
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
     Vector3 right() const { return rotation() * Vector3::right(); }
@@ -99,7 +108,10 @@ public:
 private:
     friend class SceneObject;
     void markDirty();
-    void updateWorld() const;
+    void updateWorld() const {
+        if (worldDirty_) refreshWorld();
+    }
+    void refreshWorld() const;
     // Computes the world pose from the parent's, which must be up to date.
     void computeWorld() const;
     void appendChild(Transform& child);
@@ -112,31 +124,32 @@ private:
     Vector3 linear(Vector3 v) const;
     void detachFromParentList();
 
-    SceneObject& owner_;
-    Transform* parent_ = nullptr;
-    mutable std::vector<Transform*> children_;  // in sibling order; nullptr marks a hole
-    mutable uint32_t holes_ = 0;
-    mutable uint32_t placeInParent_ = 0;  // index in the parent's children_, holes included
-
-    Vector3 localPosition_{};
-    Quaternion localRotation_{};
-    Vector3 localScale_{1, 1, 1};
-    std::optional<Vector3> localEulerHint_;
-
-    TransformWatcher* watcher_ = nullptr;
-    uint32_t watchToken_ = 0;
+    // Hot fields first (flags, links, the two poses: what a frame reads and writes per object), so
+    // that they share the first cache lines; the hierarchy lists and the rest follow.
     mutable bool worldDirty_ = true;
     // The world map is a plain translation (no rotation, unit scale): the common case of a column
     // of pants under a moving root, computed without quaternion products.
     mutable bool worldPlain_ = true;
-    mutable Vector3 worldPosition_{};
-    mutable Quaternion worldRotation_{};
-    mutable Vector3 worldScale_{1, 1, 1};
     // Rotation times scale describes the world map exactly (no rotated child under a non-uniform
     // scale above it); otherwise worldAxes_ hold the images of the local axes.
     mutable bool worldSkewFree_ = true;
-    mutable Vector3 worldAxes_[3]{};
+    uint32_t watchToken_ = 0;
+    TransformWatcher* watcher_ = nullptr;
+    Transform* parent_ = nullptr;
+    mutable Vector3 worldPosition_{};
+    mutable Quaternion worldRotation_{};
+    mutable Vector3 worldScale_{1, 1, 1};
+    Vector3 localPosition_{};
+    Quaternion localRotation_{};
+    Vector3 localScale_{1, 1, 1};
     uint64_t changeStamp_ = 0;  // of this transform's own local pose and parent link
+
+    SceneObject& owner_;
+    mutable std::vector<Transform*> children_;  // in sibling order; nullptr marks a hole
+    mutable uint32_t holes_ = 0;
+    mutable uint32_t placeInParent_ = 0;  // index in the parent's children_, holes included
+    std::optional<Vector3> localEulerHint_;
+    mutable Vector3 worldAxes_[3]{};
 };
 
 }  // namespace engine

@@ -139,6 +139,7 @@ void PhysicsModule::add(Collider& c) {
     e.collider = &c;
     e.transform = &c.transform();
     e.id = id;
+    e.sphere = c.shape() == Collider::Shape::Sphere;
     // The transform reports its moves to the first entry on it; the others are chained from there.
     assert((!e.transform->watcher() || e.transform->watcher() == this) && "a transform has one watcher");
     if (e.transform->watcher() == this) e.nextOnObject = e.transform->watchToken();
@@ -314,7 +315,16 @@ void PhysicsModule::rebuild(uint32_t slot) {
 
 void PhysicsModule::refreshPose(Entry& e) {
     e.moved = false;
-    if (e.inIndex) index_.updateSlot(e.indexSlot, triggerShapeOf(*e.collider, *e.transform));
+    if (e.inIndex) {
+        // The shape as last read (setters queue a rebuild for any change) at the new pose.
+        const Transform& t = *e.transform;
+        Vector3 s = absScale(t.lossyScale());
+        Vector3 worldCenter = t.transformPoint(e.center);
+        TriggerShape shape =
+            e.sphere ? TriggerShape::sphere(worldCenter, std::fabs(e.radius) * std::max({s.x, s.y, s.z}))
+                     : TriggerShape::box(worldCenter, scale(absScale(e.size), s) * 0.5f, t.rotation());
+        index_.updateSlot(e.indexSlot, shape);
+    }
     markPoseDirty(static_cast<uint32_t>(slotOf(e.id) - 1), e);
     if (!e.hasBody && !e.moving) {
         // A static volume that moves is kept with the movers from now on.
@@ -346,8 +356,16 @@ void PhysicsModule::sync() {
         }
         rebuilds_.clear();
     }
-    for (uint32_t slot : moves_) {
-        Entry& e = pool_[slot];
+    // A column of moved pants is a walk over objects scattered in memory: their transforms are
+    // fetched a few entries ahead, so that reading each pose does not wait on memory.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < moves_.size(); ++i) {
+        if (i + kAhead < moves_.size()) {
+            const Transform* ahead = pool_[moves_[i + kAhead]].transform;
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+        }
+        Entry& e = pool_[moves_[i]];
         if (!e.movedQueued) continue;
         e.movedQueued = false;
         if (e.moved) refreshPose(e);

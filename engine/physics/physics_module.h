@@ -64,6 +64,7 @@ private:
         bool movedQueued = false;    // in moves_ (its pose is to be read again)
         bool rebuildQueued = false;  // in rebuilds_ (shape, flags or body to be read again)
         bool moved = false;
+        bool sphere = false;
         bool poseDirty = false;  // Bullet has not been told of the latest move yet
         // In the trigger index / in Bullet. A collider first met with a shape that is not finite (a
         // NaN position, say) is in neither; it is tried again at every step until it gets in.

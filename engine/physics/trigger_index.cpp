@@ -671,7 +671,27 @@ struct TriggerIndex::Impl {
 
     bool updateSlot(std::uint32_t slot, const TriggerShape& shape) {
         Geometry& g = geoms[slot];
-        if (meta[slot].mover) return makeGeometry(shape, g);  // movers are re-read at every step
+        if (meta[slot].mover) {
+            // Movers are re-read at every step. An unrotated box that stays one (a pant of the column)
+            // only changes its centre, extents and bounds: the same floats makeGeometry would give.
+            const Quaternion& q = shape.rotation;
+            if (shape.kind == TriggerShape::Kind::Box && !g.sphere && !g.exact && q.x == 0 && q.y == 0 &&
+                q.z == 0 && std::isfinite(q.w)) {
+                const Vector3 c = shape.center;
+                const Vector3 h{std::fabs(shape.halfExtents.x), std::fabs(shape.halfExtents.y),
+                                std::fabs(shape.halfExtents.z)};
+                const Bounds b{c.z - h.z, c.z + h.z, c.x - h.x, c.x + h.x, c.y - h.y, c.y + h.y};
+                if (!(finite(c) && finite(h) && std::isfinite(b.minX) && std::isfinite(b.maxX) &&
+                      std::isfinite(b.minY) && std::isfinite(b.maxY) && std::isfinite(b.minZ) &&
+                      std::isfinite(b.maxZ)))
+                    return false;
+                g.bounds = b;
+                g.center = c;
+                g.half = h;
+                return true;
+            }
+            return makeGeometry(shape, g);
+        }
         const Bounds a = g.bounds;
         const bool wasExact = g.exact;
         if (!makeGeometry(shape, g)) return false;
