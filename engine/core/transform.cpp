@@ -33,6 +33,8 @@ void Transform::markDirty() {
     stack.swap(scratch);
     stack.insert(stack.end(), children_.begin(), children_.end());
     while (!stack.empty()) {
+        // Many children (a column of pants) sit apart in memory: fetch a few ahead of the walk.
+        if (stack.size() > 8) __builtin_prefetch(stack[stack.size() - 8]);
         Transform* t = stack.back();
         stack.pop_back();
         if (!t || t->worldDirty_) continue;

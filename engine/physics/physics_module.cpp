@@ -358,12 +358,15 @@ void PhysicsModule::sync() {
     }
     // A column of moved pants is a walk over objects scattered in memory: their transforms are
     // fetched a few entries ahead, so that reading each pose does not wait on memory.
+    // Entries are fetched further ahead, then what they point at.
     constexpr size_t kAhead = 8;
     for (size_t i = 0; i < moves_.size(); ++i) {
+        if (i + 2 * kAhead < moves_.size()) __builtin_prefetch(&pool_[moves_[i + 2 * kAhead]]);
         if (i + kAhead < moves_.size()) {
-            const Transform* ahead = pool_[moves_[i + kAhead]].transform;
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+            const Entry& ahead = pool_[moves_[i + kAhead]];
+            __builtin_prefetch(ahead.transform);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + 64);
+            index_.prefetch(ahead.indexSlot);
         }
         Entry& e = pool_[moves_[i]];
         if (!e.movedQueued) continue;

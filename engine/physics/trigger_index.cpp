@@ -764,6 +764,11 @@ bool TriggerIndex::updateSlot(std::uint32_t slot, const TriggerShape& shape) {
     assert(slot < impl_->meta.size() && impl_->meta[slot].serial != 0 && "updateSlot on a free slot");
     return impl_->updateSlot(slot, shape);
 }
+void TriggerIndex::prefetch(std::uint32_t slot) const {
+    if (slot >= impl_->meta.size()) return;
+    __builtin_prefetch(&impl_->meta[slot]);
+    __builtin_prefetch(&impl_->geoms[slot]);
+}
 bool TriggerIndex::setFlags(std::uint32_t id, TriggerFlags flags) {
     return impl_->setFlags(id, flags);
 }

@@ -84,6 +84,9 @@ class TriggerIndex {
     static constexpr std::uint32_t kNoSlot = 0xffffffffu;
     std::uint32_t slotOf(std::uint32_t id) const;
     bool updateSlot(std::uint32_t slot, const TriggerShape& shape);
+    // Asks the memory system for what updateSlot(slot) will touch (a caller walking many volumes
+    // calls it a few volumes ahead). No effect on the index.
+    void prefetch(std::uint32_t slot) const;
     bool setFlags(std::uint32_t id, TriggerFlags flags);
     bool setMoving(std::uint32_t id, bool moving);
     // No end events: the volume's pairs vanish. False when the id is unknown.
