@@ -410,7 +410,6 @@ concept HasReflect = requires(Reflector<C>& r) { C::reflect(r); };
 // Which hooks a component type overrides, read from the type: `&C::onUpdate` names Component's own
 // function unless C or a base between overrides it. An override the check cannot see (declared
 // private) counts as one.
-inline constexpr std::uint8_t kOverridesUpdate = 1, kOverridesTriggers = 2;
 class Collider;
 template <class C>
 constexpr std::uint8_t overriddenHooks() {

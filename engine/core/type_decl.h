@@ -40,6 +40,9 @@ using SharedList = std::shared_ptr<std::vector<T>>;
 template <class C>
 const TypeInfo& typeInfoOf();
 
+// Hooks a component type overrides (TypeInfo::hooks, Component::hooks()).
+inline constexpr unsigned char kOverridesUpdate = 1, kOverridesTriggers = 2;
+
 }  // namespace engine
 
 // In the class body: the type's name and its description, defined by INDIGO_DEFINE_COMPONENT.

@@ -83,13 +83,13 @@ void lintComponent(const LintComponent& lc, bool scene, const AssetDatabase& ass
     const std::string& at = lc.pointer;
     lintFields(c, info, *lc.json, at, out);
     if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
-        if (!(box->size.x > 0 && box->size.y > 0 && box->size.z > 0))
-            out.emplace_back(at + "/size", "the collider size " + numbers(Json::array({box->size.x, box->size.y, box->size.z})) +
+        if (!(box->size().x > 0 && box->size().y > 0 && box->size().z > 0))
+            out.emplace_back(at + "/size", "the collider size " + numbers(Json::array({box->size().x, box->size().y, box->size().z})) +
                                                " has a zero or negative side");
     } else if (auto* sphere = dynamic_cast<SphereCollider*>(&c)) {
-        if (!(sphere->radius > 0)) out.emplace_back(at + "/radius", "the collider radius " + numbers(sphere->radius) + " is not positive");
+        if (!(sphere->radius() > 0)) out.emplace_back(at + "/radius", "the collider radius " + numbers(sphere->radius()) + " is not positive");
     } else if (auto* body = dynamic_cast<Rigidbody*>(&c)) {
-        if (body->mass < 0) out.emplace_back(at + "/mass", "the mass " + numbers(body->mass) + " is negative");
+        if (body->mass() < 0) out.emplace_back(at + "/mass", "the mass " + numbers(body->mass()) + " is negative");
     } else if (auto* mesh = dynamic_cast<MeshRenderer*>(&c)) {
         if (!mesh->isPrimitive() && !findModel(mesh->mesh) && !assets.file(mesh->mesh)) {
             std::vector<std::string> names;
