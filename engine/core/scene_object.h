@@ -55,10 +55,14 @@ public:
     // This object first, then its descendants depth first; inactive ones only if asked.
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_ && live_) return nullptr;
-        if (auto* t = getComponent<T>()) return t;
-        for (size_t i = 0; i < childCount(); ++i)
-            if (auto* t = child(i)->getComponentInChildren<T>(includeInactive)) return t;
+        std::vector<const SceneObject*> stack{this};
+        while (!stack.empty()) {
+            const SceneObject* o = stack.back();
+            stack.pop_back();
+            if (!includeInactive && !o->activeInHierarchy_ && o->live_) continue;
+            if (auto* t = o->getComponent<T>()) return t;
+            for (size_t i = o->childCount(); i-- > 0;) stack.push_back(o->child(i));
+        }
         return nullptr;
     }
     Component* findComponent(std::string_view typeName) const;

@@ -102,7 +102,13 @@ SceneObject* cloneTree(const SceneObject& source, std::vector<std::unique_ptr<Sc
     std::vector<std::pair<const Component*, Component*>> pairs;
     size_t first = out.size();
     // Pass 1: objects and empty components, so that every reference target exists before fields are copied.
-    auto cloneNode = [&](auto&& self, const SceneObject& src, SceneObject* parent) -> void {
+    // Depth first, parents before children, children in order; iterative, since trees built at run
+    // time may be deeper than the stack.
+    std::vector<std::pair<const SceneObject*, SceneObject*>> stack{{&source, nullptr}};
+    while (!stack.empty()) {
+        auto [srcp, parent] = stack.back();
+        stack.pop_back();
+        const SceneObject& src = *srcp;
         auto copy = std::make_unique<SceneObject>(src.name());
         SceneObject& dst = *copy;
         out.push_back(std::move(copy));
@@ -119,9 +125,8 @@ SceneObject* cloneTree(const SceneObject& source, std::vector<std::unique_ptr<Sc
             ctx.map[sc.get()] = &ref;
             pairs.emplace_back(sc.get(), &ref);
         }
-        for (size_t i = 0; i < src.childCount(); ++i) self(self, *src.child(i), &dst);
-    };
-    cloneNode(cloneNode, source, nullptr);
+        for (size_t i = src.childCount(); i-- > 0;) stack.emplace_back(src.child(i), &dst);
+    }
     // Pass 2: fields, with references into the copied tree re-pointed.
     for (auto& [src, dst] : pairs) src->typeInfo().copyFields(*dst, *src, ctx);
     return out[first].get();
@@ -138,18 +143,31 @@ SceneObject& World::instantiate(const SceneObject& source, std::optional<Vector3
     return *root;
 }
 
-void World::collectActivating(SceneObject& o, std::vector<SceneObject*>& out) {
-    // An object whose destruction is pending or under way is not brought up again.
-    if (!o.activeSelf_ || o.destroyRequested_ || o.dying_) return;
-    o.activeInHierarchy_ = true;
-    out.push_back(&o);
-    for (size_t i = 0; i < o.childCount(); ++i) collectActivating(*o.child(i), out);
+// Both walks are depth first, parents before children, children in order, and iterative (trees built
+// at run time may be deeper than the stack).
+void World::collectActivating(SceneObject& root, std::vector<SceneObject*>& out) {
+    std::vector<SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        SceneObject& o = *stack.back();
+        stack.pop_back();
+        // An object whose destruction hooks are running or have run is not brought up again. One whose
+        // destruction is only pending is: it lives, and is active, until the end of the frame.
+        if (!o.activeSelf_ || o.dying_) continue;
+        o.activeInHierarchy_ = true;
+        out.push_back(&o);
+        for (size_t i = o.childCount(); i-- > 0;) stack.push_back(o.child(i));
+    }
 }
 
-void World::collectActive(SceneObject& o, std::vector<SceneObject*>& out) {
-    if (!o.activeInHierarchy_) return;
-    out.push_back(&o);
-    for (size_t i = 0; i < o.childCount(); ++i) collectActive(*o.child(i), out);
+void World::collectActive(SceneObject& root, std::vector<SceneObject*>& out) {
+    std::vector<SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        SceneObject& o = *stack.back();
+        stack.pop_back();
+        if (!o.activeInHierarchy_) continue;
+        out.push_back(&o);
+        for (size_t i = o.childCount(); i-- > 0;) stack.push_back(o.child(i));
+    }
 }
 
 void World::setActive(SceneObject& o, bool active) {
@@ -249,13 +267,17 @@ void World::destroyTreeNow(SceneObject& root) {
     // Hooks may put objects into the tree (instantiate under it, re-parent into it): whatever is in it
     // once the hooks have run goes too, with hooks of its own.
     for (;;) {
+        // Children before their parents, children in order: the reverse of a walk that visits a parent
+        // before its children, last child first. Iterative, for trees deeper than the stack.
         std::vector<SceneObject*> nodes;
-        // Children before their parents.
-        auto collect = [&](auto&& self, SceneObject& o) -> void {
-            for (size_t i = 0; i < o.childCount(); ++i) self(self, *o.child(i));
-            if (!o.dying_) nodes.push_back(&o);
-        };
-        collect(collect, root);
+        std::vector<SceneObject*> stack{&root};
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            if (!o->dying_) nodes.push_back(o);
+            for (size_t i = 0; i < o->childCount(); ++i) stack.push_back(o->child(i));
+        }
+        std::reverse(nodes.begin(), nodes.end());
         if (nodes.empty()) break;
         for (SceneObject* n : nodes) n->destroyRequested_ = n->dying_ = true;
         for (SceneObject* n : nodes) {

@@ -154,6 +154,7 @@ void Application::frame(float dt) {
         Log::setFrame(frameIndex_);
         world_.beginFrame();
         scheduler_.setTime(time_);
+        scheduler_.setFrame(frameIndex_);
         tweens_.setFrame(frameIndex_ + 1);
         // 1. input (already sampled by the loop owner into input_) and its routing
         for (auto& m : modules_) m->frameInput(dt);

@@ -84,23 +84,32 @@ void Scheduler::stopAll(Component& owner) {
 void Scheduler::suspendFor(Sequence::Handle h, float seconds) {
     uint32_t id = h.promise().id;
     assert(id != 0 && id < records_.size() && records_[id].live && "wait() used outside a started sequence");
-    entries_.push_back({now_ + std::max(0.0f, seconds), id, records_[id].generation, records_[id].owner, {}});
+    entries_.push_back({now_ + std::max(0.0f, seconds), frame_, id, records_[id].generation, records_[id].owner, {}});
 }
 
 void Scheduler::invoke(Component& owner, std::function<void()> step, float delay) {
-    entries_.push_back({now_ + std::max(0.0f, delay), 0, 0, owner.handle(), std::move(step)});
+    entries_.push_back({now_ + std::max(0.0f, delay), frame_, 0, 0, owner.handle(), std::move(step)});
 }
 
 void Scheduler::resumeDue() {
     // Take out what is due first, so that waits begun while these run wait for a later frame.
+    // Entries whose owner is gone (or whose sequence was stopped) are dropped here, whatever their due
+    // time: their closures are released with the owner, not at the end of a long wait.
     due_.clear();
     size_t kept = 0;
     for (size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].due <= now_ + kTimeEpsilon) {
-            due_.push_back(std::move(entries_[i]));
-        } else {
+        Entry& e = entries_[i];
+        if (!Object::resolve(e.owner)) continue;
+        if (e.record != 0) {
+            const Record& r = records_[e.record];
+            if (!r.live || r.generation != e.generation || r.cancelled) continue;
+        }
+        // The epsilon absorbs the rounding of summed float frame steps (0.25 s at 1/60 s must not slip
+        // a frame); the frame rule keeps a wait shorter than it from ending where it began.
+        if (e.frame < frame_ && e.due <= now_ + kTimeEpsilon) due_.push_back(std::move(e));
+        else {
             // Never onto itself: a self-moved std::function may come out empty (libc++ empties it).
-            if (kept != i) entries_[kept] = std::move(entries_[i]);
+            if (kept != i) entries_[kept] = std::move(e);
             ++kept;
         }
     }

@@ -26,8 +26,10 @@ public:
     static Scheduler* current();
     static void setCurrent(Scheduler* s);
 
-    // Frame time that new waits count from.
+    // Frame time that new waits count from, and the frame it belongs to: a wait never ends in the
+    // frame it began, however short (wait(0) and invoke(step, 0) mean the next frame).
     void setTime(double now) { now_ = now; }
+    void setFrame(int64_t frame) { frame_ = frame; }
     double time() const { return now_; }
 
     void start(Component& owner, Sequence sequence);
@@ -54,6 +56,7 @@ private:
     };
     struct Entry {
         double due;
+        int64_t frame;    // the frame it began in
         uint32_t record;  // 0 for a delayed call
         uint32_t generation;
         Handle owner;
@@ -67,6 +70,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<Entry> due_;
     double now_ = 0;
+    int64_t frame_ = -1;  // before the first frame
 };
 
 }  // namespace engine

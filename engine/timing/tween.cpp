@@ -124,12 +124,14 @@ void TweenManager::advance(float dt) {
     size_t n = tweens_.size();
     for (size_t i = 0; i < n; ++i) {
         std::shared_ptr<TweenState> t = tweens_[i];  // steps may add tweens and grow the vector
-        if (t->dead || t->paused || t->createdFrame >= frame_) continue;
+        if (t->dead) continue;
+        // A tween whose target or owner is gone is released, paused or not.
         auto* target = static_cast<SceneObject*>(Object::resolve(t->target));
         if (!target || !Object::resolve(t->owner)) {
             t->dead = true;
             continue;
         }
+        if (t->paused || t->createdFrame >= frame_) continue;
         t->elapsed += dt;
         if (t->elapsed + eps < t->delay) continue;
         if (!t->started) {
@@ -169,6 +171,10 @@ bool TweenManager::isTweening(const SceneObject& target) const {
 
 void TweenManager::pauseAll() {
     for (auto& t : tweens_) t->paused = true;
+}
+
+void TweenManager::resumeAll() {
+    for (auto& t : tweens_) t->paused = false;
 }
 
 void TweenManager::killAll() {
@@ -258,6 +264,9 @@ bool isTweening(const SceneObject& target) {
 }
 void pauseAll() {
     if (TweenManager* m = TweenManager::current()) m->pauseAll();
+}
+void resumeAll() {
+    if (TweenManager* m = TweenManager::current()) m->resumeAll();
 }
 }  // namespace tween
 

@@ -52,8 +52,11 @@ public:
     void setFrame(int64_t frame) { frame_ = frame; }
     void advance(float dt);
     bool isTweening(const SceneObject& target) const;
-    // Pauses every tween that exists now; tweens made later play.
+    // Pauses every tween that exists now; tweens made later play. A paused tween still dies with its
+    // target or owner (it is released at the next advance).
     void pauseAll();
+    // Lets every paused tween play on from where it stopped.
+    void resumeAll();
     // Kills every tween without its steps (also from inside a tween's step).
     void killAll();
     size_t count() const { return tweens_.size(); }
@@ -80,6 +83,7 @@ Tween rotateY(Component& owner, SceneObject& target, float degrees, float durati
 Tween value(Component& owner, SceneObject& target, float from, float to, float duration, std::function<void(float)> step);
 bool isTweening(const SceneObject& target);
 void pauseAll();
+void resumeAll();
 }  // namespace tween
 
 }  // namespace engine

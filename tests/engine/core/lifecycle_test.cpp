@@ -110,6 +110,67 @@ TEST_F(LifecycleTest, DeactivationDisablesDescendantsAndDestroyIsDeferredToFrame
     EXPECT_FALSE(childRecorder);
 }
 
+TEST_F(LifecycleTest, ObjectReactivatedWhileItsDestructionIsPendingLivesUntilFrameEnd) {
+    // Until the end of the frame a destroyed object is an ordinary one: activated again, it and its
+    // components come up with their hooks; then it goes as every destroyed object does.
+    load(R"({"objects": [{"name": "P", "components": [{"type": "Recorder", "label": "p"}],
+                          "children": [{"name": "C", "components": [{"type": "Recorder", "label": "c"}]}]}]})");
+    frames(1);
+    take();
+    engine::SceneObject* p = world().findByPath("P");
+    engine::destroy(*p);
+    p->setActive(false);
+    p->setActive(true);
+    EXPECT_TRUE(p->activeInHierarchy());
+    EXPECT_TRUE(p->child(0)->activeInHierarchy());
+    EXPECT_TRUE(p->getComponent<Recorder>()->isActiveAndEnabled());
+    EXPECT_EQ(take(), (V{"p.disable", "c.disable", "p.enable", "c.enable"}));
+    frames(1);
+    EXPECT_EQ(take(), (V{"p.update", "c.update", "c.disable", "c.destroy", "p.disable", "p.destroy"}));
+}
+
+TEST_F(LifecycleTest, HierarchiesFarDeeperThanTheStackAllowsAreWalkedWithoutRecursion) {
+    // A chain built at run time, 100,000 deep: world poses, copies, deactivation and destruction.
+    start();
+    constexpr int kDepth = 100000;
+    engine::SceneObject& root = world().createObject("Root");
+    engine::SceneObject* leaf = &root;
+    for (int i = 1; i < kDepth; ++i) {
+        leaf = &world().createObject("N", leaf);
+        leaf->transform().setLocalPosition({0, 0, 1});
+    }
+    leaf->addComponent<Recorder>().label = "leaf";
+    frames(1);
+    take();
+    root.transform().setPosition({0, 2, 0});
+    EXPECT_EQ(leaf->transform().position(), (engine::Vector3{0, 2, kDepth - 1.0f}));
+    engine::SceneObject& copy = engine::instantiate(root);
+    EXPECT_EQ(take(), (V{"leaf.create", "leaf.enable"}));
+    root.setActive(false);
+    EXPECT_EQ(take(), V{"leaf.disable"});
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    engine::destroy(root);
+    engine::destroy(copy);
+    frames(1);
+    EXPECT_EQ(take(), (V{"leaf.start", "leaf.update", "leaf.destroy", "leaf.disable", "leaf.destroy"}));
+    EXPECT_TRUE(world().objects().empty());
+}
+
+TEST_F(LifecycleTest, TypesReportTheHooksTheyOverride) {
+    struct None : engine::Component {};  // abstract: the check reads the type only
+    struct Exit : None {
+        void onTriggerExit(engine::Collider&) override {}
+    };
+    struct Hidden : None {
+    private:
+        void onUpdate() override {}  // not visible from outside: counted as an override
+    };
+    EXPECT_EQ(engine::overriddenHooks<None>(), 0);
+    EXPECT_EQ(engine::overriddenHooks<Exit>(), engine::kOverridesTriggers);
+    EXPECT_EQ(engine::overriddenHooks<Hidden>() & engine::kOverridesUpdate, engine::kOverridesUpdate);
+    EXPECT_EQ(engine::overriddenHooks<Recorder>(), engine::kOverridesUpdate);
+}
+
 TEST_F(LifecycleTest, CopyIsCreatedInsideInstantiateWithInnerReferencesRepointed) {
     load(R"({"objects": [
         {"id": "outside", "name": "Outside"},

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/core/scene_object.h"
 #include "engine/math/matrix4.h"
 
@@ -118,6 +122,27 @@ TEST(TransformTest, ChangeStampReachesEveryDescendant) {
     before = g.transform().changeStamp();
     (void)g.transform().position();
     EXPECT_EQ(g.transform().changeStamp(), before) << "reading does not change it";
+}
+
+TEST(TransformTest, ChildrenKeepTheirOrderAsSiblingsLeave) {
+    // Leaving children take their place with them (in constant time); those left keep their order.
+    SceneObject parent("P");
+    std::vector<std::unique_ptr<SceneObject>> kids;
+    for (int i = 0; i < 6; ++i) {
+        kids.push_back(std::make_unique<SceneObject>(std::to_string(i)));
+        kids.back()->transform().setParent(&parent.transform(), false);
+    }
+    kids[0]->transform().setParent(nullptr);
+    kids[3].reset();
+    kids[5]->transform().setParent(nullptr);
+    ASSERT_EQ(parent.transform().childCount(), 3u);
+    std::vector<std::string> names;
+    for (size_t i = 0; i < parent.childCount(); ++i) names.push_back(parent.child(i)->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"1", "2", "4"}));
+    EXPECT_EQ(kids[4]->transform().siblingIndex(), 2u);
+    kids[0]->transform().setParent(&parent.transform(), false);
+    EXPECT_EQ(kids[0]->transform().siblingIndex(), 3u);
+    EXPECT_EQ(parent.transform().children().back(), &kids[0]->transform());
 }
 
 TEST(RefTest, ReadsEmptyOnceItsTargetIsGoneEvenWhenTheSlotIsReused) {

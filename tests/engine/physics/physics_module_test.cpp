@@ -1,6 +1,10 @@
 // Colliders and rigid bodies on scene objects: contacts as the game uses them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+
 #include "engine/runtime/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
@@ -363,6 +367,74 @@ TEST_F(PhysicsModuleTest, RegistrationOrderHoldsWhileCollidersComeAndGoInBulk) {
     later.transform().setPosition({0, 0, 10});
     frames(1);
     EXPECT_EQ(take(), (V{"First-Later", "Later-First"}));
+}
+
+// The sync only visits what reported a change. Random edits of a small world (moves of objects and of
+// their ancestors, re-parenting, new sizes and flags, bodies appearing, objects and colliders coming
+// and going) must give, step by step, the contacts a brute force finds from every collider as it is.
+TEST_F(PhysicsModuleTest, ChangeDrivenSyncMatchesABruteForceOverRandomEdits) {
+    using engine::Quaternion;
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+        std::vector<SceneObject*> objects;
+        for (int i = 0; i < 40; ++i) {
+            SceneObject& o = world().createObject("O" + std::to_string(i));
+            if (i > 0 && pick(3) == 0) o.transform().setParent(&objects[pick(objects.size())]->transform(), false);
+            o.transform().setLocalPosition({uniform(-3, 3), 0, uniform(-3, 3)});
+            if (pick(4) == 0) o.addComponent<Rigidbody>().setKinematic(true);
+            auto& c = o.addComponent<BoxCollider>();
+            c.setTrigger(pick(2) == 0);
+            c.setSize({uniform(0.5f, 2), 1, uniform(0.5f, 2)});
+            objects.push_back(&o);
+        }
+        engine::BruteForceTriggers brute;
+        std::vector<engine::ContactEvent> expected;
+        for (int frame = 0; frame < 150; ++frame) {
+            for (int edit = 0; edit < 4; ++edit) {
+                SceneObject& o = *objects[pick(objects.size())];
+                auto& c = *o.getComponent<BoxCollider>();
+                switch (pick(8)) {
+                    case 0: case 1: o.transform().setLocalPosition({uniform(-3, 3), 0, uniform(-3, 3)}); break;
+                    case 2: o.transform().setLocalRotation(pick(2) ? Quaternion{} : Quaternion::angleAxis(uniform(0, 90), {0, 1, 0})); break;
+                    case 3: o.transform().setParent(pick(3) ? &objects[pick(objects.size())]->transform() : nullptr, pick(2) == 0); break;
+                    case 4: c.setSize({uniform(0.5f, 2), 1, uniform(0.5f, 2)}); break;
+                    case 5: c.setTrigger(!c.isTrigger()); break;
+                    case 6: if (!o.getComponent<Rigidbody>()) o.addComponent<Rigidbody>().setKinematic(true); break;
+                    case 7: if (pick(2)) o.setActive(!o.activeSelf()); else c.setEnabled(!c.enabled()); break;
+                }
+            }
+            frames(1);
+            // The brute force sees every collider taking part now, read from its transform.
+            std::vector<uint32_t> present;
+            for (SceneObject* o : objects) {
+                auto* c = o->getComponent<BoxCollider>();
+                if (!c->isActiveAndEnabled()) continue;
+                const engine::Transform& t = o->transform();
+                Vector3 s = t.lossyScale(), size = c->size();
+                Vector3 half{std::fabs(s.x * size.x) * 0.5f, std::fabs(s.y * size.y) * 0.5f, std::fabs(s.z * size.z) * 0.5f};
+                auto shape = engine::TriggerShape::box(t.transformPoint(c->center()), half, t.rotation());
+                engine::TriggerFlags flags{c->isTrigger(), c->attachedRigidbody() != nullptr, false};
+                uint32_t id = c->physicsId();
+                present.push_back(id);
+                if (!brute.contains(id)) brute.add(id, shape, flags);
+                brute.update(id, shape);
+                brute.setFlags(id, flags);
+            }
+            for (SceneObject* o : objects) {
+                uint32_t id = o->getComponent<BoxCollider>()->physicsId();
+                if (id && brute.contains(id) && std::find(present.begin(), present.end(), id) == present.end()) brute.remove(id);
+            }
+            expected.clear();
+            brute.step(expected);
+            ASSERT_EQ(app->module<engine::PhysicsModule>()->lastEvents(), expected) << "frame " << frame;
+        }
+        for (SceneObject* o : objects) engine::destroy(*o);
+        frames(1);
+        take();
+    }
 }
 
 }  // namespace

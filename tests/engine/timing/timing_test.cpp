@@ -45,12 +45,42 @@ public:
 };
 INDIGO_DEFINE_COMPONENT(Waiter)
 
+// Begins one short wait (or delayed call) from its start or its first update.
+class ShortWait : public engine::Component {
+    INDIGO_COMPONENT(ShortWait)
+public:
+    float seconds = 0;
+    bool delayedCall = false;
+    bool fromStart = true;
+    int64_t begun = -1, ended = -1;
+    static void reflect(engine::Reflector<ShortWait>&) {}
+    void onStart() override {
+        if (fromStart) begin();
+    }
+    void onUpdate() override {
+        if (!fromStart && begun < 0) begin();
+    }
+    void begin() {
+        begun = engine::Time::frameCount();
+        if (delayedCall)
+            invoke([this] { ended = engine::Time::frameCount(); }, seconds);
+        else
+            startSequence(Wait());
+    }
+    Sequence Wait() {
+        co_await engine::wait(seconds);
+        ended = engine::Time::frameCount();
+    }
+};
+INDIGO_DEFINE_COMPONENT(ShortWait)
+
 class TimingTest : public testsupport::AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
         frameTime = 0.1f;  // the cases are written in tenths of a second
         engine::TypeRegistry::instance().add<Waiter>();
+        engine::TypeRegistry::instance().add<ShortWait>();
         start();
         obj = &world().createObject("W");
         w = &obj->addComponent<Waiter>();
@@ -276,6 +306,57 @@ TEST_F(TimingTest, ValueAndRotationTweens) {
     engine::tween::rotateAround(*w, r, engine::Vector3::up(), -90, 0.0625f);
     frames(2);
     EXPECT_NEAR(r.transform().rotation().toEuler().y, 270.0f, 1e-3f);
+}
+
+TEST_F(TimingTest, WaitsShorterThanAFrameEndOnTheNextFrame) {
+    struct Case {
+        float seconds;
+        bool delayedCall, fromStart;
+    };
+    for (Case c : {Case{0, false, true}, Case{0, false, false}, Case{1e-7f, false, true}, Case{1e-7f, false, false},
+                   Case{0, true, true}, Case{0, true, false}, Case{1e-7f, true, false}}) {
+        SCOPED_TRACE(std::to_string(c.seconds) + (c.delayedCall ? " invoke" : " wait") + (c.fromStart ? " in start" : " in update"));
+        auto& s = world().createObject("S").addComponent<ShortWait>();
+        s.seconds = c.seconds;
+        s.delayedCall = c.delayedCall;
+        s.fromStart = c.fromStart;
+        frames(3);
+        ASSERT_GE(s.begun, 0);
+        EXPECT_EQ(s.ended, s.begun + 1);
+    }
+}
+
+TEST_F(TimingTest, PausedTweensDieWithTheirTargetAndResumeAllPlaysThemOn) {
+    SceneObject& a = world().createObject("A");
+    SceneObject& b = world().createObject("B");
+    engine::tween::moveAxis(*w, a, engine::Axis::X, 4, 0.4f).ease(engine::Ease::Linear);
+    engine::tween::moveAxis(*w, b, engine::Axis::X, 4, 0.4f);
+    frames(1);  // made before the first frame: advanced once
+    engine::tween::pauseAll();
+    frames(3);
+    EXPECT_FLOAT_EQ(a.transform().position().x, 1.0f);
+    engine::destroy(b);
+    frames(2);
+    EXPECT_EQ(app->tweens().count(), 1u) << "the paused tween of the destroyed target is released";
+    engine::tween::resumeAll();
+    frames(1);
+    EXPECT_FLOAT_EQ(a.transform().position().x, 2.0f) << "plays on from where it was paused";
+    frames(3);
+    EXPECT_EQ(app->tweens().count(), 0u);
+}
+
+TEST_F(TimingTest, WaitsAndDelayedCallsOfADestroyedOwnerAreReleasedWithIt) {
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    w->invoke([held] { ++*held; }, 1000.0f);
+    w->startSequence(w->Steps(1000.0f, 1.0f));
+    held.reset();
+    frames(1);
+    EXPECT_FALSE(watch.expired()) << "held while the owner lives";
+    engine::destroy(*obj);
+    frames(2);
+    EXPECT_TRUE(watch.expired()) << "the delayed call's closure went with its owner";
+    EXPECT_EQ(app->scheduler().waitingCount(), 0u);
 }
 
 }  // namespace
