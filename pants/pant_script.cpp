@@ -238,8 +238,8 @@ void PantScript::Fall() {
     isAllowedToFollow = false;
     isAllowedToStayInStack = false;
     if (auto* body = self.getComponent<engine::Rigidbody>()) {
-        body->isKinematic = false;
-        body->useGravity = true;
+        body->setKinematic(false);
+        body->setUseGravity(true);
     }
     FireAnimatorTrigger("default");
     if (!ps) return;

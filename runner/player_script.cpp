@@ -161,10 +161,10 @@ void PlayerScript::ObstacleHit(engine::SceneObject& Obstacle, int32_t index) {
             }
             auto* collider = p->getComponent<engine::Collider>();
             auto* body = p->getComponent<engine::Rigidbody>();
-            if (collider) collider->isTrigger = false;
+            if (collider) collider->setTrigger(false);
             if (body) {
-                body->isKinematic = false;
-                body->useGravity = true;
+                body->setKinematic(false);
+                body->setUseGravity(true);
                 engine::Vector3 at = p->transform().position();
                 float r = engine::Random::range(-1.5f, 1.5f);
                 body->addExplosionForce(20, {at.x - r, at.y, at.z - 2}, 30, 5);
@@ -177,10 +177,10 @@ void PlayerScript::ObstacleHit(engine::SceneObject& Obstacle, int32_t index) {
                     engine::SceneObject* o = ref.get();
                     if (!o) return;
                     if (auto* b = o->getComponent<engine::Rigidbody>()) {
-                        b->isKinematic = true;
-                        b->useGravity = false;
+                        b->setKinematic(true);
+                        b->setUseGravity(false);
                     }
-                    if (auto* c = o->getComponent<engine::Collider>()) c->isTrigger = true;
+                    if (auto* c = o->getComponent<engine::Collider>()) c->setTrigger(true);
                 },
                 0.55f);
         }

@@ -108,7 +108,7 @@ TEST_F(PantFollowingTest, PantOverAFallSurfaceFallsOnceOnlyWhenCPI) {
         EXPECT_EQ(over.sceneObject().parent(), nullptr);
         EXPECT_FALSE(over.isAllowedToFollow);
         EXPECT_FALSE(over.isAllowedToStayInStack);
-        EXPECT_FALSE(component<engine::Rigidbody>("Pant2").isKinematic);
+        EXPECT_FALSE(component<engine::Rigidbody>("Pant2").isKinematic());
         EXPECT_EQ(component<engine::Text>("Player/LabelHolder/LabelParent/MoneyText").text(), "$40");
         EXPECT_LT(worldPos("Pant2").y, -0.2f) << "it drops";
     }

@@ -35,7 +35,7 @@ TEST_F(PantPickupTest, LoosePantJoinsAtTheFrontAndPaysTen) {
     EXPECT_EQ(joined.PlayerParent.get(), &object("Player"));
     EXPECT_TRUE(joined.isAllowedToFollow);
     EXPECT_TRUE(joined.isAllowedToStayInStack);
-    EXPECT_TRUE(component<engine::Rigidbody>("Player/Loose").isKinematic);
+    EXPECT_TRUE(component<engine::Rigidbody>("Player/Loose").isKinematic());
     EXPECT_EQ(gm().totalCash, 10);
     EXPECT_EQ(component<engine::Text>("Player/LabelHolder/LabelParent/MoneyText").text(), "$10");
     EXPECT_TRUE(engine::tween::isTweening(object("Player/LabelHolder/LabelParent/MoneyText"))) << "the money label pulses";

@@ -47,10 +47,10 @@ TEST_F(ObstacleHitTest, SixPantsAndNinetyFiveMoneyHitAtPositionFour) {
         EXPECT_EQ(p.sceneObject().parent(), nullptr) << "detached";
         EXPECT_FALSE(p.isAllowedToFollow);
         EXPECT_FALSE(p.isAllowedToStayInStack);
-        EXPECT_FALSE(component<engine::Rigidbody>(lost).isKinematic);
-        EXPECT_FALSE(component<engine::BoxCollider>(lost).isTrigger);
+        EXPECT_FALSE(component<engine::Rigidbody>(lost).isKinematic());
+        EXPECT_FALSE(component<engine::BoxCollider>(lost).isTrigger());
     }
-    EXPECT_FALSE(component<engine::Rigidbody>("Obstacle").isKinematic) << "thrown aside";
+    EXPECT_FALSE(component<engine::Rigidbody>("Obstacle").isKinematic()) << "thrown aside";
     EXPECT_EQ(gm().totalCash, 95) << "the money goes 0.1 s later";
     const engine::Vector3 pant4At = worldPos("Pant4"), obstacleAt = worldPos("Obstacle");
 
@@ -66,9 +66,9 @@ TEST_F(ObstacleHitTest, SixPantsAndNinetyFiveMoneyHitAtPositionFour) {
     EXPECT_GT((worldPos("Obstacle") - obstacleAt).length(), 0.2f);
 
     frames(27);  // 0.55 s: the blasted pants come to rest as kinematic triggers
-    EXPECT_TRUE(component<engine::Rigidbody>("Pant4").isKinematic);
-    EXPECT_FALSE(component<engine::Rigidbody>("Pant4").useGravity);
-    EXPECT_TRUE(component<engine::BoxCollider>("Pant4").isTrigger);
+    EXPECT_TRUE(component<engine::Rigidbody>("Pant4").isKinematic());
+    EXPECT_FALSE(component<engine::Rigidbody>("Pant4").useGravity());
+    EXPECT_TRUE(component<engine::BoxCollider>("Pant4").isTrigger());
     EXPECT_TRUE(pantAt("Pant4").PlayerParent) << "keeps its player root";
 
     frames(27);  // 1 s: knocked back 10 and moving again
