@@ -65,6 +65,14 @@ public:
         updateWorld();
         return worldScale_;
     }
+    // The world image of a local point with the world rotation and lossy scale, from one read of the
+    // world pose (what physics takes of a collider's transform).
+    Vector3 worldPoint(Vector3 local, Quaternion& rotation, Vector3& lossy) const {
+        updateWorld();
+        rotation = worldRotation_;
+        lossy = worldScale_;
+        return worldPlain_ ? worldPosition_ + local : worldPosition_ + linear(local);
+    }
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
     Vector3 right() const { return rotation() * Vector3::right(); }

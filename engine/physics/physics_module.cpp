@@ -317,13 +317,16 @@ void PhysicsModule::refreshPose(Entry& e) {
     e.moved = false;
     if (e.inIndex) {
         // The shape as last read (setters queue a rebuild for any change) at the new pose.
-        const Transform& t = *e.transform;
-        Vector3 s = absScale(t.lossyScale());
-        Vector3 worldCenter = t.transformPoint(e.center);
-        TriggerShape shape =
-            e.sphere ? TriggerShape::sphere(worldCenter, std::fabs(e.radius) * std::max({s.x, s.y, s.z}))
-                     : TriggerShape::box(worldCenter, scale(absScale(e.size), s) * 0.5f, t.rotation());
-        index_.updateSlot(e.indexSlot, shape);
+        Quaternion q;
+        Vector3 s;
+        const Vector3 worldCenter = e.transform->worldPoint(e.center, q, s);
+        s = absScale(s);
+        if (e.sphere)
+            index_.updateSlot(e.indexSlot, TriggerShape::sphere(worldCenter, std::fabs(e.radius) * std::max({s.x, s.y, s.z})));
+        else if (q == Quaternion{})
+            index_.updateBox(e.indexSlot, worldCenter, scale(absScale(e.size), s) * 0.5f);
+        else
+            index_.updateSlot(e.indexSlot, TriggerShape::box(worldCenter, scale(absScale(e.size), s) * 0.5f, q));
     }
     markPoseDirty(static_cast<uint32_t>(slotOf(e.id) - 1), e);
     if (!e.hasBody && !e.moving) {

@@ -669,27 +669,29 @@ struct TriggerIndex::Impl {
         return updateSlot(slot, shape);
     }
 
+    // Movers are re-read at every step. An unrotated box that stays one (a pant of the column) only
+    // changes its centre, extents and bounds: the same floats makeGeometry would give.
+    bool updateBox(std::uint32_t slot, Vector3 c, Vector3 half) {
+        Geometry& g = geoms[slot];
+        if (!meta[slot].mover || g.sphere || g.exact) return updateSlot(slot, TriggerShape::box(c, half));
+        const Vector3 h{std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)};
+        const Bounds b{c.z - h.z, c.z + h.z, c.x - h.x, c.x + h.x, c.y - h.y, c.y + h.y};
+        // Bounds are finite only if centre and extents are (an infinite or NaN input stays so). One test:
+        // zero times a bound is zero, or NaN for an infinite or NaN bound.
+        if (!std::isfinite(b.minX * 0 + b.maxX * 0 + b.minY * 0 + b.maxY * 0 + b.minZ * 0 + b.maxZ * 0)) return false;
+        g.bounds = b;
+        g.center = c;
+        g.half = h;
+        return true;
+    }
+
     bool updateSlot(std::uint32_t slot, const TriggerShape& shape) {
         Geometry& g = geoms[slot];
         if (meta[slot].mover) {
-            // Movers are re-read at every step. An unrotated box that stays one (a pant of the column)
-            // only changes its centre, extents and bounds: the same floats makeGeometry would give.
             const Quaternion& q = shape.rotation;
             if (shape.kind == TriggerShape::Kind::Box && !g.sphere && !g.exact && q.x == 0 && q.y == 0 &&
-                q.z == 0 && std::isfinite(q.w)) {
-                const Vector3 c = shape.center;
-                const Vector3 h{std::fabs(shape.halfExtents.x), std::fabs(shape.halfExtents.y),
-                                std::fabs(shape.halfExtents.z)};
-                const Bounds b{c.z - h.z, c.z + h.z, c.x - h.x, c.x + h.x, c.y - h.y, c.y + h.y};
-                if (!(finite(c) && finite(h) && std::isfinite(b.minX) && std::isfinite(b.maxX) &&
-                      std::isfinite(b.minY) && std::isfinite(b.maxY) && std::isfinite(b.minZ) &&
-                      std::isfinite(b.maxZ)))
-                    return false;
-                g.bounds = b;
-                g.center = c;
-                g.half = h;
-                return true;
-            }
+                q.z == 0 && std::isfinite(q.w))
+                return updateBox(slot, shape.center, shape.halfExtents);
             return makeGeometry(shape, g);
         }
         const Bounds a = g.bounds;
@@ -763,6 +765,10 @@ std::uint32_t TriggerIndex::slotOf(std::uint32_t id) const {
 bool TriggerIndex::updateSlot(std::uint32_t slot, const TriggerShape& shape) {
     assert(slot < impl_->meta.size() && impl_->meta[slot].serial != 0 && "updateSlot on a free slot");
     return impl_->updateSlot(slot, shape);
+}
+bool TriggerIndex::updateBox(std::uint32_t slot, Vector3 center, Vector3 halfExtents) {
+    assert(slot < impl_->meta.size() && impl_->meta[slot].serial != 0 && "updateBox on a free slot");
+    return impl_->updateBox(slot, center, halfExtents);
 }
 void TriggerIndex::prefetch(std::uint32_t slot) const {
     if (slot >= impl_->meta.size()) return;

@@ -84,6 +84,8 @@ class TriggerIndex {
     static constexpr std::uint32_t kNoSlot = 0xffffffffu;
     std::uint32_t slotOf(std::uint32_t id) const;
     bool updateSlot(std::uint32_t slot, const TriggerShape& shape);
+    // updateSlot with an unrotated box: the common case of a moving pant, kept short.
+    bool updateBox(std::uint32_t slot, Vector3 center, Vector3 halfExtents);
     // Asks the memory system for what updateSlot(slot) will touch (a caller walking many volumes
     // calls it a few volumes ahead). No effect on the index.
     void prefetch(std::uint32_t slot) const;
