@@ -147,8 +147,8 @@ TEST_F(SprayGateTest, OnlyPantsLeavingAnEnabledGateArePainted) {
              object("Pant").setTag("Untagged");
              engine::SceneObject& bare = world().createObject("Bare", nullptr);
              bare.setTag("Pants");
-             bare.addComponent<engine::Rigidbody>().isKinematic = true;
-             bare.addComponent<engine::BoxCollider>().isTrigger = true;
+             bare.addComponent<engine::Rigidbody>().setKinematic(true);
+             bare.addComponent<engine::BoxCollider>().setTrigger(true);
              bare.transform().setParent(&other->transform(), false);
          }},
     };
