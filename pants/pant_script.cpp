@@ -106,8 +106,8 @@ engine::Rigidbody& PantScript::RideKinematic() {
     engine::SceneObject& self = sceneObject();
     engine::Rigidbody* body = self.getComponent<engine::Rigidbody>();
     if (!body) body = &self.addComponent<engine::Rigidbody>();
-    body->isKinematic = true;
-    body->useGravity = false;
+    body->setKinematic(true);
+    body->setUseGravity(false);
     return *body;
 }
 

@@ -133,8 +133,8 @@ void PlayerScript::ObstacleHit(engine::SceneObject& Obstacle, int32_t index) {
     // Throw the obstacle aside. One standing on the track may have no body until it is thrown.
     auto* obstacleBody = Obstacle.getComponent<engine::Rigidbody>();
     if (!obstacleBody) obstacleBody = &Obstacle.addComponent<engine::Rigidbody>();
-    obstacleBody->useGravity = true;
-    obstacleBody->isKinematic = false;
+    obstacleBody->setUseGravity(true);
+    obstacleBody->setKinematic(false);
     obstacleBody->addExplosionForce(10, Obstacle.transform().position() + engine::Vector3{0, -2, -2}, 5, 1);
 
     // Knock the root back; it runs on when the tween ends.

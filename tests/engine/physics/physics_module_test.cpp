@@ -318,22 +318,22 @@ TEST_F(PhysicsModuleTest, VolumeGainsAndLosesABodyWhereItStands) {
     frames(1);
     EXPECT_EQ(take(), V{}) << "two static volumes";
     auto& rb = pant.addComponent<Rigidbody>();
-    rb.isKinematic = true;
-    rb.useGravity = false;
+    rb.setKinematic(true);
+    rb.setUseGravity(false);
     frames(1);
     EXPECT_EQ(take(), (V{"Zone+Pant", "Pant+Zone"}));
     SceneObject& holder = world().createObject("Holder");
-    holder.addComponent<Rigidbody>().isKinematic = true;
+    holder.addComponent<Rigidbody>().setKinematic(true);
     frames(1);
     EXPECT_EQ(take(), V{}) << "a body elsewhere changes nothing";
     // Its body goes with its object's replacement: put the pant under a bodiless parent, then destroy
     // the parent that held the body.
     SceneObject& shell = world().createObject("Shell");
-    shell.addComponent<Rigidbody>().isKinematic = true;
+    shell.addComponent<Rigidbody>().setKinematic(true);
     SceneObject& inner = world().createObject("Inner", &shell);
     inner.transform().setPosition({0, 0, -0.5f});
     auto& c = inner.addComponent<BoxCollider>();
-    c.isTrigger = true;
+    c.setTrigger(true);
     inner.addComponent<ContactRecorder>();
     frames(1);
     EXPECT_EQ(take(), (V{"Zone+Inner", "Inner+Zone"}));
