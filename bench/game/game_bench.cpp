@@ -144,7 +144,7 @@ int runGame(int n, int frames, uint64_t seed) {
     }
     auto& road = world.createObject("Road");
     road.transform().setPosition({0, -1, static_cast<float>(zHi / 2)});
-    road.addComponent<engine::BoxCollider>().size = {12, 1, static_cast<float>(zHi + 40)};
+    road.addComponent<engine::BoxCollider>().setSize({12, 1, static_cast<float>(zHi + 40)});
 
     app.frame(dt);  // set-up: every component starts
     gm.TouchDown();
