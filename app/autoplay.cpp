@@ -32,8 +32,8 @@ Extent extentOf(const engine::SceneObject& o) {
     const engine::Vector3 p = o.transform().position();
     if (auto* box = o.getComponent<engine::BoxCollider>()) {
         const engine::Vector3 s = o.transform().lossyScale();
-        const float hx = std::abs(box->size.x * s.x) / 2, hz = std::abs(box->size.z * s.z) / 2;
-        const float cx = p.x + box->center.x * s.x, cz = p.z + box->center.z * s.z;
+        const float hx = std::abs(box->size().x * s.x) / 2, hz = std::abs(box->size().z * s.z) / 2;
+        const float cx = p.x + box->center().x * s.x, cz = p.z + box->center().z * s.z;
         return {cx - hx, cx + hx, cz - hz, cz + hz};
     }
     return {p.x, p.x, p.z, p.z};
