@@ -12,6 +12,10 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 0
 fi
 seconds=${FUZZ_SECONDS:-20}
+# A fixed seed and, where FUZZ_RUNS is set (the test suite sets it), a fixed number of runs: the same
+# inputs are tried on every machine, so a test run's outcome does not depend on the machine's speed.
+seed=${FUZZ_SEED:-1}
+runs=${FUZZ_RUNS:+-runs=$FUZZ_RUNS}
 jobs=${JOBS:-$(nproc)}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINDIGO_FUZZ=ON \
     -DINDIGO_BUILD_BENCH=OFF >/dev/null
@@ -23,9 +27,9 @@ for t in "${targets[@]}"; do
   work=build-fuzz/corpus/$t
   crashes=build-fuzz/crashes/$t
   mkdir -p "$work" "$crashes"
-  echo "fuzz: $t for ${seconds}s"
+  echo "fuzz: $t for ${FUZZ_RUNS:+$FUZZ_RUNS runs or }${seconds}s"
   if ! ASAN_OPTIONS=detect_leaks=1 ./build-fuzz/fuzz_$t "$work" "tests/fuzz/corpus/${corpus[$t]}" \
-        -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+        -max_total_time="$seconds" $runs -seed="$seed" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$crashes/" -print_final_stats=1 >"build-fuzz/$t.log" 2>&1; then
     echo "fuzz: $t failed; its input is in $crashes/ (see build-fuzz/$t.log)" >&2
     tail -n 30 "build-fuzz/$t.log" >&2

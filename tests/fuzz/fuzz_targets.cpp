@@ -25,7 +25,10 @@ void require(bool ok) {
     if (!ok) std::abort();
 }
 
-void requireOurWords(const std::string& message) { require(message.find("json.exception") == std::string::npos); }
+// The JSON library's own wording ("[json.exception.parse_error.101] ...") never reaches a message. Its
+// bracketed prefix is what gives it away: an input may well hold the words themselves (in a key that a
+// message then quotes), and those are the player's words, not the library's.
+void requireOurWords(const std::string& message) { require(message.find("[json.exception.") == std::string::npos); }
 
 // One scratch directory per process, removed at exit.
 const fs::path& scratch() {
