@@ -224,12 +224,16 @@ int runColumn(int n, int frames, uint64_t seed) {
     }
     const uint64_t loopAllocs = allocsAtFrame.back() - allocsAtFrame.front();
     const uint64_t steadyAllocs = allocsAtFrame.back() - allocsAtFrame[lastJoinFrame];
+    // The last 1,000 frames (or the last third of a shorter run): lists have grown to what the run needs.
+    const size_t tail = std::min<size_t>(1000, std::max<size_t>(1, static_cast<size_t>(frames) / 3));
+    const uint64_t tailAllocs = allocsAtFrame.back() - allocsAtFrame[static_cast<size_t>(frames) - tail];
     std::printf(
         "allocs_loop=%llu joins=%llu allocs_per_join_mean=%.1f allocs_per_join_worst_frame=%.1f "
-        "steady_frames=%zu allocs_steady=%llu\n",
+        "frames_after_last_join=%zu allocs_after_last_join=%llu allocs_last_%zu_frames=%llu\n",
         static_cast<unsigned long long>(loopAllocs), static_cast<unsigned long long>(runner.joins),
         runner.joins ? static_cast<double>(withJoins) / static_cast<double>(runner.joins) : 0.0, worstPerJoin,
-        static_cast<size_t>(frames) - lastJoinFrame, static_cast<unsigned long long>(steadyAllocs));
+        static_cast<size_t>(frames) - lastJoinFrame, static_cast<unsigned long long>(steadyAllocs), tail,
+        static_cast<unsigned long long>(tailAllocs));
     return 0;
 }
 

@@ -332,7 +332,8 @@ class PairList {
     void clear() { n_ = 0; }
     // Room for one more entry at end(); keep it with keep(true).
     PairRef* next() {
-        if (n_ == buf_.size()) buf_.resize(std::max<std::size_t>(8, 2 * buf_.size()));
+        // 16 to start with: a pant in a crowd of loose pants seldom meets more, so lists rarely grow.
+        if (n_ == buf_.size()) buf_.resize(std::max<std::size_t>(16, 2 * buf_.size()));
         return buf_.data() + n_;
     }
     void keep(bool yes) { n_ += yes ? 1 : 0; }
