@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -14,6 +15,7 @@
 #include "app/run_summary.h"
 #include "app/inspector.h"
 #include "app/screen.h"
+#include "engine/platform/browser.h"
 #include "engine/platform/display.h"
 #include "engine/render/gl/render_module.h"
 #include "engine/runtime/application.h"
@@ -290,10 +292,32 @@ int runCheck(const std::filesystem::path& assetsDir, const std::optional<std::fi
     return errors.empty() ? 0 : 1;
 }
 
-}  // namespace
-
-int run(const std::vector<std::string>& args) {
+// Everything a run holds from its set-up to its report. A browser runs a window's frames from its own
+// loop after main has given control back, so the session lives on the heap, never in run()'s frame.
+struct Session {
     Options o;
+    bool window = false;
+    engine::InputTimeline timeline;
+    engine::InputTimeline recorded;
+    // The display outlives the application: the renderer's GL objects die with the application's
+    // modules, while the context is still current.
+    std::unique_ptr<engine::Display> display;
+    std::unique_ptr<engine::Application> application;
+    engine::Haptics* haptics = nullptr;
+    engine::AnalyticsService* analytics = nullptr;
+    engine::gl::RenderModule* render = nullptr;
+    std::unique_ptr<Inspector> inspector;
+    std::unique_ptr<WindowLoop> loop;
+    std::vector<std::string> captureErrors;
+    AutoPlayer autoplayer;
+    RunSummary summary;
+
+    FixedStepLimits limits() { return {o.dt, o.frames, o.untilComplete, o.autoplay ? &autoplayer : nullptr}; }
+};
+
+// Sets a run up to its first frame; an exit code when it ends before one (help, check, a bad flag).
+std::optional<int> start(Session& s, const std::vector<std::string>& args) {
+    Options& o = s.o;
     if (auto err = parseOptions(args, o)) return fail(*err);
     if (o.help) {
         std::fputs(kUsage, stdout);
@@ -304,7 +328,8 @@ int run(const std::vector<std::string>& args) {
         if (auto err = writableFile("--report", *o.report)) return fail(*err);
     if (o.record)
         if (auto err = writableFile("--record", *o.record)) return fail(*err);
-    bool window = !o.headless && !o.offscreen;
+    bool& window = s.window;
+    window = !o.headless && !o.offscreen;
     if (window && !displayAvailable()) {
         std::fprintf(stderr, "indigo-run: no display to open a window on; running headless\n");
         window = false;
@@ -317,7 +342,7 @@ int run(const std::vector<std::string>& args) {
     std::error_code ec;
     if (!std::filesystem::is_directory(assetsDir, ec)) return fail("the assets directory " + assetsDir.string() + " does not exist");
 
-    engine::InputTimeline timeline;
+    engine::InputTimeline& timeline = s.timeline;
     if (o.input)
         if (auto err = engine::InputTimeline::load(*o.input, timeline)) return fail(*err);
 
@@ -328,9 +353,7 @@ int run(const std::vector<std::string>& args) {
                         engine::didYouMean(t, engine::TypeRegistry::instance().names()) + " (types: " + typeList(true) + ")");
     engine::Random::seed(o.seed ? *o.seed : 1);
 
-    // The display outlives the application: the renderer's GL objects die with the application's
-    // modules, while the context is still current.
-    std::unique_ptr<engine::Display> display;
+    std::unique_ptr<engine::Display>& display = s.display;
     std::string displayError;
     if (window) {
         display = engine::openWindow({}, displayError);
@@ -351,11 +374,15 @@ int run(const std::vector<std::string>& args) {
     config.assetsDir = assetsDir;
     config.dataDir = engine::resolveDataDirectory(o.dataDir);
     config.headless = !window;
-    engine::Application application(config);
+    s.application = std::make_unique<engine::Application>(config);
+    engine::Application& application = *s.application;
+    // Saves last where the file system needs a flush of its own (a browser's storage).
+    application.settings().onSaved = engine::browser::persistFiles;
     auto [haptics, analytics] = engine::installStandardModules(application, config.dataDir / "analytics.jsonl");
-    engine::gl::RenderModule* render = nullptr;
+    s.haptics = &haptics;
+    s.analytics = &analytics;
     if (display) {
-        render = &application.addModule(std::make_unique<engine::gl::RenderModule>(application, *display, o.msaa));
+        s.render = &application.addModule(std::make_unique<engine::gl::RenderModule>(application, *display, o.msaa));
         if (window) haptics.setBackend([d = display.get()](engine::HapticKind k) { d->rumble(k); });
     }
     if (timeline.screen()) application.input().setScreenSize(*timeline.screen());
@@ -380,30 +407,41 @@ int run(const std::vector<std::string>& args) {
     }
     if (err) return fail(*err);
 
-    // The frame loop. A run ends as closing the window would: the application quits, then the report is written.
-    engine::InputTimeline recorded;
-    recorded.setScreen(application.input().screenSize());
-    AutoPlayer autoplayer;
-    RunSummary summary;
-    const FixedStepLimits limits{o.dt, o.frames, o.untilComplete, o.autoplay ? &autoplayer : nullptr};
-    std::vector<std::string> captureErrors;
-    if (window) {
-        Inspector inspector(application, *display);
-        runWindowLoop(application, *display, timeline, &recorded, analytics, limits, &inspector);
-    } else if (render) {
+    s.recorded.setScreen(application.input().screenSize());
+    return std::nullopt;
+}
+
+// Runs the frames of a run without a window, headless or drawn offscreen.
+void runWithoutWindow(Session& s) {
+    engine::Application& application = *s.application;
+    const FixedStepLimits limits = s.limits();
+    if (s.render) {
         OffscreenStats stats;
-        auto draw = offscreenAfterFrame(application, *render, o.captures, captureErrors, stats);
-        runFixedStep(application, timeline, &recorded, analytics, limits, [&] {
+        auto draw = offscreenAfterFrame(application, *s.render, s.o.captures, s.captureErrors, stats);
+        runFixedStep(application, s.timeline, &s.recorded, *s.analytics, limits, [&] {
             draw();
-            summary.afterFrame(application, analytics);
+            s.summary.afterFrame(application, *s.analytics);
         });
-        engine::Vector2 px = render->renderer().screenPixels();
+        engine::Vector2 px = s.render->renderer().screenPixels();
         std::fprintf(stderr, "indigo-run: %s\n", describe(stats, static_cast<int>(px.x), static_cast<int>(px.y)).c_str());
     } else {
-        runFixedStep(application, timeline, &recorded, analytics, limits,
-                     [&] { summary.afterFrame(application, analytics); });
+        runFixedStep(application, s.timeline, &s.recorded, *s.analytics, limits,
+                     [&] { s.summary.afterFrame(application, *s.analytics); });
     }
-    if (o.summary && !window) std::printf("%s\n", summary.line().c_str());
+    if (s.o.summary) std::printf("%s\n", s.summary.line().c_str());
+}
+
+// After the last frame, as closing the window would end it: the application quits, then the record
+// and report are written and the closing line printed. Returns the exit code.
+int finish(Session& s) {
+    s.loop.reset();
+    s.inspector.reset();
+    const Options& o = s.o;
+    engine::Application& application = *s.application;
+    engine::Haptics& haptics = *s.haptics;
+    engine::AnalyticsService& analytics = *s.analytics;
+    engine::InputTimeline& recorded = s.recorded;
+    std::vector<std::string>& captureErrors = s.captureErrors;
     for (auto& e : captureErrors) std::fprintf(stderr, "indigo-run: %s\n", e.c_str());
     std::optional<std::string> failedLoad;
     for (auto& l : application.sceneLoads())
@@ -452,6 +490,29 @@ int run(const std::vector<std::string>& args) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args) {
+    auto s = std::make_unique<Session>();
+    if (auto code = start(*s, args)) return *code;
+    if (!s->window) {
+        runWithoutWindow(*s);
+        return finish(*s);
+    }
+    s->inspector = std::make_unique<Inspector>(*s->application, *s->display);
+    s->loop = std::make_unique<WindowLoop>(*s->application, *s->display, s->timeline, &s->recorded, *s->analytics,
+                                           s->limits(), s->inspector.get());
+    // The session goes to the loop: in a browser the frames run after this call has returned.
+    auto code = std::make_shared<int>(0);
+    Session* session = s.release();
+    engine::browser::runFrameLoop([session] { return session->loop->step(); },
+                                  [session, code] {
+                                      *code = finish(*session);
+                                      delete session;
+                                  });
+    return *code;
 }
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "app/inspector.h"
 #include "engine/io/input_timeline.h"
 #include "engine/platform/analytics.h"
+#include "engine/platform/browser.h"
 #include "engine/platform/display.h"
 #include "engine/render/gl/render_module.h"
 #include "engine/render/image_file.h"
@@ -28,72 +29,83 @@ std::optional<Capture> parseCapture(const std::string& text) {
 }
 
 bool displayAvailable() {
+    if (engine::browser::hostRunsFrames()) return true;  // a page always has its canvas
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
 }
 
+WindowLoop::WindowLoop(engine::Application& app, engine::Display& display, const engine::InputTimeline& input,
+                       engine::InputTimeline* recorded, const engine::AnalyticsService& analytics, const FixedStepLimits& limits,
+                       Inspector* inspector)
+    : app_(app), display_(display), input_(input), recorded_(recorded), analytics_(analytics), limits_(limits),
+      inspector_(inspector), t0_(Clock::now()), first_(app.framesRun()) {
+    last_ = now();
+    if (inspector_)
+        display_.setRawEventHook([inspector](const void* e) { return inspector->handleEvent(e); });
+}
+
+WindowLoop::~WindowLoop() { display_.setRawEventHook({}); }
+
+double WindowLoop::now() const { return std::chrono::duration<double>(Clock::now() - t0_).count(); }
+
+bool WindowLoop::step() {
+    constexpr int64_t kUntilCompleteCap = 60 * 60 * 60;
+    const int64_t f = app_.framesRun();
+    if (limits_.frames && f >= *limits_.frames) return false;
+    if (!limits_.frames && limits_.untilComplete && f >= kUntilCompleteCap) return false;
+    if (app_.quitRequested()) return false;
+    if (limits_.untilComplete) {
+        const auto& done = analytics_.events();
+        for (; !completedAt_ && eventsSeen_ < done.size(); ++eventsSeen_)
+            if (done[eventsSeen_].event == engine::AnalyticsEvent::Completed) completedAt_ = app_.time();
+        if (completedAt_ && app_.time() >= *completedAt_ + 5.0 - 1e-6) return false;
+    }
+    events_.clear();
+    if (!display_.poll(events_)) return false;
+    if (!display_.focused()) {
+        // Paused: no frames, no game time; the clock restarts when the focus is back.
+        display_.waitEvents(0.1);
+        last_ = now();
+        limiter_.reset();
+        return true;
+    }
+    if (inspector_) {
+        std::erase_if(events_, [&](const engine::InputEvent& e) {
+            if (e.kind == engine::InputEvent::Kind::Key && e.key == "F1") {
+                inspector_->toggle();
+                return true;
+            }
+            return false;
+        });
+    }
+    for (const auto& e : input_.eventsAt(f)) events_.push_back(e);
+    if (limits_.touches) limits_.touches->addEvents(app_, f, events_);
+    if (recorded_)
+        for (const auto& e : events_) recorded_->add(f, e);
+    app_.input().setScreenSize(display_.drawableSize());
+    app_.input().beginFrame(events_);
+    double t = now();
+    float dt = static_cast<float>(std::clamp(t - last_, 0.0, 0.1));
+    last_ = t;
+    app_.frame(dt);
+    if (inspector_) inspector_->draw(dt);
+    display_.present();
+    // Where the host paces frames (a browser's animation frames), the loop never sleeps itself.
+    double wait = display_.pacedByHost() ? 0 : limiter_.waitBefore(now(), app_.targetFrameRate());
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    return true;
+}
+
+int64_t WindowLoop::framesRun() const { return app_.framesRun() - first_; }
+
 int64_t runWindowLoop(engine::Application& app, engine::Display& display, const engine::InputTimeline& input,
                       engine::InputTimeline* recorded, const engine::AnalyticsService& analytics, const FixedStepLimits& limits,
                       Inspector* inspector) {
-    using Clock = std::chrono::steady_clock;
-    constexpr int64_t kUntilCompleteCap = 60 * 60 * 60;
-    const auto t0 = Clock::now();
-    auto now = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
-    const int64_t first = app.framesRun();
-    engine::FrameLimiter limiter;
-    std::optional<double> completedAt;
-    size_t eventsSeen = 0;
-    double last = now();
-    std::vector<engine::InputEvent> events;
-    if (inspector)
-        display.setRawEventHook([inspector](const void* e) { return inspector->handleEvent(e); });
-    while (true) {
-        const int64_t f = app.framesRun();
-        if (limits.frames && f >= *limits.frames) break;
-        if (!limits.frames && limits.untilComplete && f >= kUntilCompleteCap) break;
-        if (app.quitRequested()) break;
-        if (limits.untilComplete) {
-            const auto& done = analytics.events();
-            for (; !completedAt && eventsSeen < done.size(); ++eventsSeen)
-                if (done[eventsSeen].event == engine::AnalyticsEvent::Completed) completedAt = app.time();
-            if (completedAt && app.time() >= *completedAt + 5.0 - 1e-6) break;
-        }
-        events.clear();
-        if (!display.poll(events)) break;
-        if (!display.focused()) {
-            // Paused: no frames, no game time; the clock restarts when the focus is back.
-            display.waitEvents(0.1);
-            last = now();
-            limiter.reset();
-            continue;
-        }
-        if (inspector) {
-            std::erase_if(events, [&](const engine::InputEvent& e) {
-                if (e.kind == engine::InputEvent::Kind::Key && e.key == "F1") {
-                    inspector->toggle();
-                    return true;
-                }
-                return false;
-            });
-        }
-        for (const auto& e : input.eventsAt(f)) events.push_back(e);
-        if (limits.touches) limits.touches->addEvents(app, f, events);
-        if (recorded)
-            for (const auto& e : events) recorded->add(f, e);
-        app.input().setScreenSize(display.drawableSize());
-        app.input().beginFrame(events);
-        double t = now();
-        float dt = static_cast<float>(std::clamp(t - last, 0.0, 0.1));
-        last = t;
-        app.frame(dt);
-        if (inspector) inspector->draw(dt);
-        display.present();
-        double wait = limiter.waitBefore(now(), app.targetFrameRate());
-        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    WindowLoop loop(app, display, input, recorded, analytics, limits, inspector);
+    while (loop.step()) {
     }
-    display.setRawEventHook({});
-    return app.framesRun() - first;
+    return loop.framesRun();
 }
 
 std::function<void()> offscreenAfterFrame(engine::Application& app, engine::gl::RenderModule& render, std::vector<Capture> captures,

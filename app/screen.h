@@ -1,6 +1,7 @@
 #pragma once
 // The game on a screen: a window with a measured, paced frame loop, or an offscreen picture drawn
 // after each fixed step (frame_loop.h), with captures of chosen frames as PNG files.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/frame_loop.h"
+#include "engine/platform/display.h"
 
 namespace engine {
 class Application;
@@ -31,6 +33,39 @@ struct Capture {
 };
 // "FRAME:FILE"; nothing when malformed.
 std::optional<Capture> parseCapture(const std::string& text);
+
+// The window's loop one pass at a time, for hosts that call it from their own loop (a browser's
+// animation frames): step() polls, runs a frame (none while paused), presents and paces; it returns
+// false once the loop is over.
+class WindowLoop {
+public:
+    WindowLoop(engine::Application& app, engine::Display& display, const engine::InputTimeline& input,
+               engine::InputTimeline* recorded, const engine::AnalyticsService& analytics, const FixedStepLimits& limits,
+               Inspector* inspector);
+    ~WindowLoop();
+    WindowLoop(const WindowLoop&) = delete;
+    WindowLoop& operator=(const WindowLoop&) = delete;
+    bool step();
+    int64_t framesRun() const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    double now() const;
+    engine::Application& app_;
+    engine::Display& display_;
+    const engine::InputTimeline& input_;
+    engine::InputTimeline* recorded_;
+    const engine::AnalyticsService& analytics_;
+    FixedStepLimits limits_;
+    Inspector* inspector_;
+    Clock::time_point t0_;
+    int64_t first_;
+    double last_ = 0;
+    engine::FrameLimiter limiter_;
+    std::optional<double> completedAt_;
+    size_t eventsSeen_ = 0;
+    std::vector<engine::InputEvent> events_;
+};
 
 // Runs the window's loop until the window closes, a limit is reached or the game quits. The frame time
 // is the measured one clamped to 0.1 s; frames are paced to the application's target frame rate;

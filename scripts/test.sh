@@ -29,5 +29,5 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 FUZZ_SECONDS=${FUZZ_SECONDS:-60} FUZZ_RUNS=${FUZZ_RUNS:-1000} ./scripts/fuzz.sh
 
-# The browser build: its tests under node and a replay against its own expected report.
+# The browser build: its tests under node, a replay against its own expected report, the page in Chromium.
 ./scripts/web.sh test

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The game for a phone's browser: WebAssembly and WebGL 2, one page.
 #   ./scripts/web.sh           builds build-web/ (index.html, indigo-run.js, .wasm, .data)
-#   ./scripts/web.sh test      builds, then runs the tests under node and the headless replay check
-#   ./scripts/web.sh browser   builds, then runs the browser test (headless Chromium, phone viewport)
+#   ./scripts/web.sh test      builds, then runs the tests under node, the headless replay check and
+#                              the browser test
+#   ./scripts/web.sh browser [SHOT.png]   builds, then runs the browser test (headless Chromium, phone
+#                              viewport, touch); SHOT.png keeps its screenshot of the running level
 #   ./scripts/web.sh serve [PORT]   builds, then serves build-web/ on 127.0.0.1 (default port 8080)
 # Bullet, SDL2 and GoogleTest are built for wasm once, from Debian's own sources, into a cache outside
 # the tree (INDIGO_WEB_CACHE, default $XDG_CACHE_HOME/indigo-run-web), so reruns only build the game.
@@ -120,13 +122,25 @@ emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DINDIGO_WER
   -DINDIGO_WEB_DEPS="$prefix" -DCMAKE_CROSSCOMPILING_EMULATOR="$node_bin;--no-experimental-fetch" >/dev/null
 cmake --build build-web -j "$jobs"
 
+# The browser test: Debian's Chromium driven by puppeteer-core, pinned (24.43 is the last line that runs
+# on node 20) and kept in the cache. $1: where to keep its screenshot of the running level (optional).
+browser_test() {
+  ./scripts/install-deps.sh browser
+  local npm_dir=$cache/npm
+  if [ "$(node -p "try { require('$npm_dir/node_modules/puppeteer-core/package.json').version } catch (e) { '' }")" != 24.43.1 ]; then
+    mkdir -p "$npm_dir"
+    (cd "$npm_dir" && npm install --no-audit --no-fund --silent puppeteer-core@24.43.1)
+  fi
+  NODE_PATH=$npm_dir/node_modules node "$root/web/test/browser.cjs" build-web "${1:-}"
+}
+
 case "$mode" in
   test)
     ctest --test-dir build-web --output-on-failure -j "$jobs"
+    browser_test
     ;;
   browser)
-    ./scripts/install-deps.sh browser
-    "$root/web/test/run.sh"
+    browser_test "${2:-}"
     ;;
   serve)
     port=${2:-8080}

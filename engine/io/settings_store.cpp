@@ -394,6 +394,7 @@ bool SettingsStore::save() {
 
     // From here the new file is in place, so it is what "saved" means, even if the directory sync fails.
     saved_ = values_;
+    if (onSaved) onSaved();
 
     // Sync the directory so the rename itself survives a power loss.
     if (!syncDirectory(dir_)) {

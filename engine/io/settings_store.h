@@ -43,6 +43,10 @@ public:
     nlohmann::json savedJson() const;
     nlohmann::json toJson() const;
 
+    // Called after every save that put the new file in place, for file systems that keep files only
+    // when told to (a browser's storage is flushed from here).
+    std::function<void()> onSaved;
+
     // Test seam: called after the temporary file has received `bytesWritten` of its bytes and before it
     // is renamed; a test makes it end the process to simulate a crash in the middle of a save.
     std::function<void(size_t bytesWritten)> onPartialWriteForTest;

@@ -26,6 +26,8 @@ public:
     // Blocks until an event arrives or `seconds` pass (a paused, unfocused window idles here).
     virtual void waitEvents(double /*seconds*/) {}
     virtual void present() {}
+    // Whether the host paces frames (a browser's animation frames), so the loop must not sleep.
+    virtual bool pacedByHost() const { return false; }
     virtual bool offscreen() const = 0;
     // Plays a haptic pulse on the device (a gamepad's rumble); nothing where there is none.
     virtual void rumble(HapticKind /*kind*/) {}

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/platform/browser.h"
 #include "engine/platform/display.h"
 
 namespace engine {
@@ -86,6 +87,7 @@ public:
     }
 
     void waitEvents(double seconds) override {
+        if (browser::hostRunsFrames()) return;  // the browser idles between its animation frames
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, static_cast<int>(seconds * 1000))) SDL_PushEvent(&e);
     }
@@ -95,13 +97,14 @@ public:
         SDL_GL_GetDrawableSize(window_, &w, &h);
         return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
     }
-    bool focused() const override { return focused_; }
+    // In a browser the page also pauses the game: hidden, or the back button pressed.
+    bool focused() const override { return focused_ && !browser::pageAsksPause(); }
+    bool pacedByHost() const override { return browser::hostRunsFrames(); }
     void present() override { SDL_GL_SwapWindow(window_); }
     bool offscreen() const override { return false; }
     void setRawEventHook(RawEventHook hook) override { hook_ = std::move(hook); }
 
     void rumble(HapticKind kind) override {
-        if (!controller_) return;
         // Low-frequency motor, high-frequency motor (0..1), milliseconds.
         struct Pattern {
             float low, high;
@@ -115,6 +118,11 @@ public:
             case HapticKind::Success: p = {0.35f, 0.75f, 160}; break;
             case HapticKind::Warning: p = {0.6f, 0.3f, 130}; break;
             case HapticKind::Failure: p = {1.0f, 0.5f, 260}; break;
+        }
+        // No gamepad: a phone's browser vibrates instead (nothing happens where it cannot).
+        if (!controller_) {
+            browser::vibrate(static_cast<int>(p.ms));
+            return;
         }
         SDL_GameControllerRumble(controller_, static_cast<Uint16>(p.low * 65535), static_cast<Uint16>(p.high * 65535), p.ms);
     }

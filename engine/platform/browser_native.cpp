@@ -1,0 +1,18 @@
+#include "engine/platform/browser.h"
+
+#include <utility>
+
+namespace engine::browser {
+
+bool hostRunsFrames() { return false; }
+bool pageAsksPause() { return false; }
+bool vibrate(int) { return false; }
+void persistFiles() {}
+
+void runFrameLoop(std::function<bool()> frame, std::function<void()> done) {
+    while (frame()) {
+    }
+    if (done) done();
+}
+
+}  // namespace engine::browser

@@ -1,0 +1,176 @@
+// The page in a real browser: Debian's Chromium, headless, with a phone's viewport and touch, driven
+// by puppeteer-core. Each check prints its outcome; the last line is "N passed, N failed".
+//   node browser.cjs BUILD_DIR [SCREENSHOT.png]
+// Needs NODE_PATH to reach puppeteer-core (scripts/web.sh browser sets it up).
+'use strict';
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const puppeteer = require('puppeteer-core');
+
+const buildDir = path.resolve(process.argv[2] || 'build-web');
+const screenshotFile = process.argv[3];
+const phone = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const results = [];
+function check(name, ok, detail) {
+  results.push(ok);
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ' (' + detail + ')' : ''}`);
+}
+
+// A static server for the build directory on 127.0.0.1 (any free port).
+function serve(root) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(root, name === '/' ? 'index.html' : path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
+    if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// RGBA pixels of an 8-bit RGB or RGBA PNG (what Chromium's screenshots are).
+function decodePng(buf) {
+  let pos = 8, width = 0, height = 0, channels = 4;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos), type = buf.toString('ascii', pos + 4, pos + 8), data = buf.subarray(pos + 8, pos + 8 + len);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      channels = data[9] === 6 ? 4 : 3;
+      if (data[8] !== 8 || (data[9] !== 6 && data[9] !== 2)) throw new Error('unexpected PNG format');
+    } else if (type === 'IDAT') idat.push(data);
+    pos += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat)), stride = width * channels, out = Buffer.alloc(width * height * 4);
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)], line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? line[i - channels] : 0, b = prev[i], c = i >= channels ? prev[i - channels] : 0;
+      let p = 0;
+      if (filter === 1) p = a;
+      else if (filter === 2) p = b;
+      else if (filter === 3) p = (a + b) >> 1;
+      else if (filter === 4) {
+        const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (line[i] + p) & 255;
+    }
+    for (let x = 0; x < width; x++) {
+      for (let k = 0; k < 3; k++) out[(y * width + x) * 4 + k] = line[x * channels + k];
+      out[(y * width + x) * 4 + 3] = channels === 4 ? line[x * channels + 3] : 255;
+    }
+    prev = line;
+  }
+  return { width, height, rgba: out };
+}
+
+async function main() {
+  const server = await serve(buildDir);
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // Chromium refuses root otherwise
+  const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args });
+  try {
+    const page = await browser.newPage();
+    await page.emulate({ viewport: phone, userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile IndigoRunTest' });
+    const consoleLines = [];
+    page.on('console', (m) => consoleLines.push(m.text()));
+    page.on('pageerror', (e) => consoleLines.push('page error: ' + e.message));
+    const cdp = await page.createCDPSession();
+    const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+    const firstFrame = () => page.waitForFunction(() => window.indigoStats && window.indigoStats.firstFrameMs !== null, { timeout: 90000 });
+    // Each run writes a report of its own (the page's files last across loads).
+    const reportOf = (stage) => `/indigo-run/browser-test-${stage}.json`;
+    const readReport = (report) => page.waitForFunction((file) => {
+      try { return Module.FS.readFile(file, { encoding: 'utf8' }); } catch (e) { return false; }
+    }, { timeout: 120000, polling: 250 }, report).then((h) => h.jsonValue()).then(JSON.parse);
+
+    // 1. The page loads and draws; the run is bounded so that it ends with a report.
+    const frames = 150;
+    await page.goto(`${base}?run=--frames+${frames}+--report+${reportOf('drag')}+--dump+PantScript`, { waitUntil: 'load' });
+    let loaded = true;
+    await firstFrame().catch(() => { loaded = false; });
+    const stats = await page.evaluate(() => window.indigoStats);
+    check('the page loads and draws its first frame', loaded, loaded ? `after ${stats.firstFrameMs.toFixed(0)} ms` : consoleLines.slice(-5).join(' | '));
+    if (!loaded) return;
+    const canvas = await page.evaluate(() => { const c = document.getElementById('canvas'); return [c.width, c.height, window.devicePixelRatio]; });
+    check('the canvas fills the screen at the device pixel ratio', canvas[0] === phone.width * phone.deviceScaleFactor &&
+          canvas[1] === phone.height * phone.deviceScaleFactor, `${canvas[0]}x${canvas[1]} at ${canvas[2]}`);
+
+    // 2. A touch starts the run, a drag to the right steers the column.
+    const cx = phone.width / 2, cy = phone.height * 0.6;
+    await touch('touchStart', cx, cy);
+    for (let i = 1; i <= 12; i++) {
+      await touch('touchMove', cx + i * 12, cy);
+      await new Promise((r) => setTimeout(r, 40));
+    }
+    await new Promise((r) => setTimeout(r, 600));
+    // 3. The running level on screen: not blank, and the track in its middle.
+    const shot = await page.screenshot({ type: 'png' });
+    if (screenshotFile) fs.writeFileSync(screenshotFile, shot);
+    await touch('touchEnd');
+    const img = decodePng(shot);
+    const colours = new Set();
+    let trackLike = 0, samples = 0;
+    for (let y = Math.floor(img.height * 0.55); y < img.height * 0.9; y += 4)
+      for (let x = Math.floor(img.width * 0.3); x < img.width * 0.7; x += 4) {
+        const i = (y * img.width + x) * 4, r = img.rgba[i], g = img.rgba[i + 1], b = img.rgba[i + 2];
+        colours.add((r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
+        samples++;
+        // The track is a light grey-violet road, unlike the sky, the ground or the page.
+        if (Math.abs(r - g) < 40 && Math.abs(g - b) < 50 && r > 120) trackLike++;
+      }
+    check('a screenshot of the running level is not blank', colours.size > 20, `${colours.size} colours`);
+    check('the screenshot shows the track ahead of the column', trackLike / samples > 0.25, `${(100 * trackLike / samples).toFixed(0)} % track-coloured`);
+
+    // The run ends after its frames and writes its report: the touch started it and the drag moved the lead pant.
+    const r1 = await readReport(reportOf('drag')).catch((e) => { console.log('browser: no report: ' + e.message); return null; });
+    if (r1) console.log('browser: report: ' + JSON.stringify({ analytics: r1.analytics, frames: r1.frames, pants: r1.dump.PantScript && r1.dump.PantScript.slice(0, 2).map((p) => [p.path, p.position]) }));
+    const started = r1 && r1.analytics.some((e) => e.event === 'started');
+    const lead = r1 && r1.dump.PantScript.find((p) => /(^|\/)Pant0$/.test(p.path));
+    check('the touch started the run', Boolean(started) && lead && lead.position[2] > 1, lead ? `lead pant at z ${lead.position[2]}` : 'no report');
+    check('the drag moved the column to the right', Boolean(lead) && lead.position[0] > 0.5, lead ? `lead pant at x ${lead.position[0]}` : 'no report');
+    const fps = await page.evaluate(() => window.indigoStats.frames);
+    console.log(`browser: ${fps} frames drawn, first after ${stats.firstFrameMs.toFixed(0)} ms`);
+
+    // 4. Progress kept: complete the level (the N key of the test controls), then reload.
+    await page.goto(`${base}?run=--frames+90+--report+${reportOf('complete')}`, { waitUntil: 'load' });
+    await firstFrame();
+    await page.keyboard.press('KeyN');
+    const r2 = await readReport(reportOf('complete')).catch(() => null);
+    if (r2) console.log('browser: after N: ' + JSON.stringify({ analytics: r2.analytics, settings: r2.settings, log: r2.log.slice(-4) }));
+    const level2 = r2 && r2.settings.CURRENT_LEVEL;
+    await page.waitForFunction(() => window.indigoStats.persisted > 0, { timeout: 20000 }).catch(() => {});
+    await page.goto(`${base}?run=--frames+30+--report+${reportOf('reload')}`, { waitUntil: 'load' });
+    await firstFrame();
+    const r3 = await readReport(reportOf('reload')).catch(() => null);
+    check('a completed level is saved', level2 === 2, `CURRENT_LEVEL ${level2}`);
+    console.log('browser: settings after the reload: ' + JSON.stringify(r3 && r3.settings));
+    check('a reload continues at the saved level', r3 && r3.settings.CURRENT_LEVEL === 2,
+          r3 ? `CURRENT_LEVEL ${r3.settings.CURRENT_LEVEL}, scene ${r3.scene}` : 'no report');
+    const warnings = consoleLines.filter((l) => /page error|abort|Aborted/.test(l));
+    check('no page errors', warnings.length === 0, warnings.slice(0, 3).join(' | '));
+  } finally {
+    await browser.close();
+    server.close();
+    const failed = results.filter((ok) => !ok).length;
+    console.log(`${results.length - failed} passed, ${failed} failed`);
+    process.exitCode = failed ? 1 : 0;
+  }
+}
+
+main().catch((e) => {
+  console.error('browser test: ' + (e && e.stack || e));
+  const failed = results.filter((ok) => !ok).length + 1;
+  console.log(`${results.length + 1 - failed} passed, ${failed} failed`);
+  process.exit(1);
+});
