@@ -19,6 +19,8 @@ foreach(t engine_tests framework_tests game_tests)
   endif()
 endforeach()
 
+target_sources(engine_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/web/test/no_namespaces.cpp)
+
 add_executable(indigo-run-node app/main.cpp ${column_bench_srcs})
 target_compile_options(indigo-run-node PRIVATE ${INDIGO_WARNINGS})
 target_link_libraries(indigo-run-node PRIVATE indigo_app)

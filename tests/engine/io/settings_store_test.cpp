@@ -274,6 +274,7 @@ TEST_F(SettingsStoreTest, AReadOnlyFileSystemGivesItsOwnReason) {
     fs::create_directories(mnt);
     std::fflush(nullptr);
     const pid_t pid = ::fork();
+    if (pid < 0 && errno == ENOSYS) GTEST_SKIP() << "this target has no processes (the browser build)";
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
