@@ -65,7 +65,8 @@ void GameManager::onStart() {
     timer = 0.5f;
     minClamp = -kDefaultClamp;
     maxClamp = kDefaultClamp;
-    if (StartPanel) StartPanel->setActive(true);
+    // A touch routed before this set-up (in the scene's first frame) has already begun the run.
+    if (StartPanel && !isGameStarted) StartPanel->setActive(true);
 
     // 6. The banked total.
     playerPrefMoney = engine::settings().getInt(kTotalCashKey, 0);

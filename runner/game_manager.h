@@ -4,7 +4,8 @@
 // - Creation pauses every tween that exists at that moment.
 // - Before the first frame: activates levels[index of the level manager's chosen content]; on the
 //   first level (and with PlayerScript::isCPI off) shows tutArrow and puts vCam1 at (0.51, 3.86, 78.45)
-//   and the player root at (0, 0, 83.98); resets the clamps to ±3.8 and timer to 0.5; shows StartPanel;
+//   and the player root at (0, 0, 83.98); resets the clamps to ±3.8 and timer to 0.5; shows StartPanel
+//   (unless a touch routed in the same first frame has already begun the run);
 //   reads the banked total from "totalCash" (a non-zero one gets +15, shown in totalMoney) and the
 //   best multiplier step from "HighScoreMultiplierIndex".
 // - TouchDown / TouchUp are bound to the touch surface's pointer-down and pointer-up. The first touch

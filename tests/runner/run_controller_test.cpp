@@ -41,6 +41,18 @@ TEST_F(RunControllerTest, FirstTouchStartsTheRunAndFiresRunOncePerPant) {
     EXPECT_NEAR(worldPos("Player").z, 4 * 6.0f / 60, 1e-4f);
 }
 
+TEST_F(RunControllerTest, ATouchInTheScenesFirstFrameStartsTheRunAndHidesTheStartPanelForGood) {
+    // Touches are routed before the set-up of that frame runs (a tap while the level loads).
+    loadRun(testsupport::column(2).speed(6));
+    frameWith({down(500)});
+    EXPECT_TRUE(gm().isGameStarted);
+    EXPECT_FALSE(object("StartPanel").activeSelf()) << "the run has begun: the set-up must not show it again";
+    frameWith({up(500)});
+    frames(2);
+    EXPECT_FALSE(object("StartPanel").activeSelf());
+    EXPECT_GT(worldPos("Player").z, 0);
+}
+
 TEST_F(RunControllerTest, FiftyPixelsOfDragMoveTheLeadPantOneUnit) {
     loadRun(testsupport::column(2));
     frames(1);
