@@ -378,7 +378,11 @@ std::optional<int> start(Session& s, const std::vector<std::string>& args) {
     engine::Application& application = *s.application;
     // Saves last where the file system needs a flush of its own (a browser's storage).
     application.settings().onSaved = engine::browser::persistFiles;
-    auto [haptics, analytics] = engine::installStandardModules(application, config.dataDir / "analytics.jsonl");
+    // Named references, not a structured binding: lambdas below capture them (clang 14, the web build's
+    // compiler, cannot capture structured bindings).
+    engine::StandardModules modules = engine::installStandardModules(application, config.dataDir / "analytics.jsonl");
+    engine::Haptics& haptics = modules.haptics;
+    engine::AnalyticsService& analytics = modules.analytics;
     s.haptics = &haptics;
     s.analytics = &analytics;
     if (display) {
