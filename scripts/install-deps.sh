@@ -4,6 +4,7 @@
 #   install-deps.sh           what the native build and its tests need
 #   install-deps.sh web       also the WebAssembly toolchain and a source entry for Debian's sources
 #   install-deps.sh browser   also the browser the web build is tested in
+#   install-deps.sh fuzz      also clang and its fuzzing runtime
 set -euo pipefail
 
 packages=(
@@ -19,7 +20,9 @@ for group in "$@"; do
     # dpkg-dev unpacks source packages; gzip measures the page's transfer size.
     web) packages+=(emscripten dpkg-dev gzip); want_sources=1 ;;
     browser) packages+=(chromium chromium-driver) ;;
-    *) echo "install-deps: unknown group '$group' (web, browser)" >&2; exit 2 ;;
+    # clang's libFuzzer for the readers' fuzz targets (clang-14 itself comes with the web toolchain too).
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    *) echo "install-deps: unknown group '$group' (web, browser, fuzz)" >&2; exit 2 ;;
   esac
 done
 

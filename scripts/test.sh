@@ -27,6 +27,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ./build-sanitize/gl_tests --gtest_brief=1
 
+./scripts/install-deps.sh fuzz
 FUZZ_SECONDS=${FUZZ_SECONDS:-60} FUZZ_RUNS=${FUZZ_RUNS:-1000} ./scripts/fuzz.sh
 
 # The browser build: its tests under node, a replay against its own expected report, the page in Chromium.
