@@ -147,7 +147,7 @@ async function main() {
     await firstFrame();
     await page.keyboard.press('KeyN');
     const r2 = await readReport(reportOf('complete')).catch(() => null);
-    if (r2) console.log('browser: after N: ' + JSON.stringify({ analytics: r2.analytics, settings: r2.settings, log: r2.log.slice(-4) }));
+    if (r2) console.log('browser: after N: ' + JSON.stringify({ analytics: r2.analytics, settings: r2.settings }));
     const level2 = r2 && r2.settings.CURRENT_LEVEL;
     await page.waitForFunction(() => window.indigoStats.persisted > 0, { timeout: 20000 }).catch(() => {});
     await page.goto(`${base}?run=--frames+30+--report+${reportOf('reload')}`, { waitUntil: 'load' });
@@ -157,6 +157,20 @@ async function main() {
     console.log('browser: settings after the reload: ' + JSON.stringify(r3 && r3.settings));
     check('a reload continues at the saved level', r3 && r3.settings.CURRENT_LEVEL === 2,
           r3 ? `CURRENT_LEVEL ${r3.settings.CURRENT_LEVEL}, scene ${r3.scene}` : 'no report');
+    // 5. A store that cannot be read: set aside with a warning, the game starts from the defaults.
+    await page.evaluate(() => new Promise((resolve) => {
+      Module.FS.writeFile('/indigo-run/settings.json', '{"CURRENT_LEVEL": 2, "GAME_');
+      Module.FS.syncfs(false, resolve);
+    }));
+    await page.goto(`${base}?run=--frames+30+--report+${reportOf('corrupt')}`, { waitUntil: 'load' });
+    await firstFrame();
+    const r4 = await readReport(reportOf('corrupt')).catch(() => null);
+    const setAside = await page.evaluate(() => Module.FS.readdir('/indigo-run').filter((n) => n.startsWith('settings.json.corrupt-')));
+    const warned = r4 && r4.log.some((e) => e.level === 'warning' && /settings/.test(e.text));
+    check('a store that cannot be read is set aside with a warning', Boolean(warned) && setAside.length === 1,
+          `${setAside.length} set aside, ${warned ? 'warned' : 'no warning'}`);
+    check('the game then starts from the first level', r4 && (r4.settings.CURRENT_LEVEL || 1) === 1,
+          r4 ? `scene ${r4.scene}` : 'no report');
     const warnings = consoleLines.filter((l) => /page error|abort|Aborted/.test(l));
     check('no page errors', warnings.length === 0, warnings.slice(0, 3).join(' | '));
   } finally {
