@@ -40,7 +40,7 @@ engine::Sequence HumanMachineScript::humanCreator() {
 INDIGO_DEFINE_COMPONENT(HumanMachineScript)
 
 void HumanMachineScript::reflect(engine::Reflector<HumanMachineScript>& r) {
-    r.field("Humans", &HumanMachineScript::Humans)
+    r.state("Humans", &HumanMachineScript::Humans)
         .field("humanPrefab", &HumanMachineScript::humanPrefab)
         .state("instantiateNumb", &HumanMachineScript::instantiateNumb)
         .state("instantiatedNumb", &HumanMachineScript::instantiatedNumb)

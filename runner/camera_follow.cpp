@@ -38,8 +38,8 @@ void CameraFollow::onUpdate() {
 INDIGO_DEFINE_COMPONENT(CameraFollow)
 
 void CameraFollow::reflect(engine::Reflector<CameraFollow>& r) {
-    r.field("isFollowing", &CameraFollow::isFollowing);
+    r.state("isFollowing", &CameraFollow::isFollowing);
     r.field("FollowObject", &CameraFollow::FollowObject);
     r.state("dist", &CameraFollow::dist);
-    r.field("isFinalGame", &CameraFollow::isFinalGame);
+    r.state("isFinalGame", &CameraFollow::isFinalGame);
 }

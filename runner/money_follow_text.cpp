@@ -16,5 +16,5 @@ void MoneyFollowText::onUpdate() {
 }
 
 void MoneyFollowText::reflect(engine::Reflector<MoneyFollowText>& r) {
-    r.field("isFollow", &MoneyFollowText::isFollow).field("followObject", &MoneyFollowText::followObject);
+    r.state("isFollow", &MoneyFollowText::isFollow).state("followObject", &MoneyFollowText::followObject);
 }

@@ -49,6 +49,38 @@ TEST_F(DumpLoadTest, EveryRegisteredTypeLoadsBackWhatItDumps) {
     }
 }
 
+// A file that sets what a component sets itself as it runs is warned about, by field and type; the
+// fields a designer sets load quietly.
+TEST_F(DumpLoadTest, AFileSettingRunTimeStateIsWarned) {
+    start();
+    struct Case {
+        const char* type;
+        const char* field;
+        engine::Json value;
+        bool state;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"GameManager", "totalCash", 50, true},
+             {"PantScript", "isEnteredMud", true, true},
+             {"CameraFollow", "isFinalGame", true, true},
+             {"CameraFollow", "isFollowing", false, true},
+             {"MoneyFollowText", "isFollow", true, true},
+             {"HumanMachineScript", "Humans", engine::Json::array(), true},
+             {"GameManager", "forwardSpeed", 9, false},
+             {"CameraFollow", "FollowObject", nullptr, false},
+         }) {
+        SCOPED_TRACE(std::string(c.type) + "." + c.field);
+        engine::Json scene = {{"objects", {{{"name", "Host"}, {"components", {{{"type", c.type}, {c.field, c.value}}}}}}}};
+        engine::StagedScene staged = engine::SceneLoader(app->assets()).loadScene(scene, "scene.json");
+        ASSERT_TRUE(staged.ok()) << *staged.error;
+        const std::string expected = "/objects/0/components/0/" + std::string(c.field) + ": \"" + c.field +
+                                     "\" is run-time state that " + c.type + " sets itself";
+        bool warned = false;
+        for (const std::string& w : staged.warnings) warned = warned || w.find(expected) != std::string::npos;
+        EXPECT_EQ(warned, c.state) << ::testing::PrintToString(staged.warnings);
+    }
+}
+
 // The scene of the reference test, with the Bar's components given as `barComponents`.
 std::string barScene(const std::string& barComponents) {
     return R"({"objects": [
