@@ -2,27 +2,15 @@
 // viewport: time from navigation to the first frame, then frames per second while the run plays.
 //   node measure.cjs BUILD_DIR [SECONDS]     (NODE_PATH must reach puppeteer-core, as for browser.cjs)
 'use strict';
-const fs = require('node:fs');
-const http = require('node:http');
 const path = require('node:path');
-const puppeteer = require('puppeteer-core');
+const { serve, launch } = require('./page.cjs');
 
 const root = path.resolve(process.argv[2] || 'build-web');
 const seconds = Number(process.argv[3] || 10);
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
 (async () => {
-  const server = http.createServer((req, res) => {
-    const name = new URL(req.url, 'http://x').pathname;
-    const file = path.join(root, name === '/' ? 'index.html' : path.basename(name));
-    if (!fs.existsSync(file)) return res.writeHead(404).end();
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  await new Promise((r) => server.listen(0, '127.0.0.1', r));
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args });
+  const server = await serve(root);
+  const browser = await launch();
   const page = await browser.newPage();
   await page.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: Number(process.env.DPR || 2), isMobile: true, hasTouch: true }, userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile' });
   await page.goto(`http://127.0.0.1:${server.address().port}/`, { waitUntil: 'load' });
