@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include "app/autoplay.h"
+#include "app/balance.h"
 #include "app/frame_loop.h"
 #include "app/run_report.h"
 #include "app/run_summary.h"
 #include "app/inspector.h"
+#include "app/level_results.h"
 #include "app/screen.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/display.h"
@@ -30,6 +32,8 @@
 #include "engine/io/scene_loader.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/haptics.h"
+#include "engine/platform/audio_output.h"
+#include "engine/platform/sound.h"
 #include "engine/core/reflection.h"
 
 namespace app {
@@ -76,6 +80,12 @@ The last line of every run says the scene, the frames run and the warnings and e
   --bench-column N [--frames F] [--seed S]   time the engine on a column of N pants (set-up excluded)
   --bench-statics N [--frames F]             time a track of N static triggers, nothing moving
   --bench-game N [--frames F] [--seed S]     the --bench-column workload played by the game's components
+
+  --balance LEVEL [--runs N] [--jobs J] [--out DIR]
+                                             play N autoplay runs of level LEVEL headless (seeds 1 to N,
+                                             default 100; J worker processes at once, default one per
+                                             core) and write DIR/level-LEVEL.md (default DIR: balance)
+                                             with SVG charts of what the runs earned
 )";
 
 struct Options {
@@ -101,6 +111,10 @@ struct Options {
     std::optional<std::filesystem::path> assets;
     bool check = false;
     bool help = false;
+    std::optional<int> balance;
+    std::optional<int> runs;
+    int jobs = 0;
+    std::optional<std::filesystem::path> out;
 };
 
 int fail(const std::string& message) {
@@ -178,6 +192,19 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& args, Op
         } else if (a == "--dump") {
             if (!value(v) || v.empty()) return "--dump expects a component type name";
             o.dumps.push_back(v);
+        } else if (a == "--balance") {
+            int n;
+            if (!value(v) || !parseNumber(v, n) || n < 1) return "--balance expects a level number (1 or more)";
+            o.balance = n;
+        } else if (a == "--runs") {
+            int n;
+            if (!value(v) || !parseNumber(v, n) || n < 1) return "--runs expects a number of runs (1 or more)";
+            o.runs = n;
+        } else if (a == "--jobs") {
+            if (!value(v) || !parseNumber(v, o.jobs) || o.jobs < 1) return "--jobs expects a number of workers (1 or more)";
+        } else if (a == "--out") {
+            if (!value(v) || v.empty()) return "--out expects a directory";
+            o.out = v;
         } else if (a == "--assets") {
             if (!value(v)) return "--assets expects a directory";
             o.assets = v;
@@ -188,6 +215,7 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& args, Op
     if (o.scene && o.sceneFile) return "--scene and --scene-file cannot be used together";
     if (o.headless && o.offscreen) return "--headless and --offscreen cannot be used together";
     if (!o.offscreen && (o.size || !o.captures.empty() || o.msaa)) return "--size, --capture and --msaa need --offscreen";
+    if ((o.runs || o.jobs || o.out) && !o.balance) return "--runs, --jobs and --out need --balance";
     return std::nullopt;
 }
 
@@ -302,17 +330,21 @@ struct Session {
     // The display outlives the application: the renderer's GL objects die with the application's
     // modules, while the context is still current.
     std::unique_ptr<engine::Display> display;
+    // The audio device outlives the application too: the sound module's backend points at it.
+    std::unique_ptr<engine::AudioOutput> audio;
     std::unique_ptr<engine::Application> application;
     engine::Haptics* haptics = nullptr;
+    engine::Sound* sound = nullptr;
     engine::AnalyticsService* analytics = nullptr;
     engine::gl::RenderModule* render = nullptr;
     std::unique_ptr<Inspector> inspector;
     std::unique_ptr<WindowLoop> loop;
     std::vector<std::string> captureErrors;
-    AutoPlayer autoplayer;
+    std::optional<AutoPlayer> autoplayer;  // made once the seed is known
     RunSummary summary;
+    LevelResults levelResults;
 
-    FixedStepLimits limits() { return {o.dt, o.frames, o.untilComplete, o.autoplay ? &autoplayer : nullptr}; }
+    FixedStepLimits limits() { return {o.dt, o.frames, o.untilComplete, o.autoplay && autoplayer ? &*autoplayer : nullptr}; }
 };
 
 // Sets a run up to its first frame; an exit code when it ends before one (help, check, a bad flag).
@@ -322,6 +354,15 @@ std::optional<int> start(Session& s, const std::vector<std::string>& args) {
     if (o.help) {
         std::fputs(kUsage, stdout);
         return 0;
+    }
+    if (o.balance) {
+        BalanceOptions b;
+        b.level = *o.balance;
+        b.runs = o.runs.value_or(100);
+        b.jobs = o.jobs;
+        if (o.out) b.outDir = *o.out;
+        b.assetsDir = std::filesystem::absolute(o.assets ? *o.assets : std::filesystem::path(INDIGO_SOURCE_ASSETS));
+        return runBalance(b);
     }
     if (o.check) return runCheck(o.assets ? *o.assets : std::filesystem::path(INDIGO_SOURCE_ASSETS), o.scenes);
     if (o.report)
@@ -352,6 +393,7 @@ std::optional<int> start(Session& s, const std::vector<std::string>& args) {
             return fail("--dump: no component type named \"" + t + "\"" +
                         engine::didYouMean(t, engine::TypeRegistry::instance().names()) + " (types: " + typeList(true) + ")");
     engine::Random::seed(o.seed ? *o.seed : 1);
+    s.autoplayer.emplace(o.seed ? *o.seed : 1);
 
     std::unique_ptr<engine::Display>& display = s.display;
     std::string displayError;
@@ -380,11 +422,21 @@ std::optional<int> start(Session& s, const std::vector<std::string>& args) {
     application.settings().onSaved = engine::browser::persistFiles;
     // Named references, not a structured binding: lambdas below capture them (clang 14, the web build's
     // compiler, cannot capture structured bindings).
-    engine::StandardModules modules = engine::installStandardModules(application, config.dataDir / "analytics.jsonl");
-    engine::Haptics& haptics = modules.haptics;
-    engine::AnalyticsService& analytics = modules.analytics;
+    engine::StandardModules services = engine::installStandardModules(application, config.dataDir / "analytics.jsonl");
+    engine::Haptics& haptics = services.haptics;
     s.haptics = &haptics;
-    s.analytics = &analytics;
+    s.sound = &services.sound;
+    s.analytics = &services.analytics;
+    services.sound.setMuted(application.settings().getInt(engine::Sound::kMutedKey, 0) != 0);
+    // Sound plays in the window only: headless and offscreen runs record what the game asked for.
+    if (window) {
+        std::string audioError;
+        s.audio = engine::openAudio(audioError);
+        if (engine::AudioOutput* a = s.audio.get())
+            services.sound.setBackend({[a](engine::SoundEffect e) { a->play(e); }, [a](bool m) { a->setMuted(m); }});
+        else
+            std::fprintf(stderr, "indigo-run: no sound (%s)\n", audioError.c_str());
+    }
     if (display) {
         s.render = &application.addModule(std::make_unique<engine::gl::RenderModule>(application, *display, o.msaa));
         if (window) haptics.setBackend([d = display.get()](engine::HapticKind k) { d->rumble(k); });
@@ -425,12 +477,15 @@ void runWithoutWindow(Session& s) {
         runFixedStep(application, s.timeline, &s.recorded, *s.analytics, limits, [&] {
             draw();
             s.summary.afterFrame(application, *s.analytics);
+            s.levelResults.observe(application, *s.analytics);
         });
         engine::Vector2 px = s.render->renderer().screenPixels();
         std::fprintf(stderr, "indigo-run: %s\n", describe(stats, static_cast<int>(px.x), static_cast<int>(px.y)).c_str());
     } else {
-        runFixedStep(application, s.timeline, &s.recorded, *s.analytics, limits,
-                     [&] { s.summary.afterFrame(application, *s.analytics); });
+        runFixedStep(application, s.timeline, &s.recorded, *s.analytics, limits, [&] {
+            s.summary.afterFrame(application, *s.analytics);
+            s.levelResults.observe(application, *s.analytics);
+        });
     }
     if (s.o.summary) std::printf("%s\n", s.summary.line().c_str());
 }
@@ -469,6 +524,9 @@ int finish(Session& s) {
         engine::Json h = engine::Json::array();
         for (auto& p : haptics.pulses()) h.push_back({{"frame", p.frame}, {"kind", engine::hapticKindName(p.kind)}});
         report["haptics"] = h;
+        engine::Json sounds = engine::Json::array();
+        for (auto& e : s.sound->started()) sounds.push_back({{"frame", e.frame}, {"name", engine::soundEffectName(e.effect)}});
+        report["sounds"] = sounds;
         engine::Json log = engine::Json::array();
         for (auto& e : engine::Log::entries())
             log.push_back({{"frame", e.frame}, {"level", e.level == engine::LogLevel::Warning ? "warning" : "info"}, {"text", e.text}});
@@ -482,6 +540,7 @@ int finish(Session& s) {
             loads.push_back(entry);
         }
         report["sceneLoads"] = loads;
+        report["levels"] = s.levelResults.toJson();
         shortenFloats(report);
         if (!writeJson(*o.report, report)) return fail("cannot write " + o.report->string());
     }

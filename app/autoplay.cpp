@@ -47,6 +47,14 @@ bool isUnder(const engine::SceneObject& o, const engine::SceneObject& root) {
 
 }  // namespace
 
+AutoPlayer::AutoPlayer(uint64_t seed) : random_(static_cast<std::mt19937::result_type>(seed * 2654435761u + 1)) {
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random_); };
+    greed_ = uniform(0.6f, 1.4f);
+    reactionFrames_ = static_cast<int>(uniform(0, 9));
+    aimSpread_ = uniform(0, 0.3f);
+    firstTouchFrame_ = kFirstTouchFrame + static_cast<int64_t>(uniform(0, 60));
+}
+
 void AutoPlayer::addEvents(engine::Application& app, int64_t, std::vector<engine::InputEvent>& events) {
     // A new scene: start over, finger up.
     const uint64_t serial = app.sceneLoads().size();
@@ -56,6 +64,8 @@ void AutoPlayer::addEvents(engine::Application& app, int64_t, std::vector<engine
         tappedAt_ = -1000;
         held_ = false;
         haveLast_ = false;
+        lanes_.clear();
+        aimUntil_ = 0;
     }
     ++sceneFrame_;
     const engine::Vector2 screen = app.input().screenSize();
@@ -71,7 +81,7 @@ void AutoPlayer::addEvents(engine::Application& app, int64_t, std::vector<engine
     }
     engine::SceneObject* tagged = app.world().findWithTag("GameManager");
     GameManager* gm = tagged ? tagged->getComponent<GameManager>() : nullptr;
-    if (!gm || sceneFrame_ < kFirstTouchFrame) return;
+    if (!gm || sceneFrame_ < firstTouchFrame_) return;
     steer(app, *gm, screen, events);
 }
 
@@ -144,8 +154,8 @@ float AutoPlayer::chooseLane(engine::Application& app, GameManager& gm, engine::
             const float cx = (it.e.x0 + it.e.x1) / 2;
             const bool inside = x + kPantHalfWidth > it.e.x0 && x - kPantHalfWidth < it.e.x1;
             switch (it.kind) {
-                case Item::Pant: score += 10 * it.w * std::exp(-(x - cx) * (x - cx) / 0.8f); break;
-                case Item::Gate: score += inside ? 6 * it.w : 0; break;
+                case Item::Pant: score += greed_ * 10 * it.w * std::exp(-(x - cx) * (x - cx) / 0.8f); break;
+                case Item::Gate: score += inside ? greed_ * 6 * it.w : 0; break;
                 case Item::Obstacle:
                     score -= (x + kPantHalfWidth + 0.35f > it.e.x0 && x - kPantHalfWidth - 0.35f < it.e.x1) ? 80 * it.w : 0;
                     break;
@@ -183,7 +193,16 @@ void AutoPlayer::steer(engine::Application& app, GameManager& gm, engine::Vector
         if (response > 0.001f && response < 0.5f) unitsPerPixel_ = 0.7f * unitsPerPixel_ + 0.3f * response;
     }
 
-    targetX_ = chooseLane(app, gm, *lead);
+    // The lane it steers to is the one it chose a moment ago, and its aim wanders a little.
+    lanes_.push_back(chooseLane(app, gm, *lead));
+    while (static_cast<int>(lanes_.size()) > reactionFrames_ + 1) lanes_.pop_front();
+    if (sceneFrame_ >= aimUntil_) {
+        aimOffset_ = std::uniform_real_distribution<float>(-aimSpread_, aimSpread_)(random_);
+        aimUntil_ = sceneFrame_ + 20 + static_cast<int64_t>(random_() % 40);
+    }
+    engine::SceneObject* root = gm.PlayerParent.get();
+    const float rootX = root ? root->transform().position().x : 0;
+    targetX_ = std::clamp(lanes_.front() + aimOffset_, rootX + gm.minClamp, rootX + gm.maxClamp);
     float dragPx = (targetX_ - leadX) / unitsPerPixel_;
     const float limit = kMaxDragPx * screen.x;
     dragPx = std::clamp(dragPx, -limit, limit);

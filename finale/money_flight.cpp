@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/platform/sound.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
@@ -15,6 +16,7 @@ namespace {
 
 void landMoney(GameManager& manager, bool pulse, const std::function<void()>& onLanded) {
     if (pulse) Reusable::Haptic::Light();
+    engine::playSound(engine::SoundEffect::MoneyLanding);
     if (engine::Text* label = manager.totalMoney.get()) {
         engine::SceneObject& labelObject = label->sceneObject();
         if (!engine::tween::isTweening(labelObject))

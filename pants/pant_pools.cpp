@@ -5,6 +5,7 @@
 // between two resets of the column's mudEffectCount, 1.5 s after an entry), muddy material at 0.5 s.
 // Water: splashes at 0.35 s, +5 at 0.55 s for a dirty pant, clean material at 0.5 s unless painted.
 // Only pants with a player root react (a loose pant lying in a pool volume is left alone).
+#include "engine/platform/sound.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/renderer.h"
@@ -124,6 +125,7 @@ void mudSplash(PantScript& pant) {
     }, kMudCostDelay);
     if (GameManager* gm = pant.manager()) gm->PulseMoneyText(kMoneyPulse);
     Reusable::Haptic::Medium();
+    engine::playSound(engine::SoundEffect::Mud);
 
     PlayerScript* player = pant.playerScript();
     if (!player || player->mudEffectCount >= kMudDecalPants) return;
@@ -138,6 +140,7 @@ void mudSplash(PantScript& pant) {
 // 0.35 s after a water entry: two splashes and, for a dirty pant, the washing reward 0.2 s later.
 void waterSplash(PantScript& pant) {
     Reusable::Haptic::Medium();
+    engine::playSound(engine::SoundEffect::Wash);
     engine::Vector3 at = pant.transform().position();
     for (float side : {-kDecalOffset, kDecalOffset})
         if (auto splash = placeCopy(pant.Water, at + engine::Vector3{side, 0, 0}, 0, kSplashAngles))

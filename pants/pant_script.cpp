@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/platform/sound.h"
 #include "engine/anim/animator.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
@@ -143,6 +144,7 @@ void PantScript::PickUp(engine::SceneObject& other) {
     if (ps->pants.empty()) return;
 
     Reusable::Haptic::Medium();
+    engine::playSound(engine::SoundEffect::Pickup);
     engine::Ref<engine::SceneObject> last = ps->pants.back();
     loose->RideKinematic();
     other.transform().setParent(&PlayerParent->transform(), true);
@@ -171,6 +173,7 @@ void PantScript::HitObstacle(engine::Collider& obstacle) {
         index = static_cast<int32_t>(it - ps->pants.begin());
     }
     Reusable::Haptic::Heavy();
+    engine::playSound(engine::SoundEffect::ObstacleHit);
     obstacle.setEnabled(false);
     ps->ObstacleHit(obstacle.sceneObject(), index);
 }
@@ -217,6 +220,7 @@ void PantScript::Fall() {
     engine::SceneObject& self = sceneObject();
     PlayerScript* ps = playerScript();
     GameManager* gm = ps ? ps->manager.get() : nullptr;
+    engine::playSound(engine::SoundEffect::Fall);
     const bool wasLead = gm && gm->firstPant == &self;
     // A lead pant that falls hands the lead to the first pant behind it that is not falling too.
     engine::SceneObject* heir = nullptr;

@@ -1,5 +1,6 @@
 #include "pants/spray_gate_script.h"
 
+#include "engine/platform/sound.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
@@ -63,6 +64,7 @@ void SprayGateScript::onTriggerExit(engine::Collider& other) {
     pant->sprites = sprites;
     pant->isAllowedToCreateSprite = true;
     pant->startSequence(pant->SpriteGenerator(kSpriteTrailLength));
+    engine::playSound(engine::SoundEffect::Paint);
 
     if (pant->isPainted) return;
     PlayerScript* player = pant->playerScript();

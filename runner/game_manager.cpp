@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/platform/sound.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
@@ -40,6 +41,8 @@ void setLocalX(engine::SceneObject& o, float x) {
 void GameManager::onCreate() { engine::tween::pauseAll(); }
 
 void GameManager::onStart() {
+    // The music loop plays on from level to level: asked again, it does not restart.
+    engine::playSound(engine::SoundEffect::Music);
     // 1. The level object of the chosen content.
     Reusable::LevelManager* levelManager = Reusable::LevelManager::Instance.get();
     if (levelManager && levelManager->currentLevelType1Content) {

@@ -5,6 +5,7 @@
 #include "engine/physics/physics_module.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/haptics.h"
+#include "engine/platform/sound.h"
 #include "engine/runtime/application.h"
 #include "engine/ui/ui_input_module.h"
 #include "engine/vcam/vcam_module.h"
@@ -13,13 +14,14 @@ namespace engine {
 
 StandardModules installStandardModules(Application& app, std::optional<std::filesystem::path> analyticsFile) {
     Haptics& haptics = app.addModule(std::make_unique<Haptics>());
+    Sound& sound = app.addModule(std::make_unique<Sound>());
     AnalyticsService& analytics =
         analyticsFile ? static_cast<AnalyticsService&>(app.addModule(std::make_unique<FileAnalyticsService>(*analyticsFile)))
                       : app.addModule(std::make_unique<AnalyticsService>());
     app.addModule(std::make_unique<UiInputModule>(app));
     app.addModule(std::make_unique<PhysicsModule>());
     app.addModule(std::make_unique<CameraBrainModule>(app));
-    return {haptics, analytics};
+    return {haptics, sound, analytics};
 }
 
 }  // namespace engine

@@ -8,14 +8,16 @@ namespace engine {
 
 class Application;
 class Haptics;
+class Sound;
 class AnalyticsService;
 
 struct StandardModules {
     Haptics& haptics;
+    Sound& sound;
     AnalyticsService& analytics;
 };
 
-// Haptics and analytics first (services components reach during creation), then UI input (its
+// Haptics, sound and analytics first (services components reach during creation), then UI input (its
 // pointer bindings run in step 1, right after input is sampled), physics, and the camera brain
 // (cameras must be in place before the frame is drawn). With `analyticsFile` the analytics events are
 // also appended there; without, they are only kept in memory (tests).

@@ -1,5 +1,6 @@
 #include "framework/ui/level_canvas_manager.h"
 
+#include "engine/platform/sound.h"
 #include "engine/core/reflection.h"
 
 #include <string>
@@ -129,6 +130,7 @@ engine::Sequence LevelCanvasManager::Victory() {
     setActive(GetRandomWinCanvas(), true);
     setActive(inGameCanvas, false);
     Haptic::Success();
+    engine::playSound(engine::SoundEffect::Win);
 }
 
 engine::Sequence LevelCanvasManager::Defeat() {
@@ -138,6 +140,7 @@ engine::Sequence LevelCanvasManager::Defeat() {
     setActive(GetRandomWinCanvas(), false);
     setActive(inGameCanvas, false);
     Haptic::Failure();
+    engine::playSound(engine::SoundEffect::Fail);
 }
 
 void LevelCanvasManager::RestartLevel() {

@@ -2,6 +2,10 @@
 // recording like a person's: replayed, the same run gives the same report.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <set>
+
 #include "run_support.h"
 
 namespace {
@@ -42,6 +46,17 @@ TEST_F(AutoplayTest, CompletesTheFirstLevelAndItsRecordingReplaysTheSameRun) {
     ASSERT_FALSE(touches["events"].empty());
     for (auto& e : touches["events"]) EXPECT_TRUE(e.contains("pointer")) << e.dump();
 
+    // What the level came to, as the balancing page reads it.
+    ASSERT_FALSE(report["levels"].empty());
+    const auto& level = report["levels"][0];
+    EXPECT_EQ(level["level"], 1);
+    EXPECT_EQ(level["outcome"], "completed");
+    EXPECT_GT(level["moneyAtFinish"].get<int>(), 0);
+    EXPECT_GT(level["humansMet"].get<int>(), 0);
+    EXPECT_GT(level["pantsHung"].get<int>(), 0);
+    EXPECT_EQ(level["multiplierStep"], report["settings"]["HighScoreMultiplierIndex"]) << "a first run's step is its best";
+    EXPECT_EQ(level["banked"], report["settings"]["totalCash"]);
+
     r = play("replay", {"--input", (dir / "touches.json").string()});
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     auto replay = readJson(dir / "replay.json");
@@ -49,6 +64,30 @@ TEST_F(AutoplayTest, CompletesTheFirstLevelAndItsRecordingReplaysTheSameRun) {
     EXPECT_EQ(replay["settings"], report["settings"]);
     EXPECT_EQ(replay["analytics"], report["analytics"]);
     EXPECT_EQ(replay["dump"], report["dump"]);
+    EXPECT_EQ(replay["levels"], report["levels"]);
+
+    // The same input file again: the very same report, byte for byte.
+    r = play("again", {"--input", (dir / "touches.json").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    auto bytes = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(bytes(dir / "again.json"), bytes(dir / "replay.json"));
+}
+
+TEST_F(AutoplayTest, EachSeedIsAPlayerOfItsOwn) {
+    // Players differ (when they first touch, how they aim), so seeds spread over a level's outcomes.
+    std::set<std::string> recordings;
+    for (const std::string seed : {"1", "2", "3"}) {
+        const auto file = dir / ("touches-" + seed + ".json");
+        auto r = testsupport::runGame({"--headless", "--autoplay", "--until-complete", "--seed", seed, "--data-dir",
+                                       (dir / ("data-" + seed)).string(), "--record", file.string()},
+                                      dir);
+        ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+        recordings.insert(readJson(file)["events"].dump());
+    }
+    EXPECT_EQ(recordings.size(), 3u);
 }
 
 }  // namespace

@@ -55,6 +55,11 @@ protected:
         return static_cast<int>(std::count_if(report["log"].begin(), report["log"].end(),
                                               [&](const json& e) { return e["text"] == text; }));
     }
+    // How many times the game asked for a sound.
+    static int sounds(const json& report, const std::string& name) {
+        return static_cast<int>(std::count_if(report["sounds"].begin(), report["sounds"].end(),
+                                              [&](const json& e) { return e["name"] == name; }));
+    }
     static int analytics(const json& report, const std::string& event) {
         return static_cast<int>(std::count_if(report["analytics"].begin(), report["analytics"].end(),
                                               [&](const json& e) { return e["event"] == event; }));
@@ -81,6 +86,14 @@ TEST_F(LevelRunTest, ScriptedDragEarnsWhatTheTrackPays) {
     }
     EXPECT_EQ(painted, 7);
     EXPECT_EQ(dirty, 0);
+    // Each moment is heard: five loose pants, seven pants through the mud, the water and the gate, one hit.
+    EXPECT_EQ(sounds(report, "pickup"), 5);
+    EXPECT_EQ(sounds(report, "mud"), 7);
+    EXPECT_EQ(sounds(report, "wash"), 7);
+    EXPECT_EQ(sounds(report, "paint"), 7);
+    EXPECT_EQ(sounds(report, "obstacle"), 1);
+    EXPECT_EQ(sounds(report, "fall"), 0);
+    EXPECT_EQ(sounds(report, "fail"), 0);
 }
 
 TEST_F(LevelRunTest, ColumnSteeredIntoTheDropLosesTheLevelOnce) {
@@ -90,6 +103,8 @@ TEST_F(LevelRunTest, ColumnSteeredIntoTheDropLosesTheLevelOnce) {
     EXPECT_EQ(manager(report)["isFailed"], true);
     EXPECT_EQ(manager(report)["isGameStarted"], false);
     EXPECT_EQ(analytics(report, "failed"), 1);
+    EXPECT_EQ(sounds(report, "fall"), 7);
+    EXPECT_EQ(sounds(report, "fail"), 1);
     // The fail layer says what happened and offers a restart.
     std::vector<std::string> shown;
     for (auto& t : report["dump"]["Text"])

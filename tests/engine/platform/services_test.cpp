@@ -2,12 +2,15 @@
 // the default one appends one JSON line each to analytics.jsonl.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/analytics.h"
 #include "engine/platform/haptics.h"
+#include "engine/platform/sound.h"
+#include "engine/platform/synth.h"
 #include "support/app_fixture.h"
 
 namespace {
@@ -24,6 +27,49 @@ TEST_F(ServicesTest, HapticsRecordEveryPulseAndPlayThemOnTheBackend) {
     ASSERT_EQ(haptics.pulses().size(), 3u);
     EXPECT_EQ(engine::hapticKindName(haptics.pulses()[1].kind), "warning");
     EXPECT_EQ(played.size(), 3u);
+}
+
+TEST_F(ServicesTest, SoundRecordsEveryRequestAndMutingSilencesOnlyTheBackend) {
+    start();
+    auto& sound = app->addModule(std::make_unique<engine::Sound>());
+    std::vector<std::string> played;
+    bool backendMuted = false;
+    sound.setBackend({[&](engine::SoundEffect e) { played.emplace_back(engine::soundEffectName(e)); },
+                      [&](bool m) { backendMuted = m; }});
+    engine::playSound(engine::SoundEffect::Pickup);
+    frames(2);
+    sound.setMuted(true);
+    EXPECT_TRUE(backendMuted);
+    engine::playSound(engine::SoundEffect::Win);
+    sound.setMuted(false);
+    engine::playSound(engine::SoundEffect::Music);
+    ASSERT_EQ(sound.started().size(), 3u);
+    EXPECT_EQ(sound.started()[1].frame, 1);
+    EXPECT_EQ(engine::soundEffectName(sound.started()[1].effect), "win");
+    EXPECT_EQ(played, (std::vector<std::string>{"pickup", "music"}));
+}
+
+TEST(SynthTest, EveryEffectIsAudibleBoundedAndTheSameEachTime) {
+    for (int i = 0; i < engine::kSoundEffectCount; ++i) {
+        const auto effect = static_cast<engine::SoundEffect>(i);
+        SCOPED_TRACE(std::string(engine::soundEffectName(effect)));
+        const std::vector<float> s = engine::synthesize(effect);
+        ASSERT_GT(s.size(), static_cast<size_t>(engine::kSynthRate / 20)) << "at least 50 ms";
+        double energy = 0;
+        float peak = 0;
+        for (float x : s) {
+            ASSERT_TRUE(std::isfinite(x));
+            energy += static_cast<double>(x) * x;
+            peak = std::max(peak, std::abs(x));
+        }
+        EXPECT_LE(peak, 1.0f);
+        EXPECT_GT(std::sqrt(energy / static_cast<double>(s.size())), 0.01) << "not silent";
+        EXPECT_EQ(s, engine::synthesize(effect));
+    }
+    // The music loops: whole seconds long, and its end meets its start without a jump.
+    const std::vector<float> music = engine::synthesize(engine::SoundEffect::Music);
+    EXPECT_EQ(music.size() % engine::kSynthRate, 0u);
+    EXPECT_LT(std::abs(music.back() - music.front()), 0.05f);
 }
 
 TEST_F(ServicesTest, FileAnalyticsAppendsJsonLines) {

@@ -1,0 +1,47 @@
+#pragma once
+// What each level of a run came to, as a designer balancing the levels wants to see it: the level,
+// whether it was won, the money the column carried over the finish line, the humans who took a pant,
+// the pants hung on the end platform, the multiplier step the money tower reached and the money
+// banked. Watched after every frame of a run without a window; one entry per level scene played (the
+// boot scene, which plays no level, has none). Read by the run report and by --balance.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/reflection.h"
+
+namespace engine {
+class AnalyticsService;
+class Application;
+}  // namespace engine
+
+namespace app {
+
+struct LevelResult {
+    int32_t level = 0;
+    std::string outcome = "unfinished";  // "completed", "failed" or "unfinished"
+    int64_t startFrame = 0;
+    std::optional<int32_t> moneyAtFinish;  // none: the column never crossed the finish line
+    int32_t humansMet = 0;
+    int32_t pantsHung = 0;
+    int32_t multiplierStep = -1;  // index of the step the tower reached, -1 for none
+    int32_t banked = 0;
+};
+
+class LevelResults {
+public:
+    // Called after each frame.
+    void observe(engine::Application& app, const engine::AnalyticsService& analytics);
+    const std::vector<LevelResult>& results() const { return results_; }
+    engine::Json toJson() const;
+
+private:
+    size_t sceneSerial_ = 0;
+    size_t analyticsSeen_ = 0;
+    bool inLevel_ = false;
+    int32_t cashAtStart_ = 0;
+    std::vector<LevelResult> results_;
+};
+
+}  // namespace app

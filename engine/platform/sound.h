@@ -1,0 +1,51 @@
+#pragma once
+// Sound: the game asks for an effect by name ("play pickup") and for the music loop; every request
+// is recorded with its frame (tests, the run report); a backend plays it (the window's audio device).
+// Headless, nothing is played. Muting silences the backend, not the record: the game still asked.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/module.h"
+
+namespace engine {
+
+enum class SoundEffect { Pickup, Mud, Wash, Paint, ObstacleHit, Fall, MoneyLanding, Win, Fail, Music };
+inline constexpr int kSoundEffectCount = 10;
+// "pickup", "mud", "wash", "paint", "obstacle", "fall", "money", "win", "fail", "music".
+std::string_view soundEffectName(SoundEffect e);
+
+class Sound final : public Module {
+public:
+    // The settings-store key of the mute toggle (1: muted).
+    static constexpr const char* kMutedKey = "soundMuted";
+
+    struct Started {
+        int64_t frame;
+        SoundEffect effect;
+    };
+    void play(SoundEffect effect);
+    const std::vector<Started>& started() const { return started_; }
+    bool muted() const { return muted_; }
+    void setMuted(bool muted);
+    // What plays an effect on the device (the music loops until muted); none headless.
+    struct Backend {
+        std::function<void(SoundEffect)> play;
+        std::function<void(bool)> setMuted;
+    };
+    void setBackend(Backend backend);
+    // The running application's sound (nullptr when none is installed).
+    static Sound* current();
+
+private:
+    std::vector<Started> started_;
+    Backend backend_;
+    bool muted_ = false;
+};
+
+// What game code calls: plays through the running application's sound, if it has one.
+void playSound(SoundEffect effect);
+
+}  // namespace engine
