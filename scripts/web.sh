@@ -72,12 +72,13 @@ if ! stamp gtest; then
   mark gtest
 fi
 
-if ! stamp sdl2; then
+# The stamp's name changes with the file list, so that a cache built from an older list is rebuilt.
+if ! stamp sdl2-utils; then
   echo "web.sh: building SDL2 for wasm" >&2
   sdl=$(source_dir libsdl2 'libsdl2-*')
   # The file list of emscripten's own SDL2 port, plus what 2.26 added since.
   srcs=$(sed -n "/srcs = '''/,/'''/p" /usr/share/emscripten/tools/ports/sdl2.py | sed "s/.*'''//" | tr -s ' \n' '\n\n')
-  srcs+=$'\n'"SDL_list.c SDL_guid.c stdlib/SDL_crc16.c joystick/controller_type.c"
+  srcs+=$'\n'"SDL_list.c SDL_guid.c SDL_utils.c stdlib/SDL_crc16.c joystick/controller_type.c"
   for f in SDL_syscond.c SDL_sysmutex.c SDL_syssem.c SDL_systhread.c SDL_systls.c; do srcs+=$'\n'"thread/generic/$f"; done
   obj=$cache/sdl2-obj
   rm -rf "$obj" && mkdir -p "$obj"
@@ -85,7 +86,7 @@ if ! stamp sdl2; then
     xargs -P "$jobs" -I{} sh -c 'exec emcc -O2 -w -I"$1/include" -c "$1/src/$3" -o "$2/$(echo "$3" | tr / _).o"' _ "$sdl" "$obj" {}
   rm -f "$prefix/lib/libSDL2.a" && emar rcs "$prefix/lib/libSDL2.a" "$obj"/*.o
   rm -rf "$cache/sdl2-obj" "$prefix/include/SDL2" && mkdir -p "$prefix/include/SDL2" && cp "$sdl"/include/*.h "$prefix/include/SDL2/"
-  mark sdl2
+  mark sdl2-utils
 fi
 
 # Header-only libraries are the machine's own; stb's implementations are compiled once here.
