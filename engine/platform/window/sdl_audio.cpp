@@ -9,6 +9,9 @@
 #include "engine/platform/synth.h"
 
 namespace engine {
+// The browser build plays no sound yet: emscripten's SDL2 audio needs its own JS glue
+// (the page's audio context resumed on a gesture), which the page does not carry.
+#ifndef __EMSCRIPTEN__
 namespace {
 
 constexpr size_t kMaxVoices = 24;
@@ -111,5 +114,11 @@ std::unique_ptr<AudioOutput> openAudio(std::string& error) {
     if (!audio->open(error)) return nullptr;
     return audio;
 }
+#else
+std::unique_ptr<AudioOutput> openAudio(std::string& error) {
+    error = "the browser build has no audio output";
+    return nullptr;
+}
+#endif
 
 }  // namespace engine
