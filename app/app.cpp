@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "app/autoplay.h"
@@ -25,6 +26,9 @@
 #include "game/game_types.h"
 #include "engine/core/compat.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/component.h"
 #include "engine/core/random.h"
 #include "engine/io/data_dir.h"
 #include "engine/io/input_timeline.h"
@@ -67,6 +71,9 @@ Plays Indigo Run from the first scene of the scene list.
                          ended, its money at the finish line, the multiplier reached, the banked total
   --input FILE           replay a JSON input timeline (default: no input)
   --record FILE          write the input of the run as a JSON input timeline (default: none)
+  --levels N             without a window, with --autoplay: play N levels back to back through the
+                         next-level button, then stop; every 100 levels (and at the end) print the
+                         peak memory and the live objects and components (a soak run)
   --report FILE          write a JSON summary of the run (default: none)
   --dump TYPE            add every live component of TYPE to the report (repeatable)
   --assets DIR           the assets directory (default: the game's own)
@@ -111,6 +118,7 @@ struct Options {
     std::optional<std::filesystem::path> assets;
     bool check = false;
     bool help = false;
+    std::optional<int> levels;
     std::optional<int> balance;
     std::optional<int> runs;
     int jobs = 0;
@@ -192,6 +200,10 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& args, Op
         } else if (a == "--dump") {
             if (!value(v) || v.empty()) return "--dump expects a component type name";
             o.dumps.push_back(v);
+        } else if (a == "--levels") {
+            int n;
+            if (!value(v) || !parseNumber(v, n) || n < 1) return "--levels expects a number of levels (1 or more)";
+            o.levels = n;
         } else if (a == "--balance") {
             int n;
             if (!value(v) || !parseNumber(v, n) || n < 1) return "--balance expects a level number (1 or more)";
@@ -215,6 +227,7 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& args, Op
     if (o.scene && o.sceneFile) return "--scene and --scene-file cannot be used together";
     if (o.headless && o.offscreen) return "--headless and --offscreen cannot be used together";
     if (!o.offscreen && (o.size || !o.captures.empty() || o.msaa)) return "--size, --capture and --msaa need --offscreen";
+    if (o.levels && !o.autoplay) return "--levels needs --autoplay";
     if ((o.runs || o.jobs || o.out) && !o.balance) return "--runs, --jobs and --out need --balance";
     return std::nullopt;
 }
@@ -343,6 +356,7 @@ struct Session {
     std::optional<AutoPlayer> autoplayer;  // made once the seed is known
     RunSummary summary;
     LevelResults levelResults;
+    int soakReported = 0;  // levels won when the soak last looked
 
     FixedStepLimits limits() { return {o.dt, o.frames, o.untilComplete, o.autoplay && autoplayer ? &*autoplayer : nullptr}; }
 };
@@ -376,8 +390,14 @@ std::optional<int> start(Session& s, const std::vector<std::string>& args) {
         window = false;
         o.headless = true;
     }
-    // A window plays on until it is closed; runs without one end with the level.
-    if (!window && !o.frames && !o.untilComplete) o.untilComplete = true;
+    // A window plays on until it is closed; runs without one end with the level (or the levels asked for,
+    // within three minutes of game time each).
+    if (!window && o.levels) {
+        o.untilComplete = false;
+        if (!o.frames) o.frames = static_cast<int64_t>(*o.levels) * 60 * 180;
+    } else if (!window && !o.frames && !o.untilComplete) {
+        o.untilComplete = true;
+    }
 
     std::filesystem::path assetsDir = o.assets ? *o.assets : std::filesystem::path(INDIGO_SOURCE_ASSETS);
     std::error_code ec;
@@ -467,6 +487,27 @@ std::optional<int> start(Session& s, const std::vector<std::string>& args) {
     return std::nullopt;
 }
 
+// A soak run's line: levels played so far, the peak resident memory and what lives in the world.
+void printSoakLine(engine::Application& app, int levels) {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    size_t components = 0;
+    for (const engine::Component* c : app.world().components()) components += c->sceneObject().isLive();
+    std::fprintf(stderr, "soak: %d levels, peak RSS %.1f MB, %zu live objects, %zu live components\n", levels,
+                 static_cast<double>(usage.ru_maxrss) / 1024.0, app.world().objects().size(), components);
+}
+
+// After each frame of a soak run: a line every 100 levels, and the end once enough are won.
+void soakAfterFrame(Session& s) {
+    if (!s.o.levels) return;
+    int won = 0;
+    for (const LevelResult& r : s.levelResults.results()) won += r.outcome == "completed";
+    if (won == s.soakReported) return;
+    s.soakReported = won;
+    if (won % 100 == 0 || won >= *s.o.levels) printSoakLine(*s.application, won);
+    if (won >= *s.o.levels) s.application->requestQuit();
+}
+
 // Runs the frames of a run without a window, headless or drawn offscreen.
 void runWithoutWindow(Session& s) {
     engine::Application& application = *s.application;
@@ -478,6 +519,7 @@ void runWithoutWindow(Session& s) {
             draw();
             s.summary.afterFrame(application, *s.analytics);
             s.levelResults.observe(application, *s.analytics);
+            soakAfterFrame(s);
         });
         engine::Vector2 px = s.render->renderer().screenPixels();
         std::fprintf(stderr, "indigo-run: %s\n", describe(stats, static_cast<int>(px.x), static_cast<int>(px.y)).c_str());
@@ -485,6 +527,7 @@ void runWithoutWindow(Session& s) {
         runFixedStep(application, s.timeline, &s.recorded, *s.analytics, limits, [&] {
             s.summary.afterFrame(application, *s.analytics);
             s.levelResults.observe(application, *s.analytics);
+            soakAfterFrame(s);
         });
     }
     if (s.o.summary) std::printf("%s\n", s.summary.line().c_str());
