@@ -512,10 +512,12 @@ void soakAfterFrame(Session& s) {
 void runWithoutWindow(Session& s) {
     engine::Application& application = *s.application;
     const FixedStepLimits limits = s.limits();
+    // Input is kept only to be written out: a long soak run without --record keeps none.
+    engine::InputTimeline* recorded = s.o.record ? &s.recorded : nullptr;
     if (s.render) {
         OffscreenStats stats;
         auto draw = offscreenAfterFrame(application, *s.render, s.o.captures, s.captureErrors, stats);
-        runFixedStep(application, s.timeline, &s.recorded, *s.analytics, limits, [&] {
+        runFixedStep(application, s.timeline, recorded, *s.analytics, limits, [&] {
             draw();
             s.summary.afterFrame(application, *s.analytics);
             s.levelResults.observe(application, *s.analytics);
@@ -524,7 +526,7 @@ void runWithoutWindow(Session& s) {
         engine::Vector2 px = s.render->renderer().screenPixels();
         std::fprintf(stderr, "indigo-run: %s\n", describe(stats, static_cast<int>(px.x), static_cast<int>(px.y)).c_str());
     } else {
-        runFixedStep(application, s.timeline, &s.recorded, *s.analytics, limits, [&] {
+        runFixedStep(application, s.timeline, recorded, *s.analytics, limits, [&] {
             s.summary.afterFrame(application, *s.analytics);
             s.levelResults.observe(application, *s.analytics);
             soakAfterFrame(s);
