@@ -253,12 +253,7 @@ std::string typeList(bool components) {
     return list;
 }
 
-size_t warningCount() {
-    size_t n = 0;
-    for (auto& e : engine::Log::entries())
-        if (e.level == engine::LogLevel::Warning) ++n;
-    return n;
-}
+size_t warningCount() { return static_cast<size_t>(engine::Log::total(engine::LogLevel::Warning)); }
 
 bool writeJson(const std::filesystem::path& file, const engine::Json& j) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

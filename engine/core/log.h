@@ -21,14 +21,18 @@ public:
     static void info(std::string_view text);
     static void warning(std::string_view text);
 
-    // The sink keeps every line of the run, in order.
+    // The sink keeps the lines of the run in order: at least the newest kKept of them (up to twice
+    // that), so that a soak of a thousand levels does not grow it without bound. Totals count every
+    // line ever written.
+    static constexpr size_t kKept = 20000;
     static const std::vector<LogEntry>& entries();
+    static uint64_t total(LogLevel level);
     static void clear();
     // Lines are also echoed to standard error unless turned off (tests keep their output quiet).
     static void setEcho(bool echo);
     // Frame number stamped on new entries; the engine sets it at the start of each frame.
     static void setFrame(int64_t frame);
-    // Counts entries of a level whose text equals `text`.
+    // Counts kept entries of a level whose text equals `text`.
     static int count(LogLevel level, std::string_view text);
 };
 

@@ -2,6 +2,7 @@
 // Sound: the game asks for an effect by name ("play pickup") and for the music loop; every request
 // is recorded with its frame (tests, the run report); a backend plays it (the window's audio device).
 // Headless, nothing is played. Muting silences the backend, not the record: the game still asked.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,6 +28,9 @@ public:
         SoundEffect effect;
     };
     void play(SoundEffect effect);
+    // The sounds started, in order: at least the newest kKept of them (a soak of a thousand levels
+    // must not grow the record without bound).
+    static constexpr size_t kKept = 20000;
     const std::vector<Started>& started() const { return started_; }
     bool muted() const { return muted_; }
     void setMuted(bool muted);
