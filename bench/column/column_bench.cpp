@@ -1,11 +1,7 @@
 #include "bench/column/column_bench.h"
 
-#include <LinearMath/btAlignedAllocator.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <atomic>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,7 +9,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "bench/column/alloc_count.h"
+#include "bench/column/bench_common.h"
 #include "engine/core/reflection.h"
 #include "engine/runtime/application.h"
 #include "engine/core/log.h"
@@ -25,27 +21,6 @@
 
 namespace bench {
 namespace {
-
-// Bullet allocates through its own hooks, not operator new: count those too.
-std::atomic<uint64_t> g_bulletAllocations{0};
-void* bulletAlloc(size_t size) {
-    g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
-}
-void bulletFree(void* p) { std::free(p); }
-uint64_t allocations() { return allocationCount() + g_bulletAllocations.load(std::memory_order_relaxed); }
-
-// The workload's own random numbers (splitmix64), so that a seed gives the same track everywhere.
-struct TrackRandom {
-    uint64_t state;
-    uint64_t next() {
-        uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
-    double uniform(double lo, double hi) { return lo + (hi - lo) * double(next() >> 11) * 0x1.0p-53; }
-};
 
 class ColumnRunner;
 
@@ -135,15 +110,6 @@ engine::SceneObject& addBox(engine::World& world, const char* name, const char* 
 
 const engine::Vector3 kPantSize{0.8f, 1.0f, 0.8f};
 
-double peakRssMb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
-
-using Clock = std::chrono::steady_clock;
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
 engine::AppConfig benchConfig() {
     engine::AppConfig config;
     auto dir = std::filesystem::temp_directory_path() / "indigo-run-bench";
@@ -188,20 +154,14 @@ int runColumn(int n, int frames, uint64_t seed) {
     }
     auto setupEnd = Clock::now();
 
-    // Steady state: the frames after the last join (the column is full or the track has run out).
-    std::vector<uint64_t> allocsAtFrame(static_cast<size_t>(frames) + 1);
-    std::vector<uint64_t> joinsAtFrame(static_cast<size_t>(frames) + 1);
-    allocsAtFrame.clear();
-    joinsAtFrame.clear();
+    AllocationTrace trace(frames);
     auto loopStart = Clock::now();
     for (int f = 0; f < frames; ++f) {
-        allocsAtFrame.push_back(allocations());
-        joinsAtFrame.push_back(runner.joins);
+        trace.sample(runner.joins);
         app.frame(dt);
     }
     auto loopEnd = Clock::now();
-    allocsAtFrame.push_back(allocations());
-    joinsAtFrame.push_back(runner.joins);
+    trace.sample(runner.joins);
 
     const double wall = seconds(loopStart, loopEnd);
     std::printf("N=%d frames=%d wall_s=%.4f us_per_frame=%.2f picked=%llu obstacle_contacts=%llu\n", n, frames,
@@ -210,30 +170,14 @@ int runColumn(int n, int frames, uint64_t seed) {
     std::printf("setup_s=%.4f peak_rss_mb=%.1f colliders=%zu column=%zu pool_contacts=%llu\n",
                 seconds(setupStart, setupEnd), peakRssMb(), app.module<engine::PhysicsModule>()->colliderCount(),
                 runner.column.size(), static_cast<unsigned long long>(runner.poolContacts));
-    // Allocations: in frames with joins, per join (the worst frame); after the last join, in total.
-    size_t lastJoinFrame = 0;
-    double worstPerJoin = 0;
-    uint64_t withJoins = 0;
-    for (size_t f = 0; f < static_cast<size_t>(frames); ++f) {
-        uint64_t j = joinsAtFrame[f + 1] - joinsAtFrame[f];
-        if (!j) continue;
-        lastJoinFrame = f + 1;
-        uint64_t a = allocsAtFrame[f + 1] - allocsAtFrame[f];
-        withJoins += a;
-        worstPerJoin = std::max(worstPerJoin, static_cast<double>(a) / static_cast<double>(j));
-    }
-    const uint64_t loopAllocs = allocsAtFrame.back() - allocsAtFrame.front();
-    const uint64_t steadyAllocs = allocsAtFrame.back() - allocsAtFrame[lastJoinFrame];
-    // The last 1,000 frames (or the last third of a shorter run): lists have grown to what the run needs.
-    const size_t tail = std::min<size_t>(1000, std::max<size_t>(1, static_cast<size_t>(frames) / 3));
-    const uint64_t tailAllocs = allocsAtFrame.back() - allocsAtFrame[static_cast<size_t>(frames) - tail];
+    const AllocationSummary allocs = summarize(trace, frames);
     std::printf(
         "allocs_loop=%llu joins=%llu allocs_per_join_mean=%.1f allocs_per_join_worst_frame=%.1f "
         "frames_after_last_join=%zu allocs_after_last_join=%llu allocs_last_%zu_frames=%llu\n",
-        static_cast<unsigned long long>(loopAllocs), static_cast<unsigned long long>(runner.joins),
-        runner.joins ? static_cast<double>(withJoins) / static_cast<double>(runner.joins) : 0.0, worstPerJoin,
-        static_cast<size_t>(frames) - lastJoinFrame, static_cast<unsigned long long>(steadyAllocs), tail,
-        static_cast<unsigned long long>(tailAllocs));
+        static_cast<unsigned long long>(allocs.loop), static_cast<unsigned long long>(runner.joins),
+        allocs.perJoinMean, allocs.perJoinWorstFrame, allocs.framesAfterLastJoin,
+        static_cast<unsigned long long>(allocs.afterLastJoin), allocs.tailFrames,
+        static_cast<unsigned long long>(allocs.tail));
     return 0;
 }
 
@@ -271,11 +215,6 @@ int runStatics(int n, int frames) {
     return 0;
 }
 
-bool parseInt(const std::string& s, int& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-
 constexpr const char* kUsage =
     "usage: indigo-run --bench-column N [--frames F] [--seed S]\n"
     "       indigo-run --bench-statics N [--frames F]\n";
@@ -285,28 +224,11 @@ constexpr const char* kUsage =
 bool runBenchmarkIfAsked(const std::vector<std::string>& args, int& exitCode) {
     if (args.empty() || (args[0] != "--bench-column" && args[0] != "--bench-statics")) return false;
     const bool column = args[0] == "--bench-column";
-    int n = 0, frames = column ? 3000 : 600, seed = -1;
-    auto bad = [&](const char* why) {
-        std::fprintf(stderr, "indigo-run: %s\n%s", why, kUsage);
-        exitCode = 2;
+    BenchArgs a;
+    if (!readBenchArgs(args, column ? 3000 : 600, 1000000, "expected a count from 1 to 1000000 after the benchmark's name",
+                       column, kUsage, a, exitCode))
         return true;
-    };
-    if (args.size() < 2 || !parseInt(args[1], n) || n < 1 || n > 1000000)
-        return bad("expected a count from 1 to 1000000 after the benchmark's name");
-    for (size_t i = 2; i < args.size(); i += 2) {
-        if (i + 1 >= args.size()) return bad("an option without its value");
-        if (args[i] == "--frames") {
-            if (!parseInt(args[i + 1], frames) || frames < 1) return bad("--frames expects a number above 0");
-        } else if (args[i] == "--seed" && column) {
-            if (!parseInt(args[i + 1], seed) || seed < 0) return bad("--seed expects a non-negative integer");
-        } else {
-            return bad("unknown benchmark option");
-        }
-    }
-    btAlignedAllocSetCustom(bulletAlloc, bulletFree);
-    engine::Log::setEcho(false);
-    uint64_t trackSeed = seed >= 0 ? static_cast<uint64_t>(seed) : 0x5eed0000ull + static_cast<uint64_t>(n);
-    exitCode = column ? runColumn(n, frames, trackSeed) : runStatics(n, frames);
+    exitCode = column ? runColumn(a.n, a.frames, a.trackSeed) : runStatics(a.n, a.frames);
     return true;
 }
 
