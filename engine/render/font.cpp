@@ -1,5 +1,6 @@
 #include "engine/render/font.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -100,12 +101,10 @@ float Font::measure(std::string_view s, float size) const {
     return w * size / bakedSize_;
 }
 
-void layoutText(const Font& font, std::string_view text, float size, const UiLocalRect& rect, TextAlignment alignment,
-                std::vector<GlyphQuad>& out) {
-    if (!font.valid() || text.empty() || !(size > 0)) return;
-    const float width = rect.size().x;
-    // Break into lines: explicit newlines, then words that would pass the right edge.
-    std::vector<std::string_view> lines;
+namespace {
+
+// Breaks `text` into lines: explicit newlines, then words that would pass `width` at `size`.
+void breakLines(const Font& font, std::string_view text, float size, float width, std::vector<std::string_view>& lines) {
     size_t start = 0;
     while (start <= text.size()) {
         size_t nl = text.find('\n', start);
@@ -129,6 +128,46 @@ void layoutText(const Font& font, std::string_view text, float size, const UiLoc
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }
+}
+
+}  // namespace
+
+bool textFits(const Font& font, std::string_view text, float size, const UiLocalRect& rect) {
+    if (!font.valid() || text.empty()) return true;
+    const Vector2 box = rect.size();
+    std::vector<std::string_view> lines;
+    breakLines(font, text, size, box.x, lines);
+    if (font.lineHeight() * size / font.bakedSize() * static_cast<float>(lines.size()) > box.y) return false;
+    for (std::string_view line : lines)
+        if (font.measure(line, size) > box.x) return false;
+    return true;
+}
+
+float labelFontSize(const Font& font, const Text& label, const UiLocalRect& rect) {
+    const float size = label.fontSize();
+    if (!label.bestFit || textFits(font, label.text(), size, rect)) return size;
+    float lo = std::max(label.minFontSize, 1.0f), hi = size;
+    if (lo >= size) return size;
+    if (!textFits(font, label.text(), lo, rect)) return lo;  // too long even at the smallest: it overflows
+    // Fitting is monotonic enough in the size (smaller text wraps no sooner) for a bisection.
+    while (hi - lo > size * 0.01f) {
+        float mid = (lo + hi) * 0.5f;
+        (textFits(font, label.text(), mid, rect) ? lo : hi) = mid;
+    }
+    return lo;
+}
+
+float layoutLabel(const Font& font, const Text& label, const UiLocalRect& rect, std::vector<GlyphQuad>& out) {
+    float size = labelFontSize(font, label, rect);
+    layoutText(font, label.text(), size, rect, label.alignment(), out);
+    return size;
+}
+
+void layoutText(const Font& font, std::string_view text, float size, const UiLocalRect& rect, TextAlignment alignment,
+                std::vector<GlyphQuad>& out) {
+    if (!font.valid() || text.empty() || !(size > 0)) return;
+    std::vector<std::string_view> lines;
+    breakLines(font, text, size, rect.size().x, lines);
 
     const float k = size / font.bakedSize();
     const float lineH = font.lineHeight() * k;

@@ -56,6 +56,17 @@ struct GlyphQuad {
 void layoutText(const Font& font, std::string_view text, float size, const UiLocalRect& rect, TextAlignment alignment,
                 std::vector<GlyphQuad>& out);
 
+// Whether `text` at `size`, wrapped as layoutText wraps it, fits `rect`: every line within its width
+// and the lines within its height.
+bool textFits(const Font& font, std::string_view text, float size, const UiLocalRect& rect);
+
+// The size a label is drawn at in `rect`: its fontSize, or with bestFit the largest size from fontSize
+// down to minFontSize at which its text fits (to within a hundredth of the size).
+float labelFontSize(const Font& font, const Text& label, const UiLocalRect& rect);
+
+// Lays a label out in `rect` at labelFontSize; returns that size. What the renderer draws.
+float layoutLabel(const Font& font, const Text& label, const UiLocalRect& rect, std::vector<GlyphQuad>& out);
+
 // Decodes one UTF-8 code point at `i` and advances it (invalid bytes read as '?').
 uint32_t nextCodepoint(std::string_view s, size_t& i);
 

@@ -1,6 +1,9 @@
 #pragma once
 // A text label drawn in its UiRect. fontSize is in canvas units (pixels at scale 1). The colour's
 // alpha is kept as set, also outside [0, 1] (fades may overshoot; drawing clamps).
+// With bestFit the label is drawn at the largest size from fontSize down to minFontSize at which its
+// text fits its rectangle (layoutLabel in engine/render/font.h), so that a counter that grows or a long
+// translation shrinks instead of running out of its box; below minFontSize it overflows.
 // Labels take no touches unless raycastTarget is set, so that they never hide what lies below.
 #include <array>
 #include <string>
@@ -21,6 +24,8 @@ class Text final : public UiElement {
     INDIGO_COMPONENT(Text)
 public:
     bool raycastTarget = false;
+    bool bestFit = false;
+    float minFontSize = 10;
 
     const std::string& text() const { return text_; }
     void setText(std::string t) { text_ = std::move(t); }

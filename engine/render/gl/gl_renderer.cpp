@@ -737,9 +737,9 @@ struct GlRenderer::Impl {
                         fontTexture = makeTexture(font.atlasWidth(), font.atlasHeight(), GL_RED, font.atlas().data(), true);
                     useUiTexture(fontTexture, true);
                     glyphs.clear();
-                    layoutText(font, text->text(), text->fontSize(), r, text->alignment(), glyphs);
+                    float size = layoutLabel(font, *text, r, glyphs);
                     // A soft drop shadow keeps labels readable over any background.
-                    float off = std::max(1.0f, text->fontSize() * 0.045f);
+                    float off = std::max(1.0f, size * 0.045f);
                     Color shadow{0, 0, 0, 0.35f * std::clamp(c.a, 0.0f, 1.0f)};
                     for (const GlyphQuad& q : glyphs)
                         uiQuad(m, q.min + Vector2{off * 0.5f, -off}, q.max + Vector2{off * 0.5f, -off}, q.uvMin, q.uvMax, shadow);

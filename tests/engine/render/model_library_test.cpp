@@ -98,6 +98,55 @@ TEST(TextLayout, AlignsInItsRectangleAndWrapsWordsAtItsWidth) {
     EXPECT_EQ(bounds("x", engine::TextAlignment::MiddleCenter, 0).second, 0u);
 }
 
+TEST(TextLayout, BestFitShrinksALabelIntoItsBoxButNotBelowItsSmallestSize) {
+    const engine::Font& font = engine::Font::ui();
+    ASSERT_TRUE(font.valid());
+    const engine::UiLocalRect box{{-100, -30}, {100, 30}};  // 200 x 60
+    struct Case {
+        const char* text;
+        bool bestFit;
+        float minSize;
+        enum { Kept, Shrunk, AtMinimum } expect;
+    };
+    const Case cases[] = {
+        {"123", true, 10, Case::Kept},               // fits at its own size
+        {"2147483647", false, 10, Case::Kept},       // too wide, but not asked to fit: overflows
+        {"2147483647", true, 10, Case::Shrunk},      // a long number shrinks to the width
+        {"Grab jeans and go", true, 10, Case::Shrunk},  // words wrap first; the lines must fit the height
+        {"2147483647 2147483647 2147483647", true, 30, Case::AtMinimum},  // cannot fit above 30: stays at 30
+    };
+    for (const Case& c : cases) {
+        engine::Text label;
+        label.setText(c.text);
+        label.setFontSize(48);
+        label.bestFit = c.bestFit;
+        label.minFontSize = c.minSize;
+        std::vector<engine::GlyphQuad> quads;
+        const float size = engine::layoutLabel(font, label, box, quads);
+        EXPECT_FALSE(quads.empty()) << c.text;
+        if (c.expect == Case::Kept) {
+            EXPECT_EQ(size, 48) << c.text;
+        }
+        if (c.expect == Case::AtMinimum) {
+            EXPECT_EQ(size, c.minSize) << c.text;
+        }
+        if (c.expect == Case::Shrunk) {
+            EXPECT_LT(size, 48) << c.text;
+            EXPECT_TRUE(engine::textFits(font, c.text, size, box)) << c.text;
+            EXPECT_FALSE(engine::textFits(font, c.text, size * 1.03f, box)) << c.text << ": the largest size that fits";
+            engine::UiLocalRect ink{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+            for (auto& q : quads) {
+                ink.min = {std::min(ink.min.x, q.min.x), std::min(ink.min.y, q.min.y)};
+                ink.max = {std::max(ink.max.x, q.max.x), std::max(ink.max.y, q.max.y)};
+            }
+            EXPECT_GE(ink.min.x, box.min.x - 1) << c.text;
+            EXPECT_LE(ink.max.x, box.max.x + 1) << c.text;
+            EXPECT_GE(ink.min.y, box.min.y - 1) << c.text;
+            EXPECT_LE(ink.max.y, box.max.y + 1) << c.text;
+        }
+    }
+}
+
 TEST(FrameLimiter, KeepsTheBeatOfTheTargetRate) {
     engine::FrameLimiter l;
     EXPECT_DOUBLE_EQ(l.waitBefore(10.0, 50), 0) << "the first frame waits nothing";

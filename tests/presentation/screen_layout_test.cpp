@@ -1,0 +1,221 @@
+// The screens a player sees, laid out headless from the game's own first level at phone and tablet
+// sizes, with the largest numbers the game shows (a banked total at the top of its range, level 9999):
+// every label fits its box and is big enough to read, every element lies on the screen, and no two
+// elements cover each other unless one holds the other (a label on its button, a bar's fill). A label
+// on a panel stands out from the panel's colour.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/render/font.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
+#include "framework/actions/game_flow_actions.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+using engine::Vector2;
+
+struct Box {
+    Vector2 min{1e9f, 1e9f}, max{-1e9f, -1e9f};
+    void add(engine::Vector3 p) {
+        min = {std::min(min.x, p.x), std::min(min.y, p.y)};
+        max = {std::max(max.x, p.x), std::max(max.y, p.y)};
+    }
+    bool empty() const { return !(max.x - min.x > 0.5f && max.y - min.y > 0.5f); }
+};
+
+std::ostream& operator<<(std::ostream& os, const Box& b) {
+    return os << "[" << b.min.x << ", " << b.min.y << " .. " << b.max.x << ", " << b.max.y << "]";
+}
+
+// What is drawn of one element of a screen-space canvas, in screen pixels.
+struct Drawn {
+    const engine::SceneObject* object = nullptr;
+    std::string what;  // path and kind, for messages
+    Box box;           // an image's rectangle, a label's ink
+    const engine::Text* text = nullptr;
+    float pixelSize = 0;  // a label's drawn font size in pixels
+    bool backdrop = false;  // an image that covers the screen: what panels stand on
+};
+
+// WCAG relative luminance and contrast ratio.
+float luminance(engine::Color c) {
+    auto lin = [](float v) {
+        v = std::clamp(v, 0.0f, 1.0f);
+        return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+float contrast(engine::Color a, engine::Color b) {
+    float la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+engine::Color over(engine::Color top, engine::Color below) {
+    float a = std::clamp(top.a, 0.0f, 1.0f);
+    return {top.r * a + below.r * (1 - a), top.g * a + below.g * (1 - a), top.b * a + below.b * (1 - a), 1};
+}
+
+engine::Color imageColor(const engine::Image& img) {
+    engine::Color c = img.color();
+    if (const engine::Sprite* s = img.sprite.get()) c = {c.r * s->color.r, c.g * s->color.g, c.b * s->color.b, c.a * s->color.a};
+    return c;
+}
+
+bool holds(const engine::SceneObject* outer, const engine::SceneObject* inner) {
+    for (const engine::SceneObject* p = inner; p; p = p->parent())
+        if (p == outer) return true;
+    return false;
+}
+
+enum class Screen { Start, Win, Fail };
+const char* screenName(Screen s) { return s == Screen::Start ? "start" : s == Screen::Win ? "win" : "fail"; }
+
+struct Case {
+    Vector2 size;
+    Screen screen;
+};
+
+class ScreenLayoutTest : public testsupport::GameFixture, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        ASSERT_TRUE(engine::Font::ui().valid()) << "fonts-dejavu-core is installed by the project's install script";
+    }
+    void TearDown() override {
+        assetsDir = root / "assets";  // the fixture removes only its own folders
+        GameFixture::TearDown();
+    }
+
+    // The first level as a player meets it after many levels with a full bank, at `screen` pixels.
+    void openFirstLevel(Vector2 screen) {
+        writeSettings(R"({"CURRENT_LEVEL": 9999, "GAME_TYPE_0": 9999, "totalCash": 2147483632, "soundMuted": 1})");
+        assetsDir = INDIGO_SOURCE_ASSETS;
+        startWithServices();
+        app->input().setScreenSize(screen);
+        auto err = app->loadSceneList(assetsDir / "scenes.json");
+        ASSERT_FALSE(err) << *err;
+        err = app->loadSceneNow(0);
+        ASSERT_FALSE(err) << *err;
+        frames(2);
+    }
+
+    void show(Screen screen) {
+        auto* flow = Reusable::GameFlowActions::instanceFor("ScreenLayoutTest");
+        ASSERT_NE(flow, nullptr);
+        if (screen == Screen::Win) flow->LevelCompleted(Reusable::LevelType::LevelType_1);
+        if (screen == Screen::Fail) flow->LevelFailed();
+        // The end layers show after their delays and finish opening within three seconds.
+        if (screen != Screen::Start) frames(180);
+        engine::layoutUi();
+    }
+
+    // Everything visible on the screen-space canvases, in drawing order.
+    static std::vector<Drawn> drawnElements(Vector2 screen) {
+        const engine::Font& font = engine::Font::ui();
+        std::vector<Drawn> out;
+        for (engine::Canvas* canvas : engine::Canvas::rootCanvasesInDrawOrder()) {
+            if (!canvas->screenSpace()) continue;
+            engine::forEachInDrawOrder(*canvas, [&](engine::SceneObject& o) {
+                const auto* rect = o.getComponent<engine::UiRect>();
+                if (!rect || o.getComponent<engine::Canvas>()) return;
+                if (auto* img = o.getComponent<engine::Image>(); img && img->enabled() && imageColor(*img).a > 0.02f) {
+                    Drawn d;
+                    d.object = &o;
+                    d.what = o.path() + " (image)";
+                    for (auto& c : rect->worldCorners()) d.box.add(c);
+                    d.backdrop = d.box.max.x - d.box.min.x >= screen.x * 0.95f && d.box.max.y - d.box.min.y >= screen.y * 0.95f;
+                    if (!d.box.empty()) out.push_back(d);
+                }
+                if (auto* text = o.getComponent<engine::Text>();
+                    text && text->enabled() && !text->text().empty() && text->color().a > 0.02f) {
+                    Drawn d;
+                    d.object = &o;
+                    d.what = o.path() + " \"" + text->text() + "\"";
+                    d.text = text;
+                    std::vector<engine::GlyphQuad> quads;
+                    engine::UiLocalRect r = rect->rect();
+                    float size = engine::layoutLabel(font, *text, r, quads);
+                    for (auto& q : quads) {
+                        d.box.add(o.transform().transformPoint({q.min.x, q.min.y, 0}));
+                        d.box.add(o.transform().transformPoint({q.max.x, q.max.y, 0}));
+                    }
+                    d.pixelSize = size * o.transform().lossyScale().y;
+                    if (!d.box.empty()) out.push_back(d);
+                }
+            });
+        }
+        return out;
+    }
+};
+
+TEST_P(ScreenLayoutTest, EveryElementIsOnScreenReadableAndUncovered) {
+    const Case c = GetParam();
+    openFirstLevel(c.size);
+    show(c.screen);
+    const engine::Font& font = engine::Font::ui();
+    // The sound switch's longer word.
+    if (auto* label = world().findByPath("LevelUI/HudCanvas/StartCanvas/SoundToggle/Label")) {
+        label->getComponent<engine::Text>()->setText("Sound: off");
+    }
+    const std::vector<Drawn> drawn = drawnElements(c.size);
+
+    int labels = 0;
+    for (const Drawn& d : drawn) {
+        EXPECT_TRUE(d.box.min.x >= -0.5f && d.box.min.y >= -0.5f && d.box.max.x <= c.size.x + 0.5f &&
+                    d.box.max.y <= c.size.y + 0.5f)
+            << d.what << " runs off the screen: " << d.box;
+        if (!d.text) continue;
+        ++labels;
+        const auto* rect = d.object->getComponent<engine::UiRect>();
+        float size = engine::labelFontSize(font, *d.text, rect->rect());
+        EXPECT_TRUE(engine::textFits(font, d.text->text(), size, rect->rect())) << d.what << " runs out of its box";
+        // 12 points on a phone 390 points wide, in proportion elsewhere.
+        EXPECT_GE(d.pixelSize, 0.03f * std::min(c.size.x, c.size.y)) << d.what << " is too small to read";
+        // On a panel, the label must stand out from the panel's colour over any picture below it.
+        for (const engine::SceneObject* p = d.object; p; p = p->parent()) {
+            const auto* img = p->getComponent<engine::Image>();
+            if (!img || !img->enabled() || imageColor(*img).a < 0.5f) continue;
+            engine::Color text = d.text->color();
+            float worst = std::min(contrast(text, over(imageColor(*img), engine::Color::black())),
+                                   contrast(text, over(imageColor(*img), engine::Color::white())));
+            EXPECT_GE(worst, 3.0f) << d.what << " on " << p->path();
+            break;
+        }
+    }
+    EXPECT_GT(labels, 2) << "the screen shows its labels";
+
+    for (size_t i = 0; i < drawn.size(); ++i)
+        for (size_t j = i + 1; j < drawn.size(); ++j) {
+            const Drawn &a = drawn[i], &b = drawn[j];
+            if (a.backdrop || b.backdrop || holds(a.object, b.object) || holds(b.object, a.object)) continue;
+            float w = std::min(a.box.max.x, b.box.max.x) - std::max(a.box.min.x, b.box.min.x);
+            float h = std::min(a.box.max.y, b.box.max.y) - std::max(a.box.min.y, b.box.min.y);
+            EXPECT_FALSE(w > 1 && h > 1) << a.what << " " << a.box << " and " << b.what << " " << b.box << " overlap";
+        }
+}
+
+std::vector<Case> cases() {
+    std::vector<Case> out;
+    // A phone in points, a phone in pixels, a tall phone, a short wide tablet.
+    for (Vector2 size : {Vector2{390, 844}, Vector2{1080, 1920}, Vector2{1080, 2400}, Vector2{768, 1024}})
+        for (Screen s : {Screen::Start, Screen::Win, Screen::Fail}) out.push_back({size, s});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest, ::testing::ValuesIn(cases()), [](const auto& info) {
+    std::ostringstream n;
+    n << screenName(info.param.screen) << "_" << static_cast<int>(info.param.size.x) << "x"
+      << static_cast<int>(info.param.size.y);
+    return n.str();
+});
+
+}  // namespace
