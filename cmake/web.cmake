@@ -1,9 +1,10 @@
 # The browser build's outputs: the page (index.html with indigo-run.js, .wasm and the packed assets in
 # indigo-run.data), a node build of the same game for headless runs, and node settings for the tests.
 
-# The page draws into its canvas: the surfaceless EGL context is replaced by the browser's platform code.
+# The page draws into its canvas and plays through Web Audio: the surfaceless EGL context and SDL2's
+# audio device are replaced by the browser's platform code.
 get_target_property(gl_srcs indigo_gl SOURCES)
-list(FILTER gl_srcs EXCLUDE REGEX "/egl_offscreen\\.cpp$")
+list(FILTER gl_srcs EXCLUDE REGEX "/(egl_offscreen|sdl_audio)\\.cpp$")
 file(GLOB web_platform_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/*.cpp)
 set_target_properties(indigo_gl PROPERTIES SOURCES "${gl_srcs};${web_platform_srcs}")
 
@@ -35,8 +36,9 @@ set(INDIGO_FONT_DIR /usr/share/fonts/truetype/dejavu)
 target_link_options(indigo-run PRIVATE
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${INDIGO_FONT_DIR}/DejaVuSans-Bold.ttf@${INDIGO_FONT_DIR}/DejaVuSans-Bold.ttf"
+  "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/web_audio.js"
   -lidbfs.js -sFORCE_FILESYSTEM=1
   "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]")
 file(GLOB_RECURSE indigo_asset_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/*)
-set_property(TARGET indigo-run APPEND PROPERTY LINK_DEPENDS ${indigo_asset_files})
+set_property(TARGET indigo-run APPEND PROPERTY LINK_DEPENDS ${indigo_asset_files} ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/web_audio.js)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/web/index.html ${CMAKE_CURRENT_BINARY_DIR}/index.html COPYONLY)

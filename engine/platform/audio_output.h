@@ -1,7 +1,6 @@
 #pragma once
-// The device that plays the game's sounds: SDL2's audio, mixing the synthesised effects (several at
-// once, the same effect at most a few times over) and the looping music. Opened by the window; a run
-// without one has none.
+// The device that plays the game's sounds: the mixer (engine/platform/mixer.h) fed to SDL2's audio
+// device on the desktop, to Web Audio in a browser. Opened by the window; a run without one has none.
 #include <memory>
 #include <string>
 

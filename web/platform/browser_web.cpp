@@ -19,7 +19,12 @@ EM_JS(int, indigoVibrate, (int ms), {
     }
 });
 EM_JS(void, indigoPersist, (), { if (Module.indigoPersist) Module.indigoPersist(); });
-EM_JS(void, indigoFrameDone, (), { if (Module.indigoFrame) Module.indigoFrame(); });
+// After each frame: the sound the frame asked for is mixed into the audio output's queue, and the
+// page counts the frame.
+EM_JS(void, indigoFrameDone, (), {
+    if (Module.indigoAudio) Module.indigoAudio.fill();
+    if (Module.indigoFrame) Module.indigoFrame();
+});
 
 struct FrameLoop {
     std::function<bool()> frame;

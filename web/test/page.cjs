@@ -24,7 +24,8 @@ function serve(root) {
 
 // Chromium headless, WebGL 2 in software (SwiftShader); as root it needs --no-sandbox.
 function launch() {
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'];
+  // Chromium's own autoplay policy, as on a phone: an audio context starts suspended.
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args });
 }
