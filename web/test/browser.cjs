@@ -68,7 +68,31 @@ async function main() {
     page.on('pageerror', (e) => consoleLines.push('page error: ' + e.message));
     const cdp = await page.createCDPSession();
     const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
-    const firstFrame = () => page.waitForFunction(() => window.indigoStats && window.indigoStats.firstFrameMs !== null, { timeout: 90000 });
+    // The page's own line, not a polled function: puppeteer's evaluations count as user gestures, and
+    // one running while the game opens its audio would let the audio start without a touch.
+    const firstFrame = () => new Promise((resolve, reject) => {
+      const timer = setTimeout(() => { page.off('console', seen); reject(new Error('no first frame')); }, 90000);
+      const seen = (m) => {
+        if (!/^indigo-run: first frame after/.test(m.text())) return;
+        clearTimeout(timer);
+        page.off('console', seen);
+        resolve();
+      };
+      page.on('console', seen);
+    });
+    const load = async (query) => {
+      const frame = firstFrame();
+      await page.goto(base + query, { waitUntil: 'load' });
+      await frame;
+    };
+    const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+    const audio = () => page.evaluate(() => Module.indigoAudio.stats());
+    // The loudest sample the audio output played over the next `ms`.
+    const loudestOver = async (ms) => {
+      await page.evaluate(() => Module.indigoAudio.resetPeak());
+      await sleep(ms);
+      return (await audio()).peak;
+    };
     // Each run writes a report of its own (the page's files last across loads).
     const reportOf = (stage) => `/indigo-run/browser-test-${stage}.json`;
     const readReport = (report) => page.waitForFunction((file) => {
@@ -77,9 +101,8 @@ async function main() {
 
     // 1. The page loads and draws; the run is bounded so that it ends with a report.
     const frames = 150;
-    await page.goto(`${base}?run=--frames+${frames}+--report+${reportOf('drag')}+--dump+PantScript`, { waitUntil: 'load' });
     let loaded = true;
-    await firstFrame().catch(() => { loaded = false; });
+    await load(`?run=--frames+${frames}+--report+${reportOf('drag')}+--dump+PantScript`).catch(() => { loaded = false; });
     const stats = await page.evaluate(() => window.indigoStats);
     check('the page loads and draws its first frame', loaded, loaded ? `after ${stats.firstFrameMs.toFixed(0)} ms` : consoleLines.slice(-5).join(' | '));
     if (!loaded) return;
@@ -87,9 +110,14 @@ async function main() {
     check('the canvas fills the screen at the device pixel ratio', canvas[0] === phone.width * phone.deviceScaleFactor &&
           canvas[1] === phone.height * phone.deviceScaleFactor, `${canvas[0]}x${canvas[1]} at ${canvas[2]}`);
 
+    // The browser holds the sound back until the player touches the page.
+    const before = await audio();
+    check('the sound waits for the first touch', before.state === 'suspended' && before.peak === 0, `audio ${before.state}`);
+
     // 2. A touch starts the run, a drag to the right steers the column.
     const cx = phone.width / 2, cy = phone.height * 0.6;
     await touch('touchStart', cx, cy);
+    const touchedAt = Date.now();
     for (let i = 1; i <= 12; i++) {
       await touch('touchMove', cx + i * 12, cy);
       await new Promise((r) => setTimeout(r, 40));
@@ -99,6 +127,15 @@ async function main() {
     const shot = await page.screenshot({ type: 'png' });
     if (screenshotFile) fs.writeFileSync(screenshotFile, shot);
     await touch('touchEnd');
+    // The sound plays from the touch on, fed fast enough for the frame rate: no gaps once it runs.
+    const playing = await audio();
+    const heard = await loudestOver(1500);
+    const after = await audio();
+    check('the first touch starts the sound', playing.state === 'running' && heard > 0.01,
+          `audio ${playing.state}, loudest sample ${heard.toFixed(3)}, ${playing.leadMs.toFixed(0)} ms queued`);
+    check('the sound has no gaps while the run plays', after.shortSamples === playing.shortSamples,
+          `${after.shortSamples - playing.shortSamples} samples short over 1.5 s, ${playing.shortSamples} before, ` +
+          `${((Date.now() - touchedAt) / 1000).toFixed(1)} s after the touch`);
     const img = decodePng(shot);
     const colours = new Set();
     let trackLike = 0, samples = 0;
@@ -123,28 +160,48 @@ async function main() {
     const fps = await page.evaluate(() => window.indigoStats.frames);
     console.log(`browser: ${fps} frames drawn, first after ${stats.firstFrameMs.toFixed(0)} ms`);
 
-    // 4. Progress kept: complete the level (the N key of the test controls), then reload.
-    await page.goto(`${base}?run=--frames+90+--report+${reportOf('complete')}`, { waitUntil: 'load' });
-    await firstFrame();
+    // 4. The sound switch of the start screen (top left): as the first touch it starts the audio, and
+    // muted, what the output plays is silence at once; unmuted, the music again. The back button's
+    // pause stops the audio until the pause is tapped away.
+    await load('');
+    const toggle = { x: (phone.width * 190) / 1080, y: (phone.width * 212) / 1080 };
+    const tap = async (at) => { await touch('touchStart', at.x, at.y); await touch('touchEnd'); };
+    await tap(toggle);
+    await sleep(300);
+    const muted = await audio(), mutedPeak = await loudestOver(1000);
+    await tap(toggle);
+    await sleep(300);
+    const unmutedPeak = await loudestOver(1000);
+    check('muted, the sound output plays silence', muted.state === 'running' && mutedPeak === 0 && unmutedPeak > 0.01,
+          `audio ${muted.state}, loudest sample muted ${mutedPeak.toFixed(3)}, unmuted ${unmutedPeak.toFixed(3)}`);
+    await page.evaluate(() => history.back());
+    await page.waitForFunction(() => Module.indigoAudio.stats().state === 'suspended', { timeout: 5000 }).catch(() => {});
+    const pausedAudio = await audio();
+    await tap({ x: phone.width / 2, y: phone.height / 2 });
+    await page.waitForFunction(() => Module.indigoAudio.stats().state === 'running', { timeout: 5000 }).catch(() => {});
+    const resumedAudio = await audio();
+    check('the pause stops the sound and its end brings it back', pausedAudio.state === 'suspended' && resumedAudio.state === 'running',
+          `paused: ${pausedAudio.state}, then ${resumedAudio.state}`);
+
+    // 5. Progress kept: complete the level (the N key of the test controls), then reload.
+    await load(`?run=--frames+90+--report+${reportOf('complete')}`);
     await page.keyboard.press('KeyN');
     const r2 = await readReport(reportOf('complete')).catch(() => null);
     if (r2) console.log('browser: after N: ' + JSON.stringify({ analytics: r2.analytics, settings: r2.settings }));
     const level2 = r2 && r2.settings.CURRENT_LEVEL;
     await page.waitForFunction(() => window.indigoStats.persisted > 0, { timeout: 20000 }).catch(() => {});
-    await page.goto(`${base}?run=--frames+30+--report+${reportOf('reload')}`, { waitUntil: 'load' });
-    await firstFrame();
+    await load(`?run=--frames+30+--report+${reportOf('reload')}`);
     const r3 = await readReport(reportOf('reload')).catch(() => null);
     check('a completed level is saved', level2 === 2, `CURRENT_LEVEL ${level2}`);
     console.log('browser: settings after the reload: ' + JSON.stringify(r3 && r3.settings));
     check('a reload continues at the saved level', r3 && r3.settings.CURRENT_LEVEL === 2,
           r3 ? `CURRENT_LEVEL ${r3.settings.CURRENT_LEVEL}, scene ${r3.scene}` : 'no report');
-    // 5. A store that cannot be read: set aside with a warning, the game starts from the defaults.
+    // 6. A store that cannot be read: set aside with a warning, the game starts from the defaults.
     await page.evaluate(() => new Promise((resolve) => {
       Module.FS.writeFile('/indigo-run/settings.json', '{"CURRENT_LEVEL": 2, "GAME_');
       Module.FS.syncfs(false, resolve);
     }));
-    await page.goto(`${base}?run=--frames+30+--report+${reportOf('corrupt')}`, { waitUntil: 'load' });
-    await firstFrame();
+    await load(`?run=--frames+30+--report+${reportOf('corrupt')}`);
     const r4 = await readReport(reportOf('corrupt')).catch(() => null);
     const setAside = await page.evaluate(() => Module.FS.readdir('/indigo-run').filter((n) => n.startsWith('settings.json.corrupt-')));
     const warned = r4 && r4.log.some((e) => e.level === 'warning' && /settings/.test(e.text));
