@@ -164,7 +164,8 @@ async function main() {
     // muted, what the output plays is silence at once; unmuted, the music again. The back button's
     // pause stops the audio until the pause is tapped away.
     await load('');
-    const toggle = { x: (phone.width * 190) / 1080, y: (phone.width * 212) / 1080 };
+    // The switch's centre, in the layout's units (1,080 across the screen), from the top left.
+    const toggle = { x: (phone.width * 190) / 1080, y: (phone.width * 242) / 1080 };
     const tap = async (at) => { await touch('touchStart', at.x, at.y); await touch('touchEnd'); };
     await tap(toggle);
     await sleep(300);
