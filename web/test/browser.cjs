@@ -183,6 +183,17 @@ async function main() {
     const resumedAudio = await audio();
     check('the pause stops the sound and its end brings it back', pausedAudio.state === 'suspended' && resumedAudio.state === 'running',
           `paused: ${pausedAudio.state}, then ${resumedAudio.state}`);
+    // Another tab in front hides the page: its sound stops until it shows again.
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await page.waitForFunction(() => document.hidden && Module.indigoAudio.stats().state === 'suspended', { timeout: 5000 }).catch(() => {});
+    const hiddenAudio = await page.evaluate(() => [document.visibilityState, Module.indigoAudio.stats().state]);
+    await page.bringToFront();
+    await other.close();
+    await page.waitForFunction(() => Module.indigoAudio.stats().state === 'running', { timeout: 5000 }).catch(() => {});
+    const shownAudio = await audio();
+    check('a hidden page plays no sound, and plays again when shown', hiddenAudio[1] === 'suspended' && shownAudio.state === 'running',
+          `${hiddenAudio[0]}: ${hiddenAudio[1]}, shown again: ${shownAudio.state}`);
 
     // 5. Progress kept: complete the level (the N key of the test controls), then reload.
     await load(`?run=--frames+90+--report+${reportOf('complete')}`);
