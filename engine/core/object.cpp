@@ -4,14 +4,15 @@
 
 namespace engine {
 namespace {
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
+using Slot = detail::ObjectSlot;
 struct Registry {
     std::vector<Slot> slots{Slot{}};  // slot 0 stays null
     std::vector<uint32_t> freeList;
     size_t live = 0;
+    ~Registry() {
+        detail::objectSlots = nullptr;
+        detail::objectSlotCount = 0;
+    }
 };
 Registry& registry() {
     static Registry r;
@@ -28,6 +29,8 @@ Object::Object() {
     } else {
         index = static_cast<uint32_t>(r.slots.size());
         r.slots.push_back({});
+        detail::objectSlots = r.slots.data();
+        detail::objectSlotCount = static_cast<uint32_t>(r.slots.size());
     }
     r.slots[index].object = this;
     handle_ = {index, r.slots[index].generation};
@@ -41,13 +44,6 @@ Object::~Object() {
     ++s.generation;
     r.freeList.push_back(handle_.index);
     --r.live;
-}
-
-Object* Object::resolve(Handle h) {
-    auto& r = registry();
-    if (h.index == 0 || h.index >= r.slots.size()) return nullptr;
-    const Slot& s = r.slots[h.index];
-    return s.generation == h.generation ? s.object : nullptr;
 }
 
 size_t Object::liveCount() { return registry().live; }

@@ -25,7 +25,8 @@ public:
     Object& operator=(const Object&) = delete;
 
     Handle handle() const { return handle_; }
-    // The live object behind a handle, or nullptr once it has been destroyed.
+    // The live object behind a handle, or nullptr once it has been destroyed. Inline: every Ref
+    // read goes through it, many times a frame.
     static Object* resolve(Handle h);
     // Number of live objects (a leak check for tests).
     static size_t liveCount();
@@ -33,6 +34,23 @@ public:
 private:
     Handle handle_;
 };
+
+namespace detail {
+struct ObjectSlot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+// The handle table, owned by object.cpp: slot 0 stays null, a slot's generation moves on when its
+// object dies. Seen here so that resolving a handle is a bounds check and two loads.
+inline ObjectSlot* objectSlots = nullptr;
+inline uint32_t objectSlotCount = 0;
+}  // namespace detail
+
+inline Object* Object::resolve(Handle h) {
+    if (h.index >= detail::objectSlotCount) return nullptr;
+    const detail::ObjectSlot& s = detail::objectSlots[h.index];
+    return s.generation == h.generation ? s.object : nullptr;
+}
 
 template <class T>
 class Ref {

@@ -24,22 +24,32 @@ void Transform::markDirty() {
     if (worldDirty_) return;
     // Iterative: hierarchies built at run time may be far deeper than the stack allows recursion.
     worldDirty_ = true;
-    if (watcher_) watcher_->worldPoseChanged(watchToken_);
+    queueMove();
     if (children_.empty()) return;
-    // The scratch stack keeps its capacity from call to call (no allocation per move); a watcher that
-    // moved a transform from its callback would find it taken and use a stack of its own.
+    // The children straight from the list (a column of pants under a moving root is all leaves and
+    // needs no stack), then deeper levels from a scratch stack that keeps its capacity from call to
+    // call (no allocation per move).
     static std::vector<Transform*> scratch;
     std::vector<Transform*> stack;
-    stack.swap(scratch);
-    stack.insert(stack.end(), children_.begin(), children_.end());
+    bool deeper = false;
+    for (Transform* c : children_) {
+        if (!c || c->worldDirty_) continue;
+        c->worldDirty_ = true;
+        c->queueMove();
+        if (c->children_.empty()) continue;
+        if (!deeper) stack.swap(scratch);
+        deeper = true;
+        stack.insert(stack.end(), c->children_.begin(), c->children_.end());
+    }
+    if (!deeper) return;
     while (!stack.empty()) {
-        // Many children (a column of pants) sit apart in memory: fetch a few ahead of the walk.
+        // Many children sit apart in memory: fetch a few ahead of the walk.
         if (stack.size() > 8) __builtin_prefetch(stack[stack.size() - 8]);
         Transform* t = stack.back();
         stack.pop_back();
         if (!t || t->worldDirty_) continue;
         t->worldDirty_ = true;
-        if (t->watcher_) t->watcher_->worldPoseChanged(t->watchToken_);
+        t->queueMove();
         stack.insert(stack.end(), t->children_.begin(), t->children_.end());
     }
     if (stack.capacity() > scratch.capacity()) scratch.swap(stack);
@@ -106,13 +116,15 @@ void Transform::refreshWorld() const {
 void Transform::computeWorld() const {
     if (parent_) {
         const Transform& p = *parent_;
-        if (p.worldPlain_ && localRotation_ == Quaternion{} && localScale_ == Vector3{1, 1, 1}) {
+        if (p.worldPlain_ && localPlain_) {
             // The general path gives exactly this for a plain parent; it is only skipped.
             worldPosition_ = p.worldPosition_ + localPosition_;
-            worldRotation_ = Quaternion{};
-            worldScale_ = localScale_;
-            worldSkewFree_ = true;
-            worldPlain_ = true;
+            if (!worldPlain_) {
+                worldRotation_ = Quaternion{};
+                worldScale_ = localScale_;
+                worldSkewFree_ = true;
+                worldPlain_ = true;
+            }
             worldDirty_ = false;
             return;
         }
@@ -140,6 +152,10 @@ void Transform::computeWorld() const {
         worldSkewFree_ = true;
     }
     worldPlain_ = worldSkewFree_ && worldRotation_ == Quaternion{} && worldScale_ == Vector3{1, 1, 1};
+    if (worldPlain_) {  // exactly the identity (no negative zeros), as the plain path leaves it
+        worldRotation_ = Quaternion{};
+        worldScale_ = Vector3{1, 1, 1};
+    }
     worldDirty_ = false;
 }
 
@@ -151,7 +167,7 @@ void Transform::setLocalPosition(Vector3 p) {
 void Transform::setLocalRotation(Quaternion q) {
     localRotation_ = q.normalized();
     localEulerHint_.reset();
-    markDirty();
+    localMapChanged();
 }
 
 Vector3 Transform::localEulerAngles() const { return localEulerHint_ ? *localEulerHint_ : localRotation_.toEuler(); }
@@ -159,12 +175,12 @@ Vector3 Transform::localEulerAngles() const { return localEulerHint_ ? *localEul
 void Transform::setLocalEulerAngles(Vector3 degrees) {
     localRotation_ = Quaternion::fromEuler(degrees);
     localEulerHint_ = degrees;
-    markDirty();
+    localMapChanged();
 }
 
 void Transform::setLocalScale(Vector3 s) {
     localScale_ = s;
-    markDirty();
+    localMapChanged();
 }
 
 void Transform::copyLocalPose(const Transform& o) {
@@ -172,7 +188,7 @@ void Transform::copyLocalPose(const Transform& o) {
     localRotation_ = o.localRotation_;
     localEulerHint_ = o.localEulerHint_;
     localScale_ = o.localScale_;
-    markDirty();
+    localMapChanged();
 }
 
 void Transform::setPosition(Vector3 p) {
@@ -272,7 +288,7 @@ bool Transform::setParent(Transform* parent, bool keepWorldPosition) {
             localScale_ = ws;
         }
     }
-    markDirty();
+    localMapChanged();
     notifyAncestry();
     owner_.parentChanged();
     return true;

@@ -12,19 +12,27 @@
 namespace engine {
 
 class SceneObject;
+class Transform;
 
 // A module that caches something derived from world poses (physics) watches the transforms it needs
 // instead of asking every one of them every frame. One watcher per transform; the token is its own.
 class TransformWatcher {
 public:
-    // The world pose may have changed: called when the transform goes from up to date to stale, so
-    // once between two reads of its world pose, however many moves happen in between.
-    virtual void worldPoseChanged(uint32_t token) = 0;
     // The transform or an ancestor was re-parented.
     virtual void ancestryChanged(uint32_t token) = 0;
 
 protected:
     ~TransformWatcher() = default;
+    // Tokens of watched transforms whose world pose may have changed, appended by the transforms
+    // themselves as they go stale (a column of moving pants costs a push each, no call). A transform
+    // appends its token once until the watcher takes it back with `taken()`; a token may be stale by
+    // then (its owner re-registered the transform under another token, see setWatcher).
+    std::vector<uint32_t> movedTokens_;
+    // Whether `t` is waiting in movedTokens_; clears it (the watcher is reading it now).
+    static bool taken(Transform& t);
+
+private:
+    friend class Transform;
 };
 
 class Transform {
@@ -64,6 +72,13 @@ public:
     Vector3 lossyScale() const {
         updateWorld();
         return worldScale_;
+    }
+    // The world image of a local point when the world map is a plain translation (no rotation, unit
+    // scale: a pant of a column); false otherwise, and then worldPoint gives the general answer.
+    bool plainWorldPoint(Vector3 local, Vector3& world) const {
+        updateWorld();
+        world = worldPosition_ + local;
+        return worldPlain_;
     }
     // The world image of a local point with the world rotation and lossy scale, from one read of the
     // world pose (what physics takes of a collider's transform).
@@ -105,17 +120,34 @@ public:
     // re-parenting); stamps only grow.
     uint64_t changeStamp() const;
 
-    // Sets (or, with nullptr, clears) the one watcher of this transform.
+    // Sets (or, with nullptr, clears) the one watcher of this transform. A move still waiting to be
+    // taken is handed on under the new token.
     void setWatcher(TransformWatcher* watcher, uint32_t token) {
         watcher_ = watcher;
         watchToken_ = token;
+        if (moveQueued_) {
+            if (watcher) watcher->movedTokens_.push_back(token);
+            else moveQueued_ = false;
+        }
     }
     TransformWatcher* watcher() const { return watcher_; }
     uint32_t watchToken() const { return watchToken_; }
 
 private:
     friend class SceneObject;
+    friend class TransformWatcher;
     void markDirty();
+    // After the local rotation or scale changed: whether the local map is a plain translation.
+    void localMapChanged() {
+        localPlain_ = localRotation_ == Quaternion{} && localScale_ == Vector3{1, 1, 1};
+        markDirty();
+    }
+    void queueMove() {
+        if (watcher_ && !moveQueued_) {
+            moveQueued_ = true;
+            watcher_->movedTokens_.push_back(watchToken_);
+        }
+    }
     void updateWorld() const {
         if (worldDirty_) refreshWorld();
     }
@@ -141,6 +173,10 @@ private:
     // Rotation times scale describes the world map exactly (no rotated child under a non-uniform
     // scale above it); otherwise worldAxes_ hold the images of the local axes.
     mutable bool worldSkewFree_ = true;
+    // The local rotation is the identity and the local scale one.
+    bool localPlain_ = true;
+    // The watcher has this transform's token in its list of moves and has not taken it yet.
+    bool moveQueued_ = false;
     uint32_t watchToken_ = 0;
     TransformWatcher* watcher_ = nullptr;
     Transform* parent_ = nullptr;
@@ -159,5 +195,11 @@ private:
     std::optional<Vector3> localEulerHint_;
     mutable Vector3 worldAxes_[3]{};
 };
+
+inline bool TransformWatcher::taken(Transform& t) {
+    const bool queued = t.moveQueued_;
+    t.moveQueued_ = false;
+    return queued;
+}
 
 }  // namespace engine

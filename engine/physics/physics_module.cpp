@@ -179,23 +179,11 @@ void PhysicsModule::remove(Collider& c) {
     --live_;
 }
 
-void PhysicsModule::queueMove(uint32_t slot) {
-    Entry& e = pool_[slot];
-    e.moved = true;
-    if (e.movedQueued) return;
-    e.movedQueued = true;
-    moves_.push_back(slot);
-}
-
 void PhysicsModule::queueRebuild(uint32_t slot) {
     Entry& e = pool_[slot];
     if (e.rebuildQueued) return;
     e.rebuildQueued = true;
     rebuilds_.push_back(e.id);
-}
-
-void PhysicsModule::worldPoseChanged(uint32_t token) {
-    for (uint32_t s = token; s; s = pool_[s - 1].nextOnObject) queueMove(s - 1);
 }
 
 void PhysicsModule::ancestryChanged(uint32_t token) {
@@ -287,6 +275,7 @@ void PhysicsModule::rebuild(uint32_t slot) {
         e.mass = rb ? rb->mass_ : 0;
         e.drag = rb ? rb->drag_ : 0;
         e.size = size;
+        e.half = absScale(size) * 0.5f;
         e.radius = radius;
         e.center = c.center_;
         // Not in Bullet (its shape or pose is not finite): it is not simulated until it gets in.
@@ -310,25 +299,30 @@ void PhysicsModule::rebuild(uint32_t slot) {
         }
         setDynamic(e, dynamic);
     }
-    if (moved) refreshPose(e);
+    if (moved) refreshPose(slot, e);
 }
 
-void PhysicsModule::refreshPose(Entry& e) {
+void PhysicsModule::refreshPose(uint32_t slot, Entry& e) {
     e.moved = false;
     if (e.inIndex) {
         // The shape as last read (setters queue a rebuild for any change) at the new pose.
-        Quaternion q;
-        Vector3 s;
-        const Vector3 worldCenter = e.transform->worldPoint(e.center, q, s);
-        s = absScale(s);
-        if (e.sphere)
-            index_.updateSlot(e.indexSlot, TriggerShape::sphere(worldCenter, std::fabs(e.radius) * std::max({s.x, s.y, s.z})));
-        else if (q == Quaternion{})
-            index_.updateBox(e.indexSlot, worldCenter, scale(absScale(e.size), s) * 0.5f);
-        else
-            index_.updateSlot(e.indexSlot, TriggerShape::box(worldCenter, scale(absScale(e.size), s) * 0.5f, q));
+        Vector3 c;
+        if (!e.sphere && e.transform->plainWorldPoint(e.center, c)) {
+            addBoxMove({e.indexSlot, c, e.half});
+        } else {
+            Quaternion q;
+            Vector3 s;
+            c = e.transform->worldPoint(e.center, q, s);
+            s = absScale(s);
+            if (e.sphere)
+                index_.updateSlot(e.indexSlot, TriggerShape::sphere(c, std::fabs(e.radius) * std::max({s.x, s.y, s.z})));
+            else if (q == Quaternion{})
+                addBoxMove({e.indexSlot, c, scale(e.half, s)});
+            else
+                index_.updateSlot(e.indexSlot, TriggerShape::box(c, scale(e.half, s), q));
+        }
     }
-    markPoseDirty(static_cast<uint32_t>(slotOf(e.id) - 1), e);
+    markPoseDirty(slot, e);
     if (!e.hasBody && !e.moving) {
         // A static volume that moves is kept with the movers from now on.
         e.moving = true;
@@ -346,8 +340,40 @@ void PhysicsModule::flushPoses() {
     dirtyPoses_.clear();
 }
 
+void PhysicsModule::takeMoves() {
+    // A column of moved pants is a walk over objects scattered in memory: entries and transforms
+    // are fetched a few tokens ahead, so that reading each pose does not wait on memory.
+    constexpr size_t kAhead = 8;
+    const std::vector<uint32_t>& tokens = movedTokens_;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (i + 2 * kAhead < tokens.size()) __builtin_prefetch(&pool_[tokens[i + 2 * kAhead] - 1]);
+        if (i + kAhead < tokens.size()) {
+            const Entry& ahead = pool_[tokens[i + kAhead] - 1];
+            __builtin_prefetch(ahead.transform);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + 64);
+        }
+        // A token names the first entry on its transform when it was listed; that entry may be gone
+        // since, so the transform's current chain is walked (a stale token finds its flag taken).
+        const Entry& first = pool_[tokens[i] - 1];
+        if (!first.collider || !taken(*first.transform)) continue;
+        for (uint32_t s = first.transform->watchToken(); s; s = pool_[s - 1].nextOnObject) {
+            Entry& e = pool_[s - 1];
+            if (e.rebuildQueued) e.moved = true;  // its rebuild reads the pose
+            else refreshPose(s - 1, e);
+        }
+    }
+    movedTokens_.clear();
+}
+
+void PhysicsModule::flushBoxMoves() {
+    if (boxMoveCount_ == 0) return;
+    index_.updateBoxes(boxMoves_.data(), boxMoveCount_);
+    boxMoveCount_ = 0;
+}
+
 void PhysicsModule::sync() {
     ++passes_;
+    takeMoves();
     // Shapes, flags and bodies first, in registration order (Bullet builds bodies in that order).
     if (!rebuilds_.empty()) {
         std::sort(rebuilds_.begin(), rebuilds_.end());
@@ -359,24 +385,7 @@ void PhysicsModule::sync() {
         }
         rebuilds_.clear();
     }
-    // A column of moved pants is a walk over objects scattered in memory: their transforms are
-    // fetched a few entries ahead, so that reading each pose does not wait on memory.
-    // Entries are fetched further ahead, then what they point at.
-    constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < moves_.size(); ++i) {
-        if (i + 2 * kAhead < moves_.size()) __builtin_prefetch(&pool_[moves_[i + 2 * kAhead]]);
-        if (i + kAhead < moves_.size()) {
-            const Entry& ahead = pool_[moves_[i + kAhead]];
-            __builtin_prefetch(ahead.transform);
-            __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + 64);
-            index_.prefetch(ahead.indexSlot);
-        }
-        Entry& e = pool_[moves_[i]];
-        if (!e.movedQueued) continue;
-        e.movedQueued = false;
-        if (e.moved) refreshPose(e);
-    }
-    moves_.clear();
+    flushBoxMoves();
     // What could not be built (a shape that is not finite) is tried again at the next step.
     for (uint32_t id : retries_)
         if (uint32_t s = slotOf(id)) queueRebuild(s - 1);
@@ -417,8 +426,9 @@ void PhysicsModule::writeBack(uint32_t slot, Entry& e, bool carried) {
         }
     }
     if (e.inIndex) index_.updateSlot(e.indexSlot, triggerShapeOf(*e.collider, t));
-    // Bullet's own pose: nothing to tell it at the next step.
+    // Bullet's own pose: nothing to tell it at the next step (a later move lists the transform again).
     e.moved = false;
+    taken(t);
 }
 
 void PhysicsModule::framePhysics(float dt) {

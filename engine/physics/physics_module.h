@@ -4,6 +4,7 @@
 // our own index and delivered after the step, in the order of the pairs (registration order of the
 // colliders), each to every component of both objects. A contact whose collider has left physics
 // (disabled, deactivated or destroyed by an earlier contact of the same step) is not delivered.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -53,7 +54,7 @@ public:
     void impulsesAdded(Rigidbody& rb);
 
 private:
-    // Sync is change-driven: a collider's transform tells the module when its world pose goes stale
+    // Sync is change-driven: a collider's transform lists itself when its world pose goes stale
     // (TransformWatcher), setters tell it of new shapes and flags, and a step visits only what changed.
     struct Entry {
         Collider* collider = nullptr;  // registered; valid until remove()
@@ -61,9 +62,8 @@ private:
         uint32_t id = 0;
         uint32_t nextOnObject = 0;  // slot + 1 of the next entry on the same transform (0: none)
         uint32_t indexSlot = TriggerIndex::kNoSlot;
-        bool movedQueued = false;    // in moves_ (its pose is to be read again)
         bool rebuildQueued = false;  // in rebuilds_ (shape, flags or body to be read again)
-        bool moved = false;
+        bool moved = false;          // its pose is to be read again with its rebuild
         bool sphere = false;
         bool poseDirty = false;  // Bullet has not been told of the latest move yet
         // In the trigger index / in Bullet. A collider first met with a shape that is not finite (a
@@ -78,19 +78,27 @@ private:
         bool useGravity = false;
         float mass = 0, drag = 0;
         Vector3 center, size;
+        Vector3 half;  // |size| / 2: a box's half extents at unit scale
         float radius = 0;
         Ref<Rigidbody> body;
     };
-    void worldPoseChanged(uint32_t token) override;
     void ancestryChanged(uint32_t token) override;
-    void queueMove(uint32_t slot);
+    // Reads the poses of the colliders whose transforms went stale since the last pass.
+    void takeMoves();
     void queueRebuild(uint32_t slot);
     // Queues a rebuild of every collider on `t` and below (a body appeared or changed there).
     void queueSubtree(Transform& t);
     // Reads shape, flags and body again; builds the collider in Bullet and the index when needed.
     void rebuild(uint32_t slot);
-    // Reads the world pose again (the common case: a kinematic pant or a moved volume).
-    void refreshPose(Entry& e);
+    // Reads the world pose again (the common case: a kinematic pant or a moved volume). Unrotated
+    // boxes wait in boxMoves_ and reach the index together (flushBoxMoves).
+    void refreshPose(uint32_t slot, Entry& e);
+    void flushBoxMoves();
+    void addBoxMove(const TriggerIndex::BoxMove& m) {
+        // Written in place: the buffer only grows, so the common case is one store and a count.
+        if (boxMoveCount_ == boxMoves_.size()) boxMoves_.resize(std::max<size_t>(64, 2 * boxMoves_.size()));
+        boxMoves_[boxMoveCount_++] = m;
+    }
     void setDynamic(Entry& e, bool dynamic);
     // Bullet learns of moves only when it needs them (a ray cast or a simulation step): most frames
     // ask nothing of it, and a column of moving pants would otherwise cost a tree update each.
@@ -113,11 +121,12 @@ private:
     std::vector<Entry> pool_;
     std::vector<uint32_t> freeSlots_;
     std::vector<uint32_t> slotOfId_;  // physics id -> pool slot + 1 (0: not registered)
-    std::vector<uint32_t> moves_;     // slots whose pose changed
     std::vector<uint32_t> rebuilds_;  // ids to read again, handled in id (registration) order
     std::vector<uint32_t> retries_;   // step scratch: ids not yet built, tried again next step
     std::vector<uint32_t> dynamicIds_;  // ids of entries simulated by Bullet, ascending
     std::vector<uint32_t> dirtyPoses_;  // slots
+    std::vector<TriggerIndex::BoxMove> boxMoves_;  // the first boxMoveCount_ are waiting
+    size_t boxMoveCount_ = 0;
     std::vector<Ref<Rigidbody>> impulseBodies_;
     size_t live_ = 0;
     std::vector<ContactEvent> events_;

@@ -767,14 +767,18 @@ bool TriggerIndex::updateSlot(std::uint32_t slot, const TriggerShape& shape) {
     assert(slot < impl_->meta.size() && impl_->meta[slot].serial != 0 && "updateSlot on a free slot");
     return impl_->updateSlot(slot, shape);
 }
-bool TriggerIndex::updateBox(std::uint32_t slot, Vector3 center, Vector3 halfExtents) {
-    assert(slot < impl_->meta.size() && impl_->meta[slot].serial != 0 && "updateBox on a free slot");
-    return impl_->updateBox(slot, center, halfExtents);
-}
-void TriggerIndex::prefetch(std::uint32_t slot) const {
-    if (slot >= impl_->meta.size()) return;
-    __builtin_prefetch(&impl_->meta[slot]);
-    __builtin_prefetch(&impl_->geoms[slot]);
+void TriggerIndex::updateBoxes(const BoxMove* moves, std::size_t count) {
+    Impl& m = *impl_;
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            __builtin_prefetch(&m.geoms[moves[i + kAhead].slot]);
+            __builtin_prefetch(&m.meta[moves[i + kAhead].slot]);
+        }
+        const BoxMove& b = moves[i];
+        assert(b.slot < m.meta.size() && m.meta[b.slot].serial != 0 && "updateBoxes on a free slot");
+        m.updateBox(b.slot, b.center, b.halfExtents);
+    }
 }
 bool TriggerIndex::setFlags(std::uint32_t id, TriggerFlags flags) {
     return impl_->setFlags(id, flags);

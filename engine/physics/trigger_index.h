@@ -84,11 +84,15 @@ class TriggerIndex {
     static constexpr std::uint32_t kNoSlot = 0xffffffffu;
     std::uint32_t slotOf(std::uint32_t id) const;
     bool updateSlot(std::uint32_t slot, const TriggerShape& shape);
-    // updateSlot with an unrotated box: the common case of a moving pant, kept short.
-    bool updateBox(std::uint32_t slot, Vector3 center, Vector3 halfExtents);
-    // Asks the memory system for what updateSlot(slot) will touch (a caller walking many volumes
-    // calls it a few volumes ahead). No effect on the index.
-    void prefetch(std::uint32_t slot) const;
+    // New poses of unrotated boxes by slot, in one call: the common case of a column of moving pants.
+    // The same as updateSlot with TriggerShape::box(center, halfExtents) for each; a move whose box
+    // is not finite leaves that volume as it was.
+    struct BoxMove {
+        std::uint32_t slot;
+        Vector3 center;
+        Vector3 halfExtents;
+    };
+    void updateBoxes(const BoxMove* moves, std::size_t count);
     bool setFlags(std::uint32_t id, TriggerFlags flags);
     bool setMoving(std::uint32_t id, bool moving);
     // No end events: the volume's pairs vanish. False when the id is unknown.

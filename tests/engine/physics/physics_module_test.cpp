@@ -106,6 +106,21 @@ TEST_F(PhysicsModuleTest, DeactivationSendsNoExitAndThePairBeginsAnewOnReturn) {
     EXPECT_EQ(take(), (V{"Zone+Pant", "Pant+Zone"}));
 }
 
+TEST_F(PhysicsModuleTest, VolumeLeftOnAMovedObjectIsReadAfterItsNeighbourGoes) {
+    // The transform lists its move under the volume registered last; that volume leaves before the
+    // step, and the one left must still be read at its new place.
+    box("Gate", {0, 0, 20}, {2, 2, 2}, true, false);
+    SceneObject& pant = box("Pant", {0, 0, 0}, {1, 1, 1}, true, true);
+    auto& second = pant.addComponent<BoxCollider>();
+    second.setTrigger(true);
+    frames(1);
+    take();
+    pant.transform().setPosition({0, 0, 20});
+    second.setEnabled(false);
+    frames(1);
+    EXPECT_EQ(take(), (V{"Gate+Pant", "Pant+Gate"}));
+}
+
 TEST_F(PhysicsModuleTest, MovedOrReparentedStaticTriggerIsFoundAtItsNewPlace) {
     SceneObject& gate = box("Gate", {0, 0, 50}, {2, 2, 2}, true, false);
     SceneObject& pant = box("Pant", {0, 0, 0}, {1, 1, 1}, true, true);
@@ -385,9 +400,13 @@ TEST_F(PhysicsModuleTest, ChangeDrivenSyncMatchesABruteForceOverRandomEdits) {
             if (i > 0 && pick(3) == 0) o.transform().setParent(&objects[pick(objects.size())]->transform(), false);
             o.transform().setLocalPosition({uniform(-3, 3), 0, uniform(-3, 3)});
             if (pick(4) == 0) o.addComponent<Rigidbody>().setKinematic(true);
-            auto& c = o.addComponent<BoxCollider>();
-            c.setTrigger(pick(2) == 0);
-            c.setSize({uniform(0.5f, 2), 1, uniform(0.5f, 2)});
+            // Some objects carry two volumes, which their transform reports together.
+            for (int k = 0, n = pick(3) == 0 ? 2 : 1; k < n; ++k) {
+                auto& c = o.addComponent<BoxCollider>();
+                c.setTrigger(pick(2) == 0);
+                c.setSize({uniform(0.5f, 2), 1, uniform(0.5f, 2)});
+                c.setCenter({0, 0, k * uniform(-1, 1)});
+            }
             objects.push_back(&o);
         }
         engine::BruteForceTriggers brute;
@@ -395,7 +414,8 @@ TEST_F(PhysicsModuleTest, ChangeDrivenSyncMatchesABruteForceOverRandomEdits) {
         for (int frame = 0; frame < 150; ++frame) {
             for (int edit = 0; edit < 4; ++edit) {
                 SceneObject& o = *objects[pick(objects.size())];
-                auto& c = *o.getComponent<BoxCollider>();
+                const auto volumes = o.getComponents<BoxCollider>();
+                auto& c = *volumes[pick(volumes.size())];
                 switch (pick(8)) {
                     case 0: case 1: o.transform().setLocalPosition({uniform(-3, 3), 0, uniform(-3, 3)}); break;
                     case 2: o.transform().setLocalRotation(pick(2) ? Quaternion{} : Quaternion::angleAxis(uniform(0, 90), {0, 1, 0})); break;
@@ -409,8 +429,7 @@ TEST_F(PhysicsModuleTest, ChangeDrivenSyncMatchesABruteForceOverRandomEdits) {
             frames(1);
             // The brute force sees every collider taking part now, read from its transform.
             std::vector<uint32_t> present;
-            for (SceneObject* o : objects) {
-                auto* c = o->getComponent<BoxCollider>();
+            for (SceneObject* o : objects) for (BoxCollider* c : o->getComponents<BoxCollider>()) {
                 if (!c->isActiveAndEnabled()) continue;
                 const engine::Transform& t = o->transform();
                 Vector3 s = t.lossyScale(), size = c->size();
@@ -423,8 +442,8 @@ TEST_F(PhysicsModuleTest, ChangeDrivenSyncMatchesABruteForceOverRandomEdits) {
                 brute.update(id, shape);
                 brute.setFlags(id, flags);
             }
-            for (SceneObject* o : objects) {
-                uint32_t id = o->getComponent<BoxCollider>()->physicsId();
+            for (SceneObject* o : objects) for (BoxCollider* c : o->getComponents<BoxCollider>()) {
+                uint32_t id = c->physicsId();
                 if (id && brute.contains(id) && std::find(present.begin(), present.end(), id) == present.end()) brute.remove(id);
             }
             expected.clear();
