@@ -76,7 +76,16 @@ public:
     // The world image of a local point when the world map is a plain translation (no rotation, unit
     // scale: a pant of a column); false otherwise, and then worldPoint gives the general answer.
     bool plainWorldPoint(Vector3 local, Vector3& world) const {
-        updateWorld();
+        if (worldDirty_) {
+            // A plain child of an up-to-date plain parent, read here without a call.
+            const Transform* p = parent_;
+            if (p && !p->worldDirty_ && p->worldPlain_ && localPlain_ && worldPlain_) {
+                worldPosition_ = p->worldPosition_ + localPosition_;
+                worldDirty_ = false;
+            } else {
+                refreshWorld();
+            }
+        }
         world = worldPosition_ + local;
         return worldPlain_;
     }
@@ -142,7 +151,7 @@ private:
         localPlain_ = localRotation_ == Quaternion{} && localScale_ == Vector3{1, 1, 1};
         markDirty();
     }
-    void queueMove() {
+    [[gnu::always_inline]] void queueMove() {
         if (watcher_ && !moveQueued_) {
             moveQueued_ = true;
             watcher_->movedTokens_.push_back(watchToken_);

@@ -396,7 +396,11 @@ struct TriggerIndex::Impl {
     std::size_t count = 0;
 
     SortedArray arrays[kClasses + 1];  // one per z-extent class, then kPending
-    std::vector<Rec> movers;           // sorted by minZ during step
+    // Sorted by minZ during step. A mover's record is kept up to date with its geometry by every
+    // update (so a step reads no geometry to refresh it); moverPos[slot] is where it stands.
+    std::vector<Rec> movers;
+    std::vector<std::uint32_t> moverPos;  // by slot, for movers; stale while moversMoved
+    bool moversMoved = false;             // the list was reordered or shrunk since positions were set
     std::vector<Orphan> orphans;
 
     // Step scratch, kept for its capacity.
@@ -411,6 +415,21 @@ struct TriggerIndex::Impl {
         return flagBits(meta[slot].flags) | (geoms[slot].exact ? kExactBit : 0);
     }
     Rec recOf(std::uint32_t slot) const { return {geoms[slot].bounds, slot, bitsOf(slot)}; }
+
+    void addMover(std::uint32_t slot) {
+        if (moverPos.size() < meta.size()) moverPos.resize(meta.size());
+        moverPos[slot] = std::uint32_t(movers.size());
+        movers.push_back(recOf(slot));
+    }
+    Rec& moverRec(std::uint32_t slot) {
+        if (moversMoved) {
+            for (std::size_t i = 0; i < movers.size(); ++i) moverPos[movers[i].slot] = std::uint32_t(i);
+            moversMoved = false;
+        }
+        return movers[moverPos[slot]];
+    }
+    // After a mover's geometry or flags changed other than through updateBox.
+    void moverChanged(std::uint32_t slot) { moverRec(slot) = recOf(slot); }
 
     bool valid(PairRef r) const { return r.serial != 0 && meta[r.slot].serial == r.serial; }
 
@@ -518,9 +537,10 @@ struct TriggerIndex::Impl {
     // --- movers ----------------------------------------------------------------------------
 
     void removeMover(std::uint32_t slot) {
-        auto it = std::find_if(movers.begin(), movers.end(), [slot](const Rec& r) { return r.slot == slot; });
-        assert(it != movers.end());
-        movers.erase(it);
+        Rec& r = moverRec(slot);
+        assert(r.slot == slot);
+        movers.erase(movers.begin() + (&r - movers.data()));
+        moversMoved = true;
     }
 
     void orphanPairs(std::uint32_t slot) {
@@ -530,19 +550,17 @@ struct TriggerIndex::Impl {
         l.cur.clear();
     }
 
-    void refreshMovers() {
-        for (Rec& r : movers) {
-            r.b = geoms[r.slot].bounds;
-            r.bits = bitsOf(r.slot);
-        }
+    void sortMovers() {
         // Movers keep last step's order, so this is nearly sorted; a big reshuffle (a restart,
         // many joiners) falls back to a full sort.
         std::size_t budget = 8 * movers.size() + 64;
         for (std::size_t i = 1; i < movers.size(); ++i) {
+            if (!(movers[i].b.minZ < movers[i - 1].b.minZ)) continue;
             Rec x = movers[i];
             std::size_t j = i;
             for (; j > 0 && x.b.minZ < movers[j - 1].b.minZ; --j) movers[j] = movers[j - 1];
             movers[j] = x;
+            moversMoved = true;
             if ((budget -= std::min(budget, i - j)) == 0) {
                 std::sort(movers.begin(), movers.end(), byMinZ);
                 break;
@@ -593,7 +611,7 @@ struct TriggerIndex::Impl {
             arrays[a].cursor = 0;
             active[activeCount++] = std::uint8_t(a);
         }
-        refreshMovers();
+        sortMovers();
 
         // Movers against statics, one sorted array at a time, movers in z order so that the
         // search for each starts where the previous one's ended. Statics have no body, so only
@@ -656,7 +674,7 @@ struct TriggerIndex::Impl {
         v.mover = wantsMover(flags);
         geoms[slot] = g;
         if (v.mover)
-            movers.push_back(recOf(slot));
+            addMover(slot);
         else
             insertStatic(slot);
         ids.insert(id, slot);
@@ -683,6 +701,7 @@ struct TriggerIndex::Impl {
         g.bounds = b;
         g.center = c;
         g.half = h;
+        moverRec(slot).b = b;
         return true;
     }
 
@@ -693,7 +712,9 @@ struct TriggerIndex::Impl {
             if (shape.kind == TriggerShape::Kind::Box && !g.sphere && !g.exact && q.x == 0 && q.y == 0 &&
                 q.z == 0 && std::isfinite(q.w))
                 return updateBox(slot, shape.center, shape.halfExtents);
-            return makeGeometry(shape, g);
+            if (!makeGeometry(shape, g)) return false;
+            moverChanged(slot);
+            return true;
         }
         const Bounds a = g.bounds;
         const bool wasExact = g.exact;
@@ -714,8 +735,10 @@ struct TriggerIndex::Impl {
         v.flags = flags;
         bool nowMover = wantsMover(flags);
         if (v.mover == nowMover) {
-            if (!v.mover)
-                if (Rec* r = findStatic(slot, geoms[slot].bounds.minZ)) r->bits = bitsOf(slot);
+            if (v.mover)
+                moverChanged(slot);
+            else if (Rec* r = findStatic(slot, geoms[slot].bounds.minZ))
+                r->bits = bitsOf(slot);
             return true;
         }
         if (v.mover) {
@@ -726,7 +749,7 @@ struct TriggerIndex::Impl {
         } else {
             removeStatic(slot, geoms[slot].bounds.minZ);
             v.mover = true;
-            movers.push_back(recOf(slot));
+            addMover(slot);
         }
         return true;
     }
