@@ -35,7 +35,7 @@ private:
     friend class Transform;
 };
 
-class Transform {
+class alignas(64) Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
@@ -173,8 +173,9 @@ private:
     Vector3 linear(Vector3 v) const;
     void detachFromParentList();
 
-    // Hot fields first (flags, links, the two poses: what a frame reads and writes per object), so
-    // that they share the first cache lines; the hierarchy lists and the rest follow.
+    // Hot fields first, in one cache line (the class is aligned to it): what a frame reads and writes
+    // for a plain child that moves (flags, token, watcher, parent, the two positions); rotations and
+    // scales follow, then the hierarchy lists and the rest.
     mutable bool worldDirty_ = true;
     // The world map is a plain translation (no rotation, unit scale): the common case of a column
     // of pants under a moving root, computed without quaternion products.
@@ -190,9 +191,9 @@ private:
     TransformWatcher* watcher_ = nullptr;
     Transform* parent_ = nullptr;
     mutable Vector3 worldPosition_{};
+    Vector3 localPosition_{};
     mutable Quaternion worldRotation_{};
     mutable Vector3 worldScale_{1, 1, 1};
-    Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     uint64_t changeStamp_ = 0;  // of this transform's own local pose and parent link

@@ -366,7 +366,7 @@ void insertionSort(PairRef* first, PairRef* last) {
 
 struct TriggerIndex::Impl {
     // Per slot, split by use: `meta` is read for every candidate pair, `geoms` on updates and
-    // exact tests, `lists` by movers only.
+    // exact tests. Movers' pair lists stand beside their records, in the movers' order.
     struct Meta {
         std::uint32_t id = 0;
         std::uint32_t serial = 0;  // new for every add (0: free slot), so lists tell a re-added id apart
@@ -375,7 +375,7 @@ struct TriggerIndex::Impl {
         TriggerFlags flags;
     };
     struct Lists {
-        PairList prev, cur;  // movers: the pairs they own, last step and this step
+        PairList prev, cur;  // the pairs a mover owns, last step and this step
     };
     // Pairs of a volume that stopped being a mover: they end at the next step unless their new
     // owner finds them again (then the end and the begin cancel).
@@ -389,7 +389,6 @@ struct TriggerIndex::Impl {
 
     std::vector<Meta> meta;
     std::vector<Geometry> geoms;
-    std::vector<Lists> lists;
     std::vector<std::uint32_t> freeSlots;
     IdMap ids;
     std::uint32_t lastSerial = 0;
@@ -399,8 +398,10 @@ struct TriggerIndex::Impl {
     // Sorted by minZ during step. A mover's record is kept up to date with its geometry by every
     // update (so a step reads no geometry to refresh it); moverPos[slot] is where it stands.
     std::vector<Rec> movers;
+    std::vector<Lists> moverLists;        // moverLists[i] belongs to movers[i]
     std::vector<std::uint32_t> moverPos;  // by slot, for movers; stale while moversMoved
     bool moversMoved = false;             // the list was reordered or shrunk since positions were set
+    std::vector<Lists> spareLists;        // of movers that left, kept for their capacity
     std::vector<Orphan> orphans;
 
     // Step scratch, kept for its capacity.
@@ -408,6 +409,8 @@ struct TriggerIndex::Impl {
     int activeCount = 0;
     std::vector<Pending> events;
     std::vector<Rec> scratch;
+    std::vector<std::uint32_t> order;
+    std::vector<Lists> scratchLists;
     std::vector<Rec> staging[kClasses];
 
     static bool wantsMover(TriggerFlags f) { return f.hasBody || f.moving; }
@@ -420,14 +423,22 @@ struct TriggerIndex::Impl {
         if (moverPos.size() < meta.size()) moverPos.resize(meta.size());
         moverPos[slot] = std::uint32_t(movers.size());
         movers.push_back(recOf(slot));
+        if (spareLists.empty()) {
+            moverLists.emplace_back();
+        } else {
+            moverLists.push_back(std::move(spareLists.back()));
+            spareLists.pop_back();
+        }
     }
-    Rec& moverRec(std::uint32_t slot) {
+    std::size_t moverIndex(std::uint32_t slot) {
         if (moversMoved) {
             for (std::size_t i = 0; i < movers.size(); ++i) moverPos[movers[i].slot] = std::uint32_t(i);
             moversMoved = false;
         }
-        return movers[moverPos[slot]];
+        assert(movers[moverPos[slot]].slot == slot);
+        return moverPos[slot];
     }
+    Rec& moverRec(std::uint32_t slot) { return movers[moverIndex(slot)]; }
     // After a mover's geometry or flags changed other than through updateBox.
     void moverChanged(std::uint32_t slot) { moverRec(slot) = recOf(slot); }
 
@@ -536,15 +547,20 @@ struct TriggerIndex::Impl {
 
     // --- movers ----------------------------------------------------------------------------
 
+    // The mover's pairs vanish with it (no end events).
     void removeMover(std::uint32_t slot) {
-        Rec& r = moverRec(slot);
-        assert(r.slot == slot);
-        movers.erase(movers.begin() + (&r - movers.data()));
+        const std::size_t i = moverIndex(slot);
+        Lists& l = moverLists[i];
+        l.prev.clear();
+        l.cur.clear();
+        spareLists.push_back(std::move(l));
+        movers.erase(movers.begin() + std::ptrdiff_t(i));
+        moverLists.erase(moverLists.begin() + std::ptrdiff_t(i));
         moversMoved = true;
     }
 
     void orphanPairs(std::uint32_t slot) {
-        Lists& l = lists[slot];
+        Lists& l = moverLists[moverIndex(slot)];
         for (PairRef other : l.prev) orphans.push_back({{slot, meta[slot].serial}, other});
         l.prev.clear();
         l.cur.clear();
@@ -557,23 +573,49 @@ struct TriggerIndex::Impl {
         for (std::size_t i = 1; i < movers.size(); ++i) {
             if (!(movers[i].b.minZ < movers[i - 1].b.minZ)) continue;
             Rec x = movers[i];
+            Lists xl = std::move(moverLists[i]);
             std::size_t j = i;
-            for (; j > 0 && x.b.minZ < movers[j - 1].b.minZ; --j) movers[j] = movers[j - 1];
+            for (; j > 0 && x.b.minZ < movers[j - 1].b.minZ; --j) {
+                movers[j] = movers[j - 1];
+                moverLists[j] = std::move(moverLists[j - 1]);
+            }
             movers[j] = x;
+            moverLists[j] = std::move(xl);
             moversMoved = true;
             if ((budget -= std::min(budget, i - j)) == 0) {
-                std::sort(movers.begin(), movers.end(), byMinZ);
+                sortMoversFully();
                 break;
             }
         }
     }
 
+    // Records and their lists in one permutation; ties keep their order. Scratch keeps its capacity.
+    void sortMoversFully() {
+        const std::size_t n = movers.size();
+        order.resize(n);
+        for (std::size_t i = 0; i < n; ++i) order[i] = std::uint32_t(i);
+        std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+            return movers[a].b.minZ < movers[b].b.minZ || (!(movers[b].b.minZ < movers[a].b.minZ) && a < b);
+        });
+        scratch.resize(n);
+        if (scratchLists.size() < n) scratchLists.resize(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            scratch[k] = movers[order[k]];
+            std::swap(scratchLists[k], moverLists[order[k]]);
+        }
+        movers.swap(scratch);
+        // The first n scratch lists now hold the moved-out (empty) ones.
+        for (std::size_t k = 0; k < n; ++k) std::swap(scratchLists[k], moverLists[k]);
+        moversMoved = true;
+    }
+
     void pushEvent(std::uint32_t a, std::uint32_t b, bool begin) { events.push_back({pairKey(a, b), begin}); }
 
-    void diff(std::uint32_t slot) {
-        PairList& cur = lists[slot].cur;
-        PairList& prev = lists[slot].prev;
+    void diff(std::size_t mover) {
+        PairList& cur = moverLists[mover].cur;
+        PairList& prev = moverLists[mover].prev;
         if (cur.empty() && prev.empty()) return;
+        const std::uint32_t slot = movers[mover].slot;
         for (PairRef& p : cur) p.serial = meta[p.slot].serial;
         if (cur.size() > 24)
             std::sort(cur.begin(), cur.end());
@@ -620,7 +662,7 @@ struct TriggerIndex::Impl {
         for (int k = 0; k < activeCount; ++k) {
             SortedArray& a = arrays[active[k]];
             for (std::size_t i = 0; i < n; ++i)
-                if (movers[i].bits & kBodyBit) queryStatics(a, movers[i], lists[movers[i].slot].cur);
+                if (movers[i].bits & kBodyBit) queryStatics(a, movers[i], moverLists[i].cur);
         }
         // Movers against each other: a sweep along z.
         for (std::size_t i = 0; i < n; ++i) {
@@ -628,17 +670,19 @@ struct TriggerIndex::Impl {
             for (std::size_t j = i + 1; j < n && movers[j].b.minZ < m.b.maxZ; ++j) {
                 const Rec& o = movers[j];
                 if (!pairQualifies(m.bits, o.bits) || !boundsOverlap(m.b, o.b)) continue;
-                bool mLow = meta[m.slot].id < meta[o.slot].id;
-                std::uint32_t lo = mLow ? m.slot : o.slot, hi = mLow ? o.slot : m.slot;
-                if (((m.bits | o.bits) & kExactBit) && !shapesOverlap(geoms[lo], geoms[hi])) continue;
-                // A pair of movers belongs to the one with the smaller id.
-                lists[lo].cur.push({hi, 0});
+                if ((m.bits | o.bits) & kExactBit) {
+                    const bool mLow = meta[m.slot].id < meta[o.slot].id;
+                    if (!shapesOverlap(geoms[mLow ? m.slot : o.slot], geoms[mLow ? o.slot : m.slot])) continue;
+                }
+                // A pair of movers belongs to the one further back. When two movers swap places,
+                // the pair changes owner: an end from one and a begin from the other, which cancel.
+                moverLists[i].cur.push({o.slot, 0});
             }
         }
-        for (const Rec& m : movers) diff(m.slot);
+        for (std::size_t i = 0; i < n; ++i) diff(i);
 
         // Sort by pair key. An end and a begin of the same pair in one step come from a change of
-        // owner (a volume became or stopped being a mover) and cancel out.
+        // owner (a volume became or stopped being a mover, or two movers swapped places) and cancel out.
         std::sort(events.begin(), events.end(),
                   [](const Pending& a, const Pending& b) { return a.key < b.key; });
         for (std::size_t i = 0; i < events.size(); ++i) {
@@ -664,7 +708,6 @@ struct TriggerIndex::Impl {
             slot = std::uint32_t(meta.size());
             meta.emplace_back();
             geoms.emplace_back();
-            lists.emplace_back();
         }
         Meta& v = meta[slot];
         v.id = id;
@@ -761,8 +804,6 @@ struct TriggerIndex::Impl {
             removeMover(slot);
         else
             removeStatic(slot, geoms[slot].bounds.minZ);
-        lists[slot].prev.clear();
-        lists[slot].cur.clear();
         meta[slot].serial = 0;
         ids.erase(id);
         freeSlots.push_back(slot);
