@@ -76,9 +76,11 @@ private:
         bool isTrigger = false;
         bool isKinematic = false;
         bool useGravity = false;
-        float mass = 0, drag = 0;
-        Vector3 center, size;
+        // What a pose refresh reads ends here, inside the entry's first cache line.
+        Vector3 center;
         Vector3 half;  // |size| / 2: a box's half extents at unit scale
+        Vector3 size;
+        float mass = 0, drag = 0;
         float radius = 0;
         Ref<Rigidbody> body;
     };

@@ -395,6 +395,7 @@ struct TriggerIndex::Impl {
     std::size_t count = 0;
 
     SortedArray arrays[kClasses + 1];  // one per z-extent class, then kPending
+    bool pendingSorted = true;         // kPending's records are in minZ order
     // Sorted by minZ during step. A mover's record is kept up to date with its geometry by every
     // update (so a step reads no geometry to refresh it); moverPos[slot] is where it stands.
     std::vector<Rec> movers;
@@ -446,16 +447,28 @@ struct TriggerIndex::Impl {
 
     // --- statics ---------------------------------------------------------------------------
 
+    // New statics are appended to the pending array and sorted when it is next searched: a level's
+    // thousands of volumes, met in any order, then cost one sort instead of an insertion each.
     void insertStatic(std::uint32_t slot) {
         SortedArray& p = arrays[kPending];
         Rec r = recOf(slot);
-        p.recs.insert(std::upper_bound(p.recs.begin(), p.recs.end(), r, byMinZ), r);
+        if (pendingSorted && !p.recs.empty() && r.b.minZ < p.recs.back().b.minZ) pendingSorted = false;
+        p.recs.push_back(r);
         p.maxExtent = std::max(p.maxExtent, r.b.maxZ - r.b.minZ);
         meta[slot].array = kPending;
     }
 
+    void sortPending() {
+        if (pendingSorted) return;
+        std::vector<Rec>& recs = arrays[kPending].recs;
+        std::sort(recs.begin(), recs.end(),
+                  [](const Rec& a, const Rec& b) { return a.b.minZ < b.b.minZ || (a.b.minZ == b.b.minZ && a.slot < b.slot); });
+        pendingSorted = true;
+    }
+
     // The record of a static, found by the minZ it was placed with.
     Rec* findStatic(std::uint32_t slot, float minZ, std::size_t* index = nullptr) {
+        if (meta[slot].array == kPending) sortPending();
         SortedArray& a = arrays[meta[slot].array];
         Rec key{};
         key.b.minZ = minZ;
@@ -489,6 +502,7 @@ struct TriggerIndex::Impl {
 
     // Moves pending statics into their class arrays and drops tombstones, when worth it.
     void maintainArrays() {
+        sortPending();
         SortedArray& p = arrays[kPending];
         if (p.recs.size() > kPendingMerge) {
             for (const Rec& r : p.recs) {  // already in minZ order, so each staging list is too
