@@ -20,6 +20,7 @@ SceneObject::~SceneObject() {
         c->markDirty();
     }
     transform_.children_.clear();
+    transform_.leaf_ = true;
     transform_.holes_ = 0;
     transform_.detachFromParentList();
 }

@@ -25,7 +25,7 @@ void Transform::markDirty() {
     // Iterative: hierarchies built at run time may be far deeper than the stack allows recursion.
     worldDirty_ = true;
     queueMove();
-    if (children_.empty()) return;
+    if (leaf_) return;
     // The children straight from the list (a column of pants under a moving root is all leaves and
     // needs no stack), then deeper levels from a scratch stack that keeps its capacity from call to
     // call (no allocation per move).
@@ -36,7 +36,7 @@ void Transform::markDirty() {
         if (!c || c->worldDirty_) continue;
         c->worldDirty_ = true;
         c->queueMove();
-        if (c->children_.empty()) continue;
+        if (c->leaf_) continue;
         if (!deeper) stack.swap(scratch);
         deeper = true;
         stack.insert(stack.end(), c->children_.begin(), c->children_.end());
@@ -71,6 +71,7 @@ void Transform::notifyAncestry() {
 void Transform::appendChild(Transform& child) {
     child.placeInParent_ = static_cast<uint32_t>(children_.size());
     children_.push_back(&child);
+    leaf_ = false;
 }
 
 void Transform::compactChildren() const {
@@ -82,6 +83,7 @@ void Transform::compactChildren() const {
         children_[kept++] = c;
     }
     children_.resize(kept);
+    leaf_ = kept == 0;
     holes_ = 0;
 }
 
@@ -253,7 +255,10 @@ void Transform::detachFromParentList() {
         p.children_.pop_back();
         --p.holes_;
     }
-    if (p.children_.empty()) p.holes_ = 0;
+    if (p.children_.empty()) {
+        p.holes_ = 0;
+        p.leaf_ = true;
+    }
     parent_ = nullptr;
 }
 

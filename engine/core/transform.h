@@ -187,16 +187,18 @@ private:
     bool localPlain_ = true;
     // The watcher has this transform's token in its list of moves and has not taken it yet.
     bool moveQueued_ = false;
+    // children_ is empty (read by every move of the parent, without touching the list).
+    mutable bool leaf_ = true;
     uint32_t watchToken_ = 0;
     TransformWatcher* watcher_ = nullptr;
     Transform* parent_ = nullptr;
     mutable Vector3 worldPosition_{};
     Vector3 localPosition_{};
+    uint64_t changeStamp_ = 0;  // of this transform's own local pose and parent link
     mutable Quaternion worldRotation_{};
     mutable Vector3 worldScale_{1, 1, 1};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
-    uint64_t changeStamp_ = 0;  // of this transform's own local pose and parent link
 
     SceneObject& owner_;
     mutable std::vector<Transform*> children_;  // in sibling order; nullptr marks a hole

@@ -33,15 +33,20 @@ inline bool pairQualifies(std::uint32_t a, std::uint32_t b) {
 }
 
 // Filled in completely by makeGeometry (no default initialisation: it sits on the update path).
-struct Geometry {
+// What an update of a moving box reads and writes comes first, in one cache line.
+struct alignas(64) Geometry {
     Bounds bounds;
     Vector3 center;
-    Vector3 axis[3];
     Vector3 half;  // box: half extents along axis[]
     float radius;
     bool sphere;
     bool exact;
+    // Kept by the index, not by makeGeometry: where the volume's mover record stands (see
+    // TriggerIndex::Impl::moverIndex), or kNotMover for a static.
+    std::uint32_t moverPos;
+    Vector3 axis[3];
 };
+constexpr std::uint32_t kNotMover = 0xffffffffu;
 
 inline bool finite(Vector3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -397,11 +402,10 @@ struct TriggerIndex::Impl {
     SortedArray arrays[kClasses + 1];  // one per z-extent class, then kPending
     bool pendingSorted = true;         // kPending's records are in minZ order
     // Sorted by minZ during step. A mover's record is kept up to date with its geometry by every
-    // update (so a step reads no geometry to refresh it); moverPos[slot] is where it stands.
+    // update (so a step reads no geometry to refresh it); geoms[slot].moverPos is where it stands.
     std::vector<Rec> movers;
     std::vector<Lists> moverLists;        // moverLists[i] belongs to movers[i]
-    std::vector<std::uint32_t> moverPos;  // by slot, for movers; stale while moversMoved
-    bool moversMoved = false;             // the list was reordered or shrunk since positions were set
+    bool moversMoved = false;             // reordered or shrunk since moverPos were set
     std::vector<Lists> spareLists;        // of movers that left, kept for their capacity
     std::vector<Orphan> orphans;
 
@@ -421,8 +425,7 @@ struct TriggerIndex::Impl {
     Rec recOf(std::uint32_t slot) const { return {geoms[slot].bounds, slot, bitsOf(slot)}; }
 
     void addMover(std::uint32_t slot) {
-        if (moverPos.size() < meta.size()) moverPos.resize(meta.size());
-        moverPos[slot] = std::uint32_t(movers.size());
+        geoms[slot].moverPos = std::uint32_t(movers.size());
         movers.push_back(recOf(slot));
         if (spareLists.empty()) {
             moverLists.emplace_back();
@@ -433,11 +436,11 @@ struct TriggerIndex::Impl {
     }
     std::size_t moverIndex(std::uint32_t slot) {
         if (moversMoved) {
-            for (std::size_t i = 0; i < movers.size(); ++i) moverPos[movers[i].slot] = std::uint32_t(i);
+            for (std::size_t i = 0; i < movers.size(); ++i) geoms[movers[i].slot].moverPos = std::uint32_t(i);
             moversMoved = false;
         }
-        assert(movers[moverPos[slot]].slot == slot);
-        return moverPos[slot];
+        assert(movers[geoms[slot].moverPos].slot == slot);
+        return geoms[slot].moverPos;
     }
     Rec& moverRec(std::uint32_t slot) { return movers[moverIndex(slot)]; }
     // After a mover's geometry or flags changed other than through updateBox.
@@ -570,6 +573,7 @@ struct TriggerIndex::Impl {
         spareLists.push_back(std::move(l));
         movers.erase(movers.begin() + std::ptrdiff_t(i));
         moverLists.erase(moverLists.begin() + std::ptrdiff_t(i));
+        geoms[slot].moverPos = kNotMover;
         moversMoved = true;
     }
 
@@ -730,6 +734,7 @@ struct TriggerIndex::Impl {
         v.flags = flags;
         v.mover = wantsMover(flags);
         geoms[slot] = g;
+        geoms[slot].moverPos = kNotMover;
         if (v.mover)
             addMover(slot);
         else
@@ -749,7 +754,7 @@ struct TriggerIndex::Impl {
     // changes its centre, extents and bounds: the same floats makeGeometry would give.
     bool updateBox(std::uint32_t slot, Vector3 c, Vector3 half) {
         Geometry& g = geoms[slot];
-        if (!meta[slot].mover || g.sphere || g.exact) return updateSlot(slot, TriggerShape::box(c, half));
+        if (g.moverPos == kNotMover || g.sphere || g.exact) return updateSlot(slot, TriggerShape::box(c, half));
         const Vector3 h{std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)};
         const Bounds b{c.z - h.z, c.z + h.z, c.x - h.x, c.x + h.x, c.y - h.y, c.y + h.y};
         // Bounds are finite only if centre and extents are (an infinite or NaN input stays so). One test:
@@ -851,7 +856,6 @@ void TriggerIndex::updateBoxes(const BoxMove* moves, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kAhead < count) {
             __builtin_prefetch(&m.geoms[moves[i + kAhead].slot]);
-            __builtin_prefetch(&m.meta[moves[i + kAhead].slot]);
         }
         const BoxMove& b = moves[i];
         assert(b.slot < m.meta.size() && m.meta[b.slot].serial != 0 && "updateBoxes on a free slot");
