@@ -371,7 +371,8 @@ void insertionSort(PairRef* first, PairRef* last) {
 
 struct TriggerIndex::Impl {
     // Per slot, split by use: `meta` is read for every candidate pair, `geoms` on updates and
-    // exact tests. Movers' pair lists stand beside their records, in the movers' order.
+    // exact tests. Movers' pairs live in two shared lists (this step's and the last one's), each
+    // mover holding its range of them beside its record, in the movers' order.
     struct Meta {
         std::uint32_t id = 0;
         std::uint32_t serial = 0;  // new for every add (0: free slot), so lists tell a re-added id apart
@@ -379,8 +380,8 @@ struct TriggerIndex::Impl {
         std::uint8_t array = 0;  // static: the sorted array holding its record
         TriggerFlags flags;
     };
-    struct Lists {
-        PairList prev, cur;  // the pairs a mover owns, last step and this step
+    struct Range {
+        std::uint32_t begin = 0, count = 0;
     };
     // Pairs of a volume that stopped being a mover: they end at the next step unless their new
     // owner finds them again (then the end and the begin cancel).
@@ -404,9 +405,10 @@ struct TriggerIndex::Impl {
     // Sorted by minZ during step. A mover's record is kept up to date with its geometry by every
     // update (so a step reads no geometry to refresh it); geoms[slot].moverPos is where it stands.
     std::vector<Rec> movers;
-    std::vector<Lists> moverLists;        // moverLists[i] belongs to movers[i]
+    std::vector<Range> moverPrev;         // movers[i]'s pairs of the last step, in prevPairs
+    PairList prevPairs, curPairs;         // sorted per mover; curPairs is step scratch
+    std::vector<Range> moverCur;          // step scratch: movers[i]'s pairs of this step
     bool moversMoved = false;             // reordered or shrunk since moverPos were set
-    std::vector<Lists> spareLists;        // of movers that left, kept for their capacity
     std::vector<Orphan> orphans;
 
     // Step scratch, kept for its capacity.
@@ -415,7 +417,7 @@ struct TriggerIndex::Impl {
     std::vector<Pending> events;
     std::vector<Rec> scratch;
     std::vector<std::uint32_t> order;
-    std::vector<Lists> scratchLists;
+    std::vector<Range> scratchRanges;
     std::vector<Rec> staging[kClasses];
 
     static bool wantsMover(TriggerFlags f) { return f.hasBody || f.moving; }
@@ -427,12 +429,7 @@ struct TriggerIndex::Impl {
     void addMover(std::uint32_t slot) {
         geoms[slot].moverPos = std::uint32_t(movers.size());
         movers.push_back(recOf(slot));
-        if (spareLists.empty()) {
-            moverLists.emplace_back();
-        } else {
-            moverLists.push_back(std::move(spareLists.back()));
-            spareLists.pop_back();
-        }
+        moverPrev.push_back({});
     }
     std::size_t moverIndex(std::uint32_t slot) {
         if (moversMoved) {
@@ -567,21 +564,16 @@ struct TriggerIndex::Impl {
     // The mover's pairs vanish with it (no end events).
     void removeMover(std::uint32_t slot) {
         const std::size_t i = moverIndex(slot);
-        Lists& l = moverLists[i];
-        l.prev.clear();
-        l.cur.clear();
-        spareLists.push_back(std::move(l));
         movers.erase(movers.begin() + std::ptrdiff_t(i));
-        moverLists.erase(moverLists.begin() + std::ptrdiff_t(i));
+        moverPrev.erase(moverPrev.begin() + std::ptrdiff_t(i));
         geoms[slot].moverPos = kNotMover;
         moversMoved = true;
     }
 
     void orphanPairs(std::uint32_t slot) {
-        Lists& l = moverLists[moverIndex(slot)];
-        for (PairRef other : l.prev) orphans.push_back({{slot, meta[slot].serial}, other});
-        l.prev.clear();
-        l.cur.clear();
+        Range& r = moverPrev[moverIndex(slot)];
+        for (std::uint32_t k = 0; k < r.count; ++k) orphans.push_back({{slot, meta[slot].serial}, prevPairs[r.begin + k]});
+        r = {};
     }
 
     void sortMovers() {
@@ -591,14 +583,14 @@ struct TriggerIndex::Impl {
         for (std::size_t i = 1; i < movers.size(); ++i) {
             if (!(movers[i].b.minZ < movers[i - 1].b.minZ)) continue;
             Rec x = movers[i];
-            Lists xl = std::move(moverLists[i]);
+            Range xr = moverPrev[i];
             std::size_t j = i;
             for (; j > 0 && x.b.minZ < movers[j - 1].b.minZ; --j) {
                 movers[j] = movers[j - 1];
-                moverLists[j] = std::move(moverLists[j - 1]);
+                moverPrev[j] = moverPrev[j - 1];
             }
             movers[j] = x;
-            moverLists[j] = std::move(xl);
+            moverPrev[j] = xr;
             moversMoved = true;
             if ((budget -= std::min(budget, i - j)) == 0) {
                 sortMoversFully();
@@ -616,36 +608,36 @@ struct TriggerIndex::Impl {
             return movers[a].b.minZ < movers[b].b.minZ || (!(movers[b].b.minZ < movers[a].b.minZ) && a < b);
         });
         scratch.resize(n);
-        if (scratchLists.size() < n) scratchLists.resize(n);
+        scratchRanges.resize(n);
         for (std::size_t k = 0; k < n; ++k) {
             scratch[k] = movers[order[k]];
-            std::swap(scratchLists[k], moverLists[order[k]]);
+            scratchRanges[k] = moverPrev[order[k]];
         }
         movers.swap(scratch);
-        // The first n scratch lists now hold the moved-out (empty) ones.
-        for (std::size_t k = 0; k < n; ++k) std::swap(scratchLists[k], moverLists[k]);
+        moverPrev.swap(scratchRanges);
         moversMoved = true;
     }
 
     void pushEvent(std::uint32_t a, std::uint32_t b, bool begin) { events.push_back({pairKey(a, b), begin}); }
 
     void diff(std::size_t mover) {
-        PairList& cur = moverLists[mover].cur;
-        PairList& prev = moverLists[mover].prev;
-        if (cur.empty() && prev.empty()) return;
-        const std::uint32_t slot = movers[mover].slot;
-        for (PairRef& p : cur) p.serial = meta[p.slot].serial;
-        if (cur.size() > 24)
-            std::sort(cur.begin(), cur.end());
+        const Range c = moverCur[mover], p = moverPrev[mover];
+        moverPrev[mover] = c;  // this step's pairs are the next step's previous ones
+        if (c.count == 0 && p.count == 0) return;
+        PairRef* cur = curPairs.begin() + c.begin;
+        const PairRef* prev = prevPairs.begin() + p.begin;
+        for (std::uint32_t k = 0; k < c.count; ++k) cur[k].serial = meta[cur[k].slot].serial;
+        if (c.count > 24)
+            std::sort(cur, cur + c.count);
         else
-            insertionSort(cur.begin(), cur.end());
-        const std::uint32_t id = meta[slot].id;
-        std::size_t i = 0, j = 0;
-        while (i < prev.size() || j < cur.size()) {
-            if (j == cur.size() || (i < prev.size() && prev[i] < cur[j])) {
+            insertionSort(cur, cur + c.count);
+        const std::uint32_t id = meta[movers[mover].slot].id;
+        std::uint32_t i = 0, j = 0;
+        while (i < p.count || j < c.count) {
+            if (j == c.count || (i < p.count && prev[i] < cur[j])) {
                 if (valid(prev[i])) pushEvent(id, meta[prev[i].slot].id, false);
                 ++i;
-            } else if (i == prev.size() || cur[j] < prev[i]) {
+            } else if (i == p.count || cur[j] < prev[i]) {
                 pushEvent(id, meta[cur[j].slot].id, true);
                 ++j;
             } else {
@@ -653,8 +645,6 @@ struct TriggerIndex::Impl {
                 ++j;
             }
         }
-        prev.swap(cur);
-        cur.clear();
     }
 
     void step(std::vector<ContactEvent>& out) {
@@ -673,18 +663,18 @@ struct TriggerIndex::Impl {
         }
         sortMovers();
 
-        // Movers against statics, one sorted array at a time, movers in z order so that the
-        // search for each starts where the previous one's ended. Statics have no body, so only
-        // movers with one can pair with them.
+        // Each mover in z order: against the statics, one sorted array at a time (the search in each
+        // starts where the previous mover's ended; statics have no body, so only movers with one
+        // can pair with them), then against the movers ahead of it, a sweep along z. Its pairs are
+        // appended to one list, so that the step writes memory in order.
         const std::size_t n = movers.size();
-        for (int k = 0; k < activeCount; ++k) {
-            SortedArray& a = arrays[active[k]];
-            for (std::size_t i = 0; i < n; ++i)
-                if (movers[i].bits & kBodyBit) queryStatics(a, movers[i], moverLists[i].cur);
-        }
-        // Movers against each other: a sweep along z.
+        curPairs.clear();
+        moverCur.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
             const Rec m = movers[i];
+            const std::uint32_t begin = std::uint32_t(curPairs.size());
+            if (m.bits & kBodyBit)
+                for (int k = 0; k < activeCount; ++k) queryStatics(arrays[active[k]], m, curPairs);
             for (std::size_t j = i + 1; j < n && movers[j].b.minZ < m.b.maxZ; ++j) {
                 const Rec& o = movers[j];
                 if (!pairQualifies(m.bits, o.bits) || !boundsOverlap(m.b, o.b)) continue;
@@ -694,10 +684,12 @@ struct TriggerIndex::Impl {
                 }
                 // A pair of movers belongs to the one further back. When two movers swap places,
                 // the pair changes owner: an end from one and a begin from the other, which cancel.
-                moverLists[i].cur.push({o.slot, 0});
+                curPairs.push({o.slot, 0});
             }
+            moverCur[i] = {begin, std::uint32_t(curPairs.size()) - begin};
         }
         for (std::size_t i = 0; i < n; ++i) diff(i);
+        prevPairs.swap(curPairs);
 
         // Sort by pair key. An end and a begin of the same pair in one step come from a change of
         // owner (a volume became or stopped being a mover, or two movers swapped places) and cancel out.
