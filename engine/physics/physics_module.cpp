@@ -358,8 +358,20 @@ void PhysicsModule::takeMoves() {
         if (!first.collider || !taken(*first.transform)) continue;
         for (uint32_t s = first.transform->watchToken(); s; s = pool_[s - 1].nextOnObject) {
             Entry& e = pool_[s - 1];
-            if (e.rebuildQueued) e.moved = true;  // its rebuild reads the pose
-            else refreshPose(s - 1, e);
+            if (e.rebuildQueued) {
+                e.moved = true;  // its rebuild reads the pose
+                continue;
+            }
+            // The common case in line: a box kept with the movers, Bullet already told to read it
+            // again, under a plain translation.
+            Vector3 c;
+            if (e.inIndex && !e.sphere && e.poseDirty && (e.hasBody || e.moving) &&
+                e.transform->plainWorldPoint(e.center, c)) {
+                e.moved = false;
+                addBoxMove({e.indexSlot, c, e.half});
+                continue;
+            }
+            refreshPose(s - 1, e);
         }
     }
     movedTokens_.clear();

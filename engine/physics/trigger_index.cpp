@@ -280,10 +280,15 @@ int zClass(float extent) {
 }
 
 // A volume's bounds as stored in the sorted arrays and the mover list: 32 bytes.
+// The volume's serial rides with its record (high bits of `tag`), so that a pair found by a scan
+// is complete without a look at the volume's other data.
+constexpr std::uint32_t kSerialLimit = 1u << 29;
 struct Rec {
     Bounds b;
     std::uint32_t slot;
-    std::uint32_t bits;
+    std::uint32_t tag;  // serial << 3 | flag bits
+    std::uint32_t bits() const { return tag & 7u; }
+    std::uint32_t serial() const { return tag >> 3; }
 };
 static_assert(sizeof(Rec) == 32);
 
@@ -424,7 +429,7 @@ struct TriggerIndex::Impl {
     std::uint32_t bitsOf(std::uint32_t slot) const {
         return flagBits(meta[slot].flags) | (geoms[slot].exact ? kExactBit : 0);
     }
-    Rec recOf(std::uint32_t slot) const { return {geoms[slot].bounds, slot, bitsOf(slot)}; }
+    Rec recOf(std::uint32_t slot) const { return {geoms[slot].bounds, slot, meta[slot].serial << 3 | bitsOf(slot)}; }
 
     void addMover(std::uint32_t slot) {
         geoms[slot].moverPos = std::uint32_t(movers.size());
@@ -494,7 +499,7 @@ struct TriggerIndex::Impl {
         }
         // Tombstone: keeps the order, fails every bounds test, dropped at the next merge.
         r->slot = kDeadSlot;
-        r->bits = 0;
+        r->tag = 0;
         r->b.minX = std::numeric_limits<float>::infinity();
         r->b.maxX = -std::numeric_limits<float>::infinity();
         ++a.dead;
@@ -540,7 +545,7 @@ struct TriggerIndex::Impl {
         }
     }
 
-    // Collects the slots of statics in `a` that pair with mover `m` (serials are filled in by diff).
+    // Collects the statics in `a` that pair with mover `m`.
     void queryStatics(SortedArray& a, const Rec& m, PairList& out) {
         // Any record with maxZ > m.minZ starts after m.minZ - maxExtent; the slack covers the
         // rounding of that difference (a few extra candidates, never a missed one).
@@ -550,11 +555,11 @@ struct TriggerIndex::Impl {
         const Rec* r = a.recs.data();
         for (std::size_t k = a.cursor, n = a.recs.size(); k < n && r[k].b.minZ < m.b.maxZ; ++k) {
             const Rec& s = r[k];
-            bool hit = pairQualifies(m.bits, s.bits) & boundsOverlap(m.b, s.b);
-            if (((m.bits | s.bits) & kExactBit) && hit)
+            bool hit = pairQualifies(m.bits(), s.bits()) & boundsOverlap(m.b, s.b);
+            if (((m.bits() | s.bits()) & kExactBit) && hit)
                 hit = meta[m.slot].id < meta[s.slot].id ? shapesOverlap(geoms[m.slot], geoms[s.slot])
                                                         : shapesOverlap(geoms[s.slot], geoms[m.slot]);
-            *out.next() = {s.slot, 0};
+            *out.next() = {s.slot, s.serial()};
             out.keep(hit);
         }
     }
@@ -626,19 +631,18 @@ struct TriggerIndex::Impl {
         if (c.count == 0 && p.count == 0) return;
         PairRef* cur = curPairs.begin() + c.begin;
         const PairRef* prev = prevPairs.begin() + p.begin;
-        for (std::uint32_t k = 0; k < c.count; ++k) cur[k].serial = meta[cur[k].slot].serial;
         if (c.count > 24)
             std::sort(cur, cur + c.count);
         else
             insertionSort(cur, cur + c.count);
-        const std::uint32_t id = meta[movers[mover].slot].id;
+        const std::uint32_t slot = movers[mover].slot;
         std::uint32_t i = 0, j = 0;
         while (i < p.count || j < c.count) {
             if (j == c.count || (i < p.count && prev[i] < cur[j])) {
-                if (valid(prev[i])) pushEvent(id, meta[prev[i].slot].id, false);
+                if (valid(prev[i])) pushEvent(meta[slot].id, meta[prev[i].slot].id, false);
                 ++i;
             } else if (i == p.count || cur[j] < prev[i]) {
-                pushEvent(id, meta[cur[j].slot].id, true);
+                pushEvent(meta[slot].id, meta[cur[j].slot].id, true);
                 ++j;
             } else {
                 ++i;
@@ -673,18 +677,18 @@ struct TriggerIndex::Impl {
         for (std::size_t i = 0; i < n; ++i) {
             const Rec m = movers[i];
             const std::uint32_t begin = std::uint32_t(curPairs.size());
-            if (m.bits & kBodyBit)
+            if (m.bits() & kBodyBit)
                 for (int k = 0; k < activeCount; ++k) queryStatics(arrays[active[k]], m, curPairs);
             for (std::size_t j = i + 1; j < n && movers[j].b.minZ < m.b.maxZ; ++j) {
                 const Rec& o = movers[j];
-                if (!pairQualifies(m.bits, o.bits) || !boundsOverlap(m.b, o.b)) continue;
-                if ((m.bits | o.bits) & kExactBit) {
+                if (!pairQualifies(m.bits(), o.bits()) || !boundsOverlap(m.b, o.b)) continue;
+                if ((m.bits() | o.bits()) & kExactBit) {
                     const bool mLow = meta[m.slot].id < meta[o.slot].id;
                     if (!shapesOverlap(geoms[mLow ? m.slot : o.slot], geoms[mLow ? o.slot : m.slot])) continue;
                 }
                 // A pair of movers belongs to the one further back. When two movers swap places,
                 // the pair changes owner: an end from one and a begin from the other, which cancel.
-                curPairs.push({o.slot, 0});
+                curPairs.push({o.slot, o.serial()});
             }
             moverCur[i] = {begin, std::uint32_t(curPairs.size()) - begin};
         }
@@ -722,7 +726,7 @@ struct TriggerIndex::Impl {
         Meta& v = meta[slot];
         v.id = id;
         v.serial = ++lastSerial;
-        if (lastSerial == std::numeric_limits<std::uint32_t>::max()) lastSerial = 0;  // 0 stays "free"
+        if (lastSerial == kSerialLimit - 1) lastSerial = 0;  // 0 stays "free"; serials fit a record's tag
         v.flags = flags;
         v.mover = wantsMover(flags);
         geoms[slot] = g;
@@ -747,14 +751,16 @@ struct TriggerIndex::Impl {
     bool updateBox(std::uint32_t slot, Vector3 c, Vector3 half) {
         Geometry& g = geoms[slot];
         if (g.moverPos == kNotMover || g.sphere || g.exact) return updateSlot(slot, TriggerShape::box(c, half));
-        const Vector3 h{std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)};
-        const Bounds b{c.z - h.z, c.z + h.z, c.x - h.x, c.x + h.x, c.y - h.y, c.y + h.y};
-        // Bounds are finite only if centre and extents are (an infinite or NaN input stays so). One test:
-        // zero times a bound is zero, or NaN for an infinite or NaN bound.
-        if (!std::isfinite(b.minX * 0 + b.maxX * 0 + b.minY * 0 + b.maxY * 0 + b.minZ * 0 + b.maxZ * 0)) return false;
+        const float hx = std::fabs(half.x), hy = std::fabs(half.y), hz = std::fabs(half.z);
+        // The bounds are finite exactly when |centre| + half is on every axis: the larger-magnitude
+        // bound is that same sum (or its negative), and a NaN fails every comparison.
+        constexpr float kMax = std::numeric_limits<float>::max();
+        if (!((std::fabs(c.x) + hx <= kMax) & (std::fabs(c.y) + hy <= kMax) & (std::fabs(c.z) + hz <= kMax)))
+            return false;
+        const Bounds b{c.z - hz, c.z + hz, c.x - hx, c.x + hx, c.y - hy, c.y + hy};
         g.bounds = b;
         g.center = c;
-        g.half = h;
+        g.half = {hx, hy, hz};
         moverRec(slot).b = b;
         return true;
     }
@@ -792,7 +798,7 @@ struct TriggerIndex::Impl {
             if (v.mover)
                 moverChanged(slot);
             else if (Rec* r = findStatic(slot, geoms[slot].bounds.minZ))
-                r->bits = bitsOf(slot);
+                r->tag = (r->tag & ~7u) | bitsOf(slot);
             return true;
         }
         if (v.mover) {
