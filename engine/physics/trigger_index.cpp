@@ -124,6 +124,14 @@ bool makeGeometry(const TriggerShape& s, Geometry& g) {
     return true;
 }
 
+bool sameShape(const Geometry& a, const Geometry& b) {
+    const Bounds &p = a.bounds, &q = b.bounds;
+    return p.minZ == q.minZ && p.maxZ == q.maxZ && p.minX == q.minX && p.maxX == q.maxX && p.minY == q.minY &&
+           p.maxY == q.maxY && a.center == b.center && a.half == b.half && a.radius == b.radius &&
+           a.sphere == b.sphere && a.exact == b.exact && a.axis[0] == b.axis[0] && a.axis[1] == b.axis[1] &&
+           a.axis[2] == b.axis[2];
+}
+
 bool sphereBoxOverlap(const Geometry& s, const Geometry& b) {
     Vector3 d = s.center - b.center;
     float dist2 = 0;
@@ -282,13 +290,17 @@ int zClass(float extent) {
 // A volume's bounds as stored in the sorted arrays and the mover list: 32 bytes.
 // The volume's serial rides with its record (high bits of `tag`), so that a pair found by a scan
 // is complete without a look at the volume's other data.
-constexpr std::uint32_t kSerialLimit = 1u << 29;
+// A mover's record also says whether it changed since the last step (kMovedBit): one that did not,
+// among statics that did not, keeps its pairs without a search.
+constexpr std::uint32_t kMovedBit = 8;
+constexpr std::uint32_t kSerialLimit = 1u << 28;
 struct Rec {
     Bounds b;
     std::uint32_t slot;
-    std::uint32_t tag;  // serial << 3 | flag bits
+    std::uint32_t tag;  // serial << 4 | kMovedBit | flag bits
     std::uint32_t bits() const { return tag & 7u; }
-    std::uint32_t serial() const { return tag >> 3; }
+    bool moved() const { return (tag & kMovedBit) != 0; }
+    std::uint32_t serial() const { return tag >> 4; }
 };
 static_assert(sizeof(Rec) == 32);
 
@@ -407,6 +419,7 @@ struct TriggerIndex::Impl {
 
     SortedArray arrays[kClasses + 1];  // one per z-extent class, then kPending
     bool pendingSorted = true;         // kPending's records are in minZ order
+    bool staticsChanged = true;        // a static came, went or changed since the last step
     // Sorted by minZ during step. A mover's record is kept up to date with its geometry by every
     // update (so a step reads no geometry to refresh it); geoms[slot].moverPos is where it stands.
     std::vector<Rec> movers;
@@ -429,24 +442,31 @@ struct TriggerIndex::Impl {
     std::uint32_t bitsOf(std::uint32_t slot) const {
         return flagBits(meta[slot].flags) | (geoms[slot].exact ? kExactBit : 0);
     }
-    Rec recOf(std::uint32_t slot) const { return {geoms[slot].bounds, slot, meta[slot].serial << 3 | bitsOf(slot)}; }
+    Rec recOf(std::uint32_t slot) const { return {geoms[slot].bounds, slot, meta[slot].serial << 4 | bitsOf(slot)}; }
+    Rec movedRecOf(std::uint32_t slot) const {
+        Rec r = recOf(slot);
+        r.tag |= kMovedBit;
+        return r;
+    }
 
     void addMover(std::uint32_t slot) {
         geoms[slot].moverPos = std::uint32_t(movers.size());
-        movers.push_back(recOf(slot));
+        movers.push_back(movedRecOf(slot));
         moverPrev.push_back({});
     }
+    void placeMovers() {
+        if (!moversMoved) return;
+        for (std::size_t i = 0; i < movers.size(); ++i) geoms[movers[i].slot].moverPos = std::uint32_t(i);
+        moversMoved = false;
+    }
     std::size_t moverIndex(std::uint32_t slot) {
-        if (moversMoved) {
-            for (std::size_t i = 0; i < movers.size(); ++i) geoms[movers[i].slot].moverPos = std::uint32_t(i);
-            moversMoved = false;
-        }
+        placeMovers();
         assert(movers[geoms[slot].moverPos].slot == slot);
         return geoms[slot].moverPos;
     }
     Rec& moverRec(std::uint32_t slot) { return movers[moverIndex(slot)]; }
     // After a mover's geometry or flags changed other than through updateBox.
-    void moverChanged(std::uint32_t slot) { moverRec(slot) = recOf(slot); }
+    void moverChanged(std::uint32_t slot) { moverRec(slot) = movedRecOf(slot); }
 
     bool valid(PairRef r) const { return r.serial != 0 && meta[r.slot].serial == r.serial; }
 
@@ -458,6 +478,7 @@ struct TriggerIndex::Impl {
         SortedArray& p = arrays[kPending];
         Rec r = recOf(slot);
         if (pendingSorted && !p.recs.empty() && r.b.minZ < p.recs.back().b.minZ) pendingSorted = false;
+        staticsChanged = true;
         p.recs.push_back(r);
         p.maxExtent = std::max(p.maxExtent, r.b.maxZ - r.b.minZ);
         meta[slot].array = kPending;
@@ -489,6 +510,7 @@ struct TriggerIndex::Impl {
     }
 
     void removeStatic(std::uint32_t slot, float placedMinZ) {
+        staticsChanged = true;
         std::size_t index = 0;
         Rec* r = findStatic(slot, placedMinZ, &index);
         if (!r) return;
@@ -651,6 +673,20 @@ struct TriggerIndex::Impl {
         }
     }
 
+    // A mover that did not change keeps last step's pairs with movers that did not change either
+    // (same shapes, same order, so the same owner and outcome) and, when no static changed, with
+    // statics. Pairs with volumes that left are dropped (they end without an event).
+    void keepRestingPairs(std::size_t i) {
+        const Range p = moverPrev[i];
+        for (std::uint32_t k = 0; k < p.count; ++k) {
+            const PairRef ref = prevPairs[p.begin + k];
+            if (!valid(ref)) continue;
+            const std::uint32_t pos = geoms[ref.slot].moverPos;
+            const bool keep = pos == kNotMover ? !staticsChanged : !movers[pos].moved();
+            if (keep) curPairs.push(ref);
+        }
+    }
+
     void step(std::vector<ContactEvent>& out) {
         events.clear();
         for (const Orphan& o : orphans)
@@ -674,13 +710,17 @@ struct TriggerIndex::Impl {
         const std::size_t n = movers.size();
         curPairs.clear();
         moverCur.resize(n);
+        placeMovers();  // partners are looked up by position below
         for (std::size_t i = 0; i < n; ++i) {
             const Rec m = movers[i];
             const std::uint32_t begin = std::uint32_t(curPairs.size());
-            if (m.bits() & kBodyBit)
+            const bool resting = !m.moved();
+            if (resting) keepRestingPairs(i);
+            if ((m.bits() & kBodyBit) && (!resting || staticsChanged))
                 for (int k = 0; k < activeCount; ++k) queryStatics(arrays[active[k]], m, curPairs);
             for (std::size_t j = i + 1; j < n && movers[j].b.minZ < m.b.maxZ; ++j) {
                 const Rec& o = movers[j];
+                if (resting && !o.moved()) continue;  // kept above if it was a pair
                 if (!pairQualifies(m.bits(), o.bits()) || !boundsOverlap(m.b, o.b)) continue;
                 if ((m.bits() | o.bits()) & kExactBit) {
                     const bool mLow = meta[m.slot].id < meta[o.slot].id;
@@ -692,8 +732,12 @@ struct TriggerIndex::Impl {
             }
             moverCur[i] = {begin, std::uint32_t(curPairs.size()) - begin};
         }
-        for (std::size_t i = 0; i < n; ++i) diff(i);
+        for (std::size_t i = 0; i < n; ++i) {
+            diff(i);
+            movers[i].tag &= ~kMovedBit;
+        }
         prevPairs.swap(curPairs);
+        staticsChanged = false;
 
         // Sort by pair key. An end and a begin of the same pair in one step come from a change of
         // owner (a volume became or stopped being a mover, or two movers swapped places) and cancel out.
@@ -758,10 +802,16 @@ struct TriggerIndex::Impl {
         if (!((std::fabs(c.x) + hx <= kMax) & (std::fabs(c.y) + hy <= kMax) & (std::fabs(c.z) + hz <= kMax)))
             return false;
         const Bounds b{c.z - hz, c.z + hz, c.x - hx, c.x + hx, c.y - hy, c.y + hy};
+        const Bounds& a = g.bounds;
+        if (a.minZ == b.minZ && a.maxZ == b.maxZ && a.minX == b.minX && a.maxX == b.maxX && a.minY == b.minY &&
+            a.maxY == b.maxY && g.center == c && g.half == Vector3{hx, hy, hz})
+            return true;  // not moved: its pairs may be kept
         g.bounds = b;
         g.center = c;
         g.half = {hx, hy, hz};
-        moverRec(slot).b = b;
+        Rec& r = moverRec(slot);
+        r.b = b;
+        r.tag |= kMovedBit;
         return true;
     }
 
@@ -772,8 +822,9 @@ struct TriggerIndex::Impl {
             if (shape.kind == TriggerShape::Kind::Box && !g.sphere && !g.exact && q.x == 0 && q.y == 0 &&
                 q.z == 0 && std::isfinite(q.w))
                 return updateBox(slot, shape.center, shape.halfExtents);
+            const Geometry old = g;
             if (!makeGeometry(shape, g)) return false;
-            moverChanged(slot);
+            if (!sameShape(old, g)) moverChanged(slot);
             return true;
         }
         const Bounds a = g.bounds;
@@ -797,8 +848,10 @@ struct TriggerIndex::Impl {
         if (v.mover == nowMover) {
             if (v.mover)
                 moverChanged(slot);
-            else if (Rec* r = findStatic(slot, geoms[slot].bounds.minZ))
+            else if (Rec* r = findStatic(slot, geoms[slot].bounds.minZ)) {
                 r->tag = (r->tag & ~7u) | bitsOf(slot);
+                staticsChanged = true;
+            }
             return true;
         }
         if (v.mover) {
