@@ -37,7 +37,10 @@ void SceneObject::setActive(bool active) {
 
 void SceneObject::parentChanged() {
     // Staged and template trees get their flags when the world adopts them.
-    if (world_ && live_) world_->refreshActive(*this);
+    if (world_ && live_) {
+        ++world_->hierarchyVersion_;
+        world_->refreshActive(*this);
+    }
 }
 
 SceneObject* SceneObject::parent() const {

@@ -63,6 +63,9 @@ public:
     const std::vector<Component*>& components() const { return components_; }
     // Changes whenever components are added to or removed from live objects (caches key on it).
     uint64_t structureVersion() const { return structureVersion_; }
+    // Changes whenever a live object is re-parented (caches of who is above whom key on it, with
+    // structureVersion).
+    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
     // Attaches a component to an object; on a live, active object it is created and enabled at once.
     Component& attach(SceneObject& object, std::unique_ptr<Component> component);
@@ -89,6 +92,7 @@ private:
     uint64_t nextOrder_ = 1;
     bool needsCompact_ = false;
     uint64_t structureVersion_ = 1;
+    uint64_t hierarchyVersion_ = 1;
 };
 
 // Copies `source` and its subtree into `out` (parents first) without making anything live; fields

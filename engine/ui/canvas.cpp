@@ -27,9 +27,17 @@ Vector2 uiScreenSize() {
 }
 
 bool Canvas::isRootCanvas() const {
-    for (SceneObject* p = sceneObject().parent(); p; p = p->parent())
-        if (p->getComponent<Canvas>()) return false;
-    return true;
+    const World* w = sceneObject().isLive() ? sceneObject().world() : nullptr;
+    if (w && rootStructure_ == w->structureVersion() && rootHierarchy_ == w->hierarchyVersion()) return root_;
+    bool root = true;
+    for (SceneObject* p = sceneObject().parent(); p && root; p = p->parent())
+        if (p->getComponent<Canvas>()) root = false;
+    if (w) {
+        rootStructure_ = w->structureVersion();
+        rootHierarchy_ = w->hierarchyVersion();
+        root_ = root;
+    }
+    return root;
 }
 
 float Canvas::scaleFactor(Vector2 screen) const {

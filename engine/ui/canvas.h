@@ -60,6 +60,13 @@ public:
     void onDisable() override;
     void onEdit() override;
 
+private:
+    // isRootCanvas is asked for every canvas several times a frame (input, layout, drawing): the
+    // answer is kept until components come or go or an object is re-parented in the world.
+    mutable uint64_t rootStructure_ = 0, rootHierarchy_ = 0;
+    mutable bool root_ = true;
+
+public:
     // Enabled root canvases on active objects, in drawing order (the last one is on top).
     static std::vector<Canvas*> rootCanvasesInDrawOrder();
 };
