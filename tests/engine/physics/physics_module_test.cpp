@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <set>
 
 #include "engine/runtime/application.h"
 #include "engine/core/scene_object.h"
@@ -389,7 +390,7 @@ TEST_F(PhysicsModuleTest, RegistrationOrderHoldsWhileCollidersComeAndGoInBulk) {
 // and going) must give, step by step, the contacts a brute force finds from every collider as it is.
 TEST_F(PhysicsModuleTest, ChangeDrivenSyncMatchesABruteForceOverRandomEdits) {
     using engine::Quaternion;
-    for (uint32_t seed : {1u, 2u, 3u}) {
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 rng(seed);
         auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
@@ -412,6 +413,9 @@ TEST_F(PhysicsModuleTest, ChangeDrivenSyncMatchesABruteForceOverRandomEdits) {
         engine::BruteForceTriggers brute;
         std::vector<engine::ContactEvent> expected;
         for (int frame = 0; frame < 150; ++frame) {
+            // Colliders that left physics at some point of the frame's edits: one that is back by its
+            // end was taken out and put in again, and its pairs begin anew.
+            std::set<uint32_t> left;
             for (int edit = 0; edit < 4; ++edit) {
                 SceneObject& o = *objects[pick(objects.size())];
                 const auto volumes = o.getComponents<BoxCollider>();
@@ -425,6 +429,9 @@ TEST_F(PhysicsModuleTest, ChangeDrivenSyncMatchesABruteForceOverRandomEdits) {
                     case 6: if (!o.getComponent<Rigidbody>()) o.addComponent<Rigidbody>().setKinematic(true); break;
                     case 7: if (pick(2)) o.setActive(!o.activeSelf()); else c.setEnabled(!c.enabled()); break;
                 }
+                for (SceneObject* x : objects)
+                    for (BoxCollider* v : x->getComponents<BoxCollider>())
+                        if (!v->isActiveAndEnabled() && v->physicsId()) left.insert(v->physicsId());
             }
             frames(1);
             // The brute force sees every collider taking part now, read from its transform.
@@ -438,6 +445,7 @@ TEST_F(PhysicsModuleTest, ChangeDrivenSyncMatchesABruteForceOverRandomEdits) {
                 engine::TriggerFlags flags{c->isTrigger(), c->attachedRigidbody() != nullptr, false};
                 uint32_t id = c->physicsId();
                 present.push_back(id);
+                if (left.count(id) && brute.contains(id)) brute.remove(id);
                 if (!brute.contains(id)) brute.add(id, shape, flags);
                 brute.update(id, shape);
                 brute.setFlags(id, flags);
