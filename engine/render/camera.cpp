@@ -40,10 +40,18 @@ float usableOrthographicSize(float size) {
     return std::signbit(size) ? -kMinOrthographicSize : kMinOrthographicSize;
 }
 
-// Half the view height at `distance`: fixed for an orthographic camera, growing with it otherwise.
-float halfHeightAt(const Camera& c, float distance) {
-    return c.orthographic ? usableOrthographicSize(c.orthographicSize)
-                          : distance * std::tan(usableFieldOfView(c.fieldOfView) * kDeg2Rad * 0.5f);
+// How much taller the view is made on a screen narrower than the camera's minAspect.
+float widening(const Camera& c) {
+    float a = c.aspect();
+    return c.minAspect > 0 && a < c.minAspect ? c.minAspect / a : 1.0f;
+}
+
+// The vertical field of view used, in degrees: minAspect applied, within the usable range.
+float verticalFieldOfView(const Camera& c) {
+    float fov = usableFieldOfView(c.fieldOfView);
+    float k = widening(c);
+    if (k == 1.0f) return fov;
+    return usableFieldOfView(2 * std::atan(std::tan(fov * kDeg2Rad * 0.5f) * k) / kDeg2Rad);
 }
 
 }  // namespace
@@ -53,7 +61,7 @@ void Camera::reflect(Reflector<Camera>& r) {
     r.field("fieldOfView", &Camera::fieldOfView).field("nearClip", &Camera::nearClip).field("farClip", &Camera::farClip);
     r.field("main", &Camera::isMain).field("backgroundColor", &Camera::backgroundColor);
     r.field("clearFlags", &Camera::clearFlags).field("depth", &Camera::depth);
-    r.field("targetTexture", &Camera::targetTexture);
+    r.field("targetTexture", &Camera::targetTexture).field("minAspect", &Camera::minAspect);
 }
 
 void Camera::onEnable() { enabledCameras().push_back(this); }
@@ -88,6 +96,11 @@ Vector2 Camera::pixelSize() const {
     return {std::max(s.x, 1.0f), std::max(s.y, 1.0f)};
 }
 
+float Camera::halfHeightAt(float distance) const {
+    if (orthographic) return usableOrthographicSize(orthographicSize) * widening(*this);
+    return distance * std::tan(verticalFieldOfView(*this) * kDeg2Rad * 0.5f);
+}
+
 float Camera::aspect() const {
     Vector2 s = pixelSize();
     return s.x / s.y;
@@ -104,7 +117,7 @@ Vector3 Camera::viewportToScreenPoint(Vector3 v) const {
 }
 
 Vector3 Camera::viewportToWorldPoint(Vector3 v) const {
-    float h = halfHeightAt(*this, v.z);
+    float h = halfHeightAt(v.z);
     Vector3 local{(2 * v.x - 1) * h * aspect(), (2 * v.y - 1) * h, v.z};
     const Transform& t = transform();
     return t.position() + t.rotation() * local;
@@ -113,7 +126,7 @@ Vector3 Camera::viewportToWorldPoint(Vector3 v) const {
 Vector3 Camera::worldToViewportPoint(Vector3 world) const {
     const Transform& t = transform();
     Vector3 local = t.rotation().inverse() * (world - t.position());
-    float h = halfHeightAt(*this, local.z);
+    float h = halfHeightAt(local.z);
     // A point in the camera's own plane has no perspective projection; keep it finite, on its side.
     if (std::fabs(h) < 1e-20f) h = h < 0 ? -1e-20f : 1e-20f;
     return {local.x / (h * aspect()) * 0.5f + 0.5f, local.y / h * 0.5f + 0.5f, local.z};
@@ -136,10 +149,10 @@ Matrix4 Camera::projectionMatrix() const {
         // A perspective camera needs its near plane in front of it.
         if (!(n >= kMinDepthRange)) n = kMinDepthRange;
         if (!(f - n >= kMinDepthRange * n)) f = n * (1 + kMinDepthRange) + kMinDepthRange;
-        return Matrix4::perspective(usableFieldOfView(fieldOfView), aspect(), n, f);
+        return Matrix4::perspective(verticalFieldOfView(*this), aspect(), n, f);
     }
     if (!(std::fabs(f - n) >= kMinDepthRange)) f = n + kMinDepthRange;
-    float h = usableOrthographicSize(orthographicSize), w = h * aspect();
+    float h = halfHeightAt(0), w = h * aspect();
     return Matrix4::orthographic(-w, w, -h, h, n, f);
 }
 

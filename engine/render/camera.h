@@ -7,6 +7,11 @@
 // from (0, 0) at the bottom left to (1, 1) at the top right. The z of a screen or viewport point is
 // the distance from the camera along its forward axis, in world units.
 //
+// A screen narrower than minAspect (width / height; 0, the default, turns this off) keeps the width the
+// camera shows at minAspect: the vertical field of view (or orthographic size) grows instead of the
+// sides being cut, so that a portrait level framed for 9:16 keeps its sides on a 9:19.5 phone. Wider
+// screens are unchanged. The conversions and the matrices below all use the widened view.
+//
 // Degenerate settings are used at their nearest workable value, so that conversions and matrices stay
 // finite and invertible: fieldOfView within [0.001, 179] degrees, an orthographicSize at least 1e-6
 // in size (a negative one turns the picture upside down), a far plane beyond the near one, and for a
@@ -40,6 +45,7 @@ public:
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
     CameraClear clearFlags = CameraClear::SolidColor;
     float depth = 0;  // drawing order: lower depths draw first
+    float minAspect = 0;  // narrowest width / height shown whole (see above); 0: off
     std::shared_ptr<RenderTexture> targetTexture;  // null: the screen
 
     static void reflect(Reflector<Camera>& r);
@@ -53,6 +59,9 @@ public:
     // Size of what the camera draws to, in pixels (each side at least 1).
     Vector2 pixelSize() const;
     float aspect() const;
+    // Half the view height at `distance` in front of the camera, minAspect applied (for an orthographic
+    // camera the same at every distance).
+    float halfHeightAt(float distance) const;
 
     Vector3 screenToWorldPoint(Vector3 screen) const;
     // (pixel x, pixel y, distance in front of the camera); points behind the camera have a negative z.

@@ -80,6 +80,39 @@ TEST_F(CameraTest, ConversionsRoundTripAndAgreeWithTheMatrices) {
         << "a point behind the camera has a negative depth";
 }
 
+TEST_F(CameraTest, ANarrowScreenKeepsTheWidthShownAtTheMinimumAspect) {
+    load(R"({"objects": [
+        {"name": "Persp", "components": [{"type": "Camera", "fieldOfView": 60, "minAspect": 0.5625}]},
+        {"name": "Ortho", "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 8, "minAspect": 0.5625}]}
+    ]})");
+    struct Case {
+        engine::Vector2 screen;
+        bool widened;  // narrower than 9:16
+    };
+    const Case cases[] = {{{1080, 1920}, false}, {{390, 844}, true}, {{1080, 2400}, true}, {{768, 1024}, false}};
+    for (const char* name : {"Persp", "Ortho"}) {
+        Camera& cam = camera(name);
+        const float at = 10;  // distance of the checked plane in front of the camera
+        // The half width and half height shown at 9:16 without widening.
+        const float h916 = cam.orthographic ? 8 : at * std::tan(30.0f * 3.14159265f / 180);
+        const float w916 = h916 * 0.5625f;
+        for (const Case& c : cases) {
+            app->input().setScreenSize(c.screen);
+            std::string what = std::string(name) + " on " + engine::toString(c.screen);
+            Vector3 right = cam.viewportToWorldPoint({1, 0.5f, at}), top = cam.viewportToWorldPoint({0.5f, 1, at});
+            if (c.widened) {
+                EXPECT_NEAR(right.x, w916, 1e-3f) << what << ": the sides stay where 9:16 has them";
+                EXPECT_GT(top.y, h916 + 0.01f) << what << ": the view grows in height instead";
+            } else {
+                EXPECT_NEAR(top.y, h916, 1e-3f) << what << ": a wider screen is unchanged";
+            }
+            // The matrices agree with the conversions.
+            Vector3 ndc = (cam.projectionMatrix() * cam.viewMatrix()).multiplyPoint(right);
+            EXPECT_NEAR(ndc.x, 1, 1e-4f) << what;
+        }
+    }
+}
+
 TEST_F(CameraTest, DegenerateSettingsKeepConversionsAndMatricesFinite) {
     load(R"({"objects": [{"name": "C", "components": [{"type": "Camera"}]}]})");
     Camera& cam = camera("C");
