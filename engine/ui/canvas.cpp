@@ -43,9 +43,12 @@ bool Canvas::isRootCanvas() const {
 float Canvas::scaleFactor(Vector2 screen) const {
     if (!screenSpace()) return 1;
     if (!(referenceResolution.x > 0 && referenceResolution.y > 0 && screen.x > 0 && screen.y > 0)) return 1;
+    float byWidth = screen.x / referenceResolution.x, byHeight = screen.y / referenceResolution.y;
+    if (screenMatchMode == CanvasScreenMatch::Expand) return std::min(byWidth, byHeight);
+    if (screenMatchMode == CanvasScreenMatch::Shrink) return std::max(byWidth, byHeight);
     float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    float logW = std::log2(screen.x / referenceResolution.x);
-    float logH = std::log2(screen.y / referenceResolution.y);
+    float logW = std::log2(byWidth);
+    float logH = std::log2(byHeight);
     return std::exp2(logW + (logH - logW) * m);
 }
 
@@ -116,6 +119,7 @@ INDIGO_DEFINE_COMPONENT(Canvas)
 
 void Canvas::reflect(Reflector<Canvas>& r) {
     r.field("renderMode", &Canvas::renderMode).field("referenceResolution", &Canvas::referenceResolution);
+    r.field("screenMatchMode", &Canvas::screenMatchMode);
     r.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).field("sortingOrder", &Canvas::sortingOrder);
     r.field("size", &Canvas::size);
 }

@@ -3,8 +3,11 @@
 //
 // Screen-space overlay (the default): drawn over every camera's picture. Its object's Transform is
 // set by the canvas: world origin, no rotation, scale (s, s, 1), where s is the scale factor that fits
-// referenceResolution to the screen (matchWidthOrHeight 0 matches the widths, 1 the heights, values
-// between blend the two logarithmically; a zero reference resolution means s = 1). Its rectangle runs
+// referenceResolution to the screen. screenMatchMode MatchWidthOrHeight (the default): matchWidthOrHeight
+// 0 matches the widths, 1 the heights, values between blend the two logarithmically. Expand: the smaller
+// of the two, so that the whole reference rectangle fits the screen (a phone narrower than it is matched
+// by width, a wide tablet by height). Shrink: the larger of the two. A zero reference resolution means
+// s = 1. Its rectangle runs
 // from (0, 0) to screen / s in canvas units with the pivot at the bottom left, so every element's world
 // position below it is in pixels with the origin at the bottom left of the screen. Keep screen-space
 // canvases at the root of the scene (an unscaled parent is tolerated).
@@ -28,6 +31,11 @@ template <>
 struct EnumNames<CanvasRenderMode> {
     static constexpr std::array<const char*, 2> names{"ScreenSpaceOverlay", "WorldSpace"};
 };
+enum class CanvasScreenMatch { MatchWidthOrHeight, Expand, Shrink };
+template <>
+struct EnumNames<CanvasScreenMatch> {
+    static constexpr std::array<const char*, 3> names{"MatchWidthOrHeight", "Expand", "Shrink"};
+};
 
 // A rectangle in an object's local units, relative to its pivot (the object's origin).
 struct UiLocalRect {
@@ -41,6 +49,7 @@ class Canvas final : public Component {
 public:
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
     Vector2 referenceResolution{1080, 1920};
+    CanvasScreenMatch screenMatchMode = CanvasScreenMatch::MatchWidthOrHeight;
     float matchWidthOrHeight = 0;
     int32_t sortingOrder = 0;
     Vector2 size{100, 100};  // world-space canvases only

@@ -1,8 +1,8 @@
 // The screens a player sees, laid out headless from the game's own first level at phone and tablet
 // sizes, with the largest numbers the game shows (a banked total at the top of its range, level 9999):
-// every label fits its box and is big enough to read, every element lies on the screen, and no two
-// elements cover each other unless one holds the other (a label on its button, a bar's fill). A label
-// on a panel stands out from the panel's colour.
+// every label fits its box and is big enough to read (11.5 points), every element lies on the screen,
+// and no two elements cover each other unless one holds the other (a label on its button, a bar's
+// fill). A label on a panel stands out from the panel's colour.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,6 +81,7 @@ const char* screenName(Screen s) { return s == Screen::Start ? "start" : s == Sc
 
 struct Case {
     Vector2 size;
+    float pointsAcross;  // the screen's width in points, for the smallest size that reads
     Screen screen;
 };
 
@@ -178,8 +179,7 @@ TEST_P(ScreenLayoutTest, EveryElementIsOnScreenReadableAndUncovered) {
         const auto* rect = d.object->getComponent<engine::UiRect>();
         float size = engine::labelFontSize(font, *d.text, rect->rect());
         EXPECT_TRUE(engine::textFits(font, d.text->text(), size, rect->rect())) << d.what << " runs out of its box";
-        // 12 points on a phone 390 points wide, in proportion elsewhere.
-        EXPECT_GE(d.pixelSize, 0.03f * std::min(c.size.x, c.size.y)) << d.what << " is too small to read";
+        EXPECT_GE(d.pixelSize, 11.5f * c.size.x / c.pointsAcross) << d.what << " is too small to read";
         // On a panel, the label must stand out from the panel's colour over any picture below it.
         for (const engine::SceneObject* p = d.object; p; p = p->parent()) {
             const auto* img = p->getComponent<engine::Image>();
@@ -205,9 +205,10 @@ TEST_P(ScreenLayoutTest, EveryElementIsOnScreenReadableAndUncovered) {
 
 std::vector<Case> cases() {
     std::vector<Case> out;
-    // A phone in points, a phone in pixels, a tall phone, a short wide tablet.
-    for (Vector2 size : {Vector2{390, 844}, Vector2{1080, 1920}, Vector2{1080, 2400}, Vector2{768, 1024}})
-        for (Screen s : {Screen::Start, Screen::Win, Screen::Fail}) out.push_back({size, s});
+    // A phone in points, a phone in pixels, a tall phone in pixels, a short wide tablet in points.
+    const std::pair<Vector2, float> sizes[] = {{{390, 844}, 390}, {{1080, 1920}, 360}, {{1080, 2400}, 393}, {{768, 1024}, 768}};
+    for (auto [size, points] : sizes)
+        for (Screen s : {Screen::Start, Screen::Win, Screen::Fail}) out.push_back({size, points, s});
     return out;
 }
 

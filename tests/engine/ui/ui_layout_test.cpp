@@ -30,9 +30,11 @@ TEST_F(UiLayoutTest, ScreenCanvasScaleFitsTheReferenceResolution) {
     auto err = loadScene(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}]}]})");
     ASSERT_FALSE(err) << *err;
     auto& canvas = *object("Canvas").getComponent<engine::Canvas>();
+    using Mode = engine::CanvasScreenMatch;
     struct Case {
         Vector2 screen, reference;
         float match, scale;
+        Mode mode = Mode::MatchWidthOrHeight;
     };
     const Case cases[] = {
         {{1080, 1920}, {1080, 1920}, 0, 1},
@@ -40,10 +42,16 @@ TEST_F(UiLayoutTest, ScreenCanvasScaleFitsTheReferenceResolution) {
         {{540, 1200}, {1080, 1920}, 1, 0.625f},
         {{540, 1200}, {1080, 1920}, 0.5f, std::sqrt(0.5f * 0.625f)},
         {{540, 1200}, {0, 0}, 0, 1},
+        // Expand fits the whole reference: a tall phone by its width, a wide tablet by its height.
+        {{390, 844}, {1080, 1920}, 1, 390.0f / 1080, Mode::Expand},
+        {{768, 1024}, {1080, 1920}, 0, 1024.0f / 1920, Mode::Expand},
+        {{768, 1024}, {1080, 1920}, 1, 768.0f / 1080, Mode::Shrink},
+        {{768, 1024}, {0, 0}, 0, 1, Mode::Expand},
     };
     for (const Case& c : cases) {
         canvas.referenceResolution = c.reference;
         canvas.matchWidthOrHeight = c.match;
+        canvas.screenMatchMode = c.mode;
         EXPECT_NEAR(canvas.scaleFactor(c.screen), c.scale, 1e-5f);
         app->input().setScreenSize(c.screen);
         frameWith({});
