@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <memory>
 #include <optional>
 #include <random>
@@ -482,21 +485,25 @@ std::optional<int> start(Session& s, const std::vector<std::string>& args) {
     return std::nullopt;
 }
 
-// A soak run's line: levels played so far, the peak resident memory and what lives in the world.
+// A soak run's line: levels played so far, the peak resident memory, what lives in the world and, where
+// the C library tells, the heap in use now (peak RSS only ever rises; this shows what is held).
 void printSoakLine(engine::Application& app, int levels) {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     size_t components = 0;
     for (const engine::Component* c : app.world().components()) components += c->sceneObject().isLive();
-    std::fprintf(stderr, "soak: %d levels, peak RSS %.1f MB, %zu live objects, %zu live components\n", levels,
-                 static_cast<double>(usage.ru_maxrss) / 1024.0, app.world().objects().size(), components);
+    char heap[48] = "";
+#if defined(__GLIBC__)
+    std::snprintf(heap, sizeof heap, ", heap in use %.2f MB", static_cast<double>(::mallinfo2().uordblks) / (1024.0 * 1024.0));
+#endif
+    std::fprintf(stderr, "soak: %d levels, peak RSS %.1f MB, %zu live objects, %zu live components%s\n", levels,
+                 static_cast<double>(usage.ru_maxrss) / 1024.0, app.world().objects().size(), components, heap);
 }
 
 // After each frame of a soak run: a line every 100 levels, and the end once enough are won.
 void soakAfterFrame(Session& s) {
     if (!s.o.levels) return;
-    int won = 0;
-    for (const LevelResult& r : s.levelResults.results()) won += r.outcome == "completed";
+    const int won = static_cast<int>(s.levelResults.completed());
     if (won == s.soakReported) return;
     s.soakReported = won;
     if (won % 100 == 0 || won >= *s.o.levels) printSoakLine(*s.application, won);
@@ -581,6 +588,18 @@ int finish(Session& s) {
         }
         report["sceneLoads"] = loads;
         report["levels"] = s.levelResults.toJson();
+        // A session of hours keeps the newest entries of each list only: how many came before them.
+        engine::Json dropped = engine::Json::object();
+        auto note = [&](const char* list, uint64_t n) {
+            if (n) dropped[list] = n;
+        };
+        note("analytics", analytics.events().dropped());
+        note("haptics", haptics.pulses().dropped());
+        note("sounds", s.sound->started().dropped());
+        note("log", engine::Log::entries().dropped());
+        note("sceneLoads", application.sceneLoads().dropped());
+        note("levels", s.levelResults.results().dropped());
+        if (!dropped.empty()) report["dropped"] = dropped;
         shortenFloats(report);
         if (!writeJson(*o.report, report)) return fail("cannot write " + o.report->string());
     }

@@ -57,7 +57,7 @@ AutoPlayer::AutoPlayer(uint64_t seed) : random_(static_cast<std::mt19937::result
 
 void AutoPlayer::addEvents(engine::Application& app, int64_t, std::vector<engine::InputEvent>& events) {
     // A new scene: start over, finger up.
-    const uint64_t serial = app.sceneLoads().size();
+    const uint64_t serial = app.sceneLoads().total();
     if (serial != sceneSerial_) {
         sceneSerial_ = serial;
         sceneFrame_ = 0;

@@ -1,5 +1,7 @@
 #include "app/frame_loop.h"
 
+#include <algorithm>
+
 #include "engine/runtime/application.h"
 #include "engine/io/input_timeline.h"
 #include "engine/platform/analytics.h"
@@ -14,7 +16,7 @@ int64_t runFixedStep(engine::Application& app, const engine::InputTimeline& inpu
     constexpr double kAfterCompletion = 5.0;
     const int64_t first = app.framesRun();
     std::optional<double> completedAt;
-    size_t eventsSeen = 0;
+    uint64_t eventsSeen = 0;
     std::vector<engine::InputEvent> frameEvents;
     const size_t failedLoads = app.failedSceneLoads();
     while (true) {
@@ -25,8 +27,8 @@ int64_t runFixedStep(engine::Application& app, const engine::InputTimeline& inpu
         if (app.quitRequested()) break;
         if (limits.untilComplete) {
             const auto& events = analytics.events();
-            for (; !completedAt && eventsSeen < events.size(); ++eventsSeen)
-                if (events[eventsSeen].event == engine::AnalyticsEvent::Completed) completedAt = app.time();
+            for (eventsSeen = std::max(eventsSeen, events.firstNumber()); !completedAt && eventsSeen < events.total(); ++eventsSeen)
+                if (events.number(eventsSeen).event == engine::AnalyticsEvent::Completed) completedAt = app.time();
             if (completedAt && app.time() >= *completedAt + kAfterCompletion - 1e-6) break;
         }
         const auto& given = input.eventsAt(f);

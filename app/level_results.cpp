@@ -15,13 +15,13 @@ namespace app {
 
 void LevelResults::observe(engine::Application& app, const engine::AnalyticsService& analytics) {
     // A new scene ends the level of the previous one.
-    if (app.sceneLoads().size() != sceneSerial_) {
-        sceneSerial_ = app.sceneLoads().size();
+    if (app.sceneLoads().total() != sceneSerial_) {
+        sceneSerial_ = app.sceneLoads().total();
         inLevel_ = false;
     }
     const auto& events = analytics.events();
-    for (; analyticsSeen_ < events.size(); ++analyticsSeen_) {
-        const auto& e = events[analyticsSeen_];
+    for (analyticsSeen_ = std::max(analyticsSeen_, events.firstNumber()); analyticsSeen_ < events.total(); ++analyticsSeen_) {
+        const auto& e = events.number(analyticsSeen_);
         if (e.event == engine::AnalyticsEvent::Started) {
             LevelResult r;
             r.level = e.level;
@@ -30,7 +30,10 @@ void LevelResults::observe(engine::Application& app, const engine::AnalyticsServ
             inLevel_ = true;
             cashAtStart_ = app.settings().getInt(GameManager::kTotalCashKey, 0);
         } else if (inLevel_ && !results_.empty()) {
-            results_.back().outcome = e.event == engine::AnalyticsEvent::Completed ? "completed" : "failed";
+            std::string& outcome = results_.back().outcome;
+            if (e.event == engine::AnalyticsEvent::Completed && outcome != "completed") ++completed_;
+            else if (e.event != engine::AnalyticsEvent::Completed && outcome == "completed") --completed_;
+            outcome = e.event == engine::AnalyticsEvent::Completed ? "completed" : "failed";
         }
     }
     if (!inLevel_ || results_.empty()) return;

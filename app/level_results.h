@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "engine/core/recent_list.h"
 #include "engine/core/reflection.h"
 
 namespace engine {
@@ -33,15 +33,19 @@ class LevelResults {
 public:
     // Called after each frame.
     void observe(engine::Application& app, const engine::AnalyticsService& analytics);
-    const std::vector<LevelResult>& results() const { return results_; }
+    // The newest levels' results (a session of hours does not grow the list); total() counts every
+    // level started, completed() every one won.
+    const engine::RecentList<LevelResult>& results() const { return results_; }
+    uint64_t completed() const { return completed_; }
     engine::Json toJson() const;
 
 private:
-    size_t sceneSerial_ = 0;
-    size_t analyticsSeen_ = 0;
+    uint64_t sceneSerial_ = 0;
+    uint64_t analyticsSeen_ = 0;
+    uint64_t completed_ = 0;
     bool inLevel_ = false;
     int32_t cashAtStart_ = 0;
-    std::vector<LevelResult> results_;
+    engine::RecentList<LevelResult> results_;
 };
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/run_summary.h"
 
+#include <algorithm>
+
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/analytics.h"
@@ -11,9 +13,11 @@ namespace app {
 
 void RunSummary::afterFrame(engine::Application& app, const engine::AnalyticsService& analytics) {
     if (sceneLeft_) return;
-    int started = 0;
-    for (const auto& e : analytics.events()) {
-        started += e.event == engine::AnalyticsEvent::Started;
+    // New events only, by number: a long session's events are not walked again every frame.
+    const auto& events = analytics.events();
+    for (eventsSeen_ = std::max(eventsSeen_, events.firstNumber()); eventsSeen_ < events.total(); ++eventsSeen_) {
+        const auto& e = events.number(eventsSeen_);
+        started_ += e.event == engine::AnalyticsEvent::Started;
         if (!level_ && e.event == engine::AnalyticsEvent::Started) {
             level_ = e.level;
             scene_ = app.activeSceneName();
@@ -24,7 +28,7 @@ void RunSummary::afterFrame(engine::Application& app, const engine::AnalyticsSer
         }
     }
     if (!level_) return;
-    if (started > 1 || app.activeSceneName() != scene_) {
+    if (started_ > 1 || app.activeSceneName() != scene_) {
         sceneLeft_ = true;  // the next level (or a restart) is not this run's
         return;
     }

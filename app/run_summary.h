@@ -7,6 +7,7 @@
 //
 // Watched after every frame: the level is the first one started in the run; its figures are read from
 // its run controller while its scene is live, so a next level loaded after the win does not change them.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,8 @@ public:
     std::string line() const;
 
 private:
+    uint64_t eventsSeen_ = 0;
+    int started_ = 0;
     std::optional<int> level_;
     std::string scene_;
     bool completed_ = false, failed_ = false, sceneLeft_ = false;

@@ -57,8 +57,8 @@ bool WindowLoop::step() {
     if (app_.quitRequested()) return false;
     if (limits_.untilComplete) {
         const auto& done = analytics_.events();
-        for (; !completedAt_ && eventsSeen_ < done.size(); ++eventsSeen_)
-            if (done[eventsSeen_].event == engine::AnalyticsEvent::Completed) completedAt_ = app_.time();
+        for (eventsSeen_ = std::max(eventsSeen_, done.firstNumber()); !completedAt_ && eventsSeen_ < done.total(); ++eventsSeen_)
+            if (done.number(eventsSeen_).event == engine::AnalyticsEvent::Completed) completedAt_ = app_.time();
         if (completedAt_ && app_.time() >= *completedAt_ + 5.0 - 1e-6) return false;
     }
     events_.clear();

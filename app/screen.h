@@ -63,7 +63,7 @@ private:
     double last_ = 0;
     engine::FrameLimiter limiter_;
     std::optional<double> completedAt_;
-    size_t eventsSeen_ = 0;
+    uint64_t eventsSeen_ = 0;
     std::vector<engine::InputEvent> events_;
 };
 

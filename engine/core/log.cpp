@@ -1,12 +1,11 @@
 #include "engine/core/log.h"
 
-#include <cstddef>
 #include <cstdio>
 
 namespace engine {
 namespace {
 struct LogState {
-    std::vector<LogEntry> entries;
+    RecentList<LogEntry> entries{Log::kKept};
     uint64_t totals[2] = {0, 0};
     bool echo = true;
     int64_t frame = 0;
@@ -18,9 +17,6 @@ LogState& state() {
 void write(LogLevel level, std::string_view text) {
     auto& s = state();
     ++s.totals[level == LogLevel::Warning ? 1 : 0];
-    // Dropping the oldest half at once keeps the cost per line constant.
-    if (s.entries.size() >= 2 * Log::kKept)
-        s.entries.erase(s.entries.begin(), s.entries.begin() + static_cast<std::ptrdiff_t>(s.entries.size() - Log::kKept));
     s.entries.push_back({s.frame, level, std::string(text)});
     if (s.echo) {
         std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Warning ? "warning: " : "", static_cast<int>(text.size()),
@@ -31,7 +27,7 @@ void write(LogLevel level, std::string_view text) {
 
 void Log::info(std::string_view text) { write(LogLevel::Info, text); }
 void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }
-const std::vector<LogEntry>& Log::entries() { return state().entries; }
+const RecentList<LogEntry>& Log::entries() { return state().entries; }
 uint64_t Log::total(LogLevel level) { return state().totals[level == LogLevel::Warning ? 1 : 0]; }
 void Log::clear() {
     state().entries.clear();

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "engine/core/recent_list.h"
 
 namespace engine {
 
@@ -21,11 +22,10 @@ public:
     static void info(std::string_view text);
     static void warning(std::string_view text);
 
-    // The sink keeps the lines of the run in order: at least the newest kKept of them (up to twice
-    // that), so that a soak of a thousand levels does not grow it without bound. Totals count every
-    // line ever written.
-    static constexpr size_t kKept = 20000;
-    static const std::vector<LogEntry>& entries();
+    // The sink keeps the lines of the run in order: the newest kKept of them (a session of hours does
+    // not grow it). Totals count every line ever written.
+    static constexpr size_t kKept = RecentList<LogEntry>::kDefaultKept;
+    static const RecentList<LogEntry>& entries();
     static uint64_t total(LogLevel level);
     static void clear();
     // Lines are also echoed to standard error unless turned off (tests keep their output quiet).

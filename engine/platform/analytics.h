@@ -1,14 +1,15 @@
 #pragma once
 // The analytics service: level started, completed and failed with a level number. The default
-// service appends one JSON line per event to analytics.jsonl in the data directory and keeps every
-// event in memory for tests and the run report.
+// service appends one JSON line per event to analytics.jsonl in the data directory and keeps the
+// newest events in memory for tests and the run report (numbered, with a total of all: readers that
+// follow the events walk them by number).
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/module.h"
+#include "engine/core/recent_list.h"
 
 namespace engine {
 
@@ -25,14 +26,14 @@ public:
     virtual void levelStarted(int32_t level) { record(AnalyticsEvent::Started, level); }
     virtual void levelCompleted(int32_t level) { record(AnalyticsEvent::Completed, level); }
     virtual void levelFailed(int32_t level) { record(AnalyticsEvent::Failed, level); }
-    const std::vector<Record>& events() const { return events_; }
+    const RecentList<Record>& events() const { return events_; }
     static AnalyticsService* current();
 
 protected:
     virtual void record(AnalyticsEvent e, int32_t level);
 
 private:
-    std::vector<Record> events_;
+    RecentList<Record> events_;
 };
 
 // Appends each event to a JSON-lines file as well.

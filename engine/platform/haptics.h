@@ -1,13 +1,14 @@
 #pragma once
-// Haptic pulses. Every pulse is recorded (tests, the run report, the inspector); a backend may play it
-// (a gamepad rumble in the window). Headless, nothing is played.
+// Haptic pulses. Every pulse is recorded (tests, the run report, the inspector): the newest ones are
+// kept, with a total of all (a session of hours does not grow the record). A backend may play it (a
+// gamepad rumble in the window). Headless, nothing is played.
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/module.h"
+#include "engine/core/recent_list.h"
 
 namespace engine {
 
@@ -21,7 +22,7 @@ public:
         HapticKind kind;
     };
     void play(HapticKind kind);
-    const std::vector<Pulse>& pulses() const { return pulses_; }
+    const RecentList<Pulse>& pulses() const { return pulses_; }
     void clear() { pulses_.clear(); }
     // What plays a pulse on the device; none headless.
     void setBackend(std::function<void(HapticKind)> backend) { backend_ = std::move(backend); }
@@ -29,7 +30,7 @@ public:
     static Haptics* current();
 
 private:
-    std::vector<Pulse> pulses_;
+    RecentList<Pulse> pulses_;
     std::function<void(HapticKind)> backend_;
 };
 

@@ -22,8 +22,6 @@ std::string_view soundEffectName(SoundEffect e) {
 
 void Sound::play(SoundEffect effect) {
     Application* app = Application::currentOrNull();
-    if (started_.size() >= 2 * kKept)
-        started_.erase(started_.begin(), started_.begin() + static_cast<std::ptrdiff_t>(started_.size() - kKept));
     started_.push_back({app ? app->frameIndex() : 0, effect});
     if (backend_.play && !muted_) backend_.play(effect);
 }

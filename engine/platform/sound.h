@@ -2,14 +2,13 @@
 // Sound: the game asks for an effect by name ("play pickup") and for the music loop; every request
 // is recorded with its frame (tests, the run report); a backend plays it (the window's audio device).
 // Headless, nothing is played. Muting silences the backend, not the record: the game still asked.
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/module.h"
+#include "engine/core/recent_list.h"
 
 namespace engine {
 
@@ -28,10 +27,9 @@ public:
         SoundEffect effect;
     };
     void play(SoundEffect effect);
-    // The sounds started, in order: at least the newest kKept of them (a soak of a thousand levels
-    // must not grow the record without bound).
-    static constexpr size_t kKept = 20000;
-    const std::vector<Started>& started() const { return started_; }
+    // The sounds started, in order: the newest of them (a session of hours does not grow the record),
+    // with a total of all.
+    const RecentList<Started>& started() const { return started_; }
     bool muted() const { return muted_; }
     void setMuted(bool muted);
     // What plays an effect on the device (the music loops until muted); none headless.
@@ -44,7 +42,7 @@ public:
     static Sound* current();
 
 private:
-    std::vector<Started> started_;
+    RecentList<Started> started_;
     Backend backend_;
     bool muted_ = false;
 };

@@ -16,6 +16,7 @@
 
 #include "engine/runtime/game.h"
 #include "engine/core/module.h"
+#include "engine/core/recent_list.h"
 #include "engine/core/world.h"
 #include "engine/io/asset_database.h"
 #include "engine/io/scene_list.h"
@@ -74,16 +75,17 @@ public:
     // engine is still walking the objects it would free; requestSceneLoad is the way.
     [[nodiscard]] std::optional<std::string> loadSceneNow(int buildIndex);
     [[nodiscard]] std::optional<std::string> loadSceneFileNow(const std::filesystem::path& file);
-    // Every scene load of the run, the first included, with the frame at whose end it happened (0 for
-    // loads before the first frame) and the error of a load that failed (the scene then stayed as it was).
-    // A request naming no scene of the list counts as a failed load.
+    // The scene loads of the run (the newest ones kept; total() counts all, the first included), with
+    // the frame at whose end each happened (0 for loads before the first frame) and the error of a load
+    // that failed (the scene then stayed as it was). A request naming no scene of the list counts as a
+    // failed load.
     struct SceneLoadRecord {
         int64_t frame = 0;
         std::string scene;
         int buildIndex = -1;
         std::optional<std::string> error;
     };
-    const std::vector<SceneLoadRecord>& sceneLoads() const { return sceneLoads_; }
+    const RecentList<SceneLoadRecord>& sceneLoads() const { return sceneLoads_; }
     size_t failedSceneLoads() const { return failedLoads_; }
     // Scene loads asked for during a frame happen at its end. Unknown names and indices are logged
     // warnings and load nothing.
@@ -132,7 +134,7 @@ private:
     World world_;  // declared last: destroyed first, while the scheduler and modules still exist
 
     std::vector<SceneEntry> sceneList_;
-    std::vector<SceneLoadRecord> sceneLoads_;
+    RecentList<SceneLoadRecord> sceneLoads_;
     size_t failedLoads_ = 0;
     void recordLoad(const std::string& scene, int index, std::optional<std::string> error);
     std::string activeName_;

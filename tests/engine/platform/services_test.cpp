@@ -49,6 +49,36 @@ TEST_F(ServicesTest, SoundRecordsEveryRequestAndMutingSilencesOnlyTheBackend) {
     EXPECT_EQ(played, (std::vector<std::string>{"pickup", "music"}));
 }
 
+// A session of hours plays far more than any record keeps: each keeps its newest entries, within a
+// bound, and counts every one.
+TEST_F(ServicesTest, RecordsOfALongSessionKeepTheNewestAndCountAll) {
+    start();
+    auto& haptics = app->addModule(std::make_unique<engine::Haptics>());
+    auto& sound = app->addModule(std::make_unique<engine::Sound>());
+    auto& analytics = app->addModule(std::make_unique<engine::AnalyticsService>());
+    constexpr size_t kept = engine::RecentList<int>::kDefaultKept;
+    constexpr int played = 5 * static_cast<int>(kept) + 3;
+    for (int i = 0; i < played; ++i) {
+        haptics.play(i == played - 1 ? engine::HapticKind::Failure : engine::HapticKind::Light);
+        sound.play(i == played - 1 ? engine::SoundEffect::Win : engine::SoundEffect::Pickup);
+        analytics.levelStarted(i);
+    }
+    auto check = [&](const char* record, const auto& list) {
+        SCOPED_TRACE(record);
+        EXPECT_EQ(list.total(), static_cast<uint64_t>(played));
+        EXPECT_EQ(list.size(), kept);
+        EXPECT_LE(list.capacity(), kept);
+        EXPECT_EQ(list.dropped(), played - list.size());
+    };
+    check("haptics", haptics.pulses());
+    check("sounds", sound.started());
+    check("analytics", analytics.events());
+    EXPECT_EQ(haptics.pulses().back().kind, engine::HapticKind::Failure);
+    EXPECT_EQ(sound.started().back().effect, engine::SoundEffect::Win);
+    EXPECT_EQ(analytics.events().back().level, played - 1);
+    EXPECT_EQ(analytics.events().front().level, static_cast<int>(analytics.events().firstNumber()));
+}
+
 TEST(SynthTest, EveryEffectIsAudibleBoundedAndTheSameEachTime) {
     for (int i = 0; i < engine::kSoundEffectCount; ++i) {
         const auto effect = static_cast<engine::SoundEffect>(i);
