@@ -494,7 +494,8 @@ void printSoakLine(engine::Application& app, int levels) {
     for (const engine::Component* c : app.world().components()) components += c->sceneObject().isLive();
     char heap[48] = "";
 #if defined(__GLIBC__)
-    std::snprintf(heap, sizeof heap, ", heap in use %.2f MB", static_cast<double>(::mallinfo2().uordblks) / (1024.0 * 1024.0));
+    const struct mallinfo2 m = ::mallinfo2();  // blocks of the arena and those mapped on their own
+    std::snprintf(heap, sizeof heap, ", heap in use %.2f MB", static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0));
 #endif
     std::fprintf(stderr, "soak: %d levels, peak RSS %.1f MB, %zu live objects, %zu live components%s\n", levels,
                  static_cast<double>(usage.ru_maxrss) / 1024.0, app.world().objects().size(), components, heap);
@@ -624,8 +625,9 @@ int run(const std::vector<std::string>& args) {
         return finish(*s);
     }
     s->inspector = std::make_unique<Inspector>(*s->application, *s->display);
-    s->loop = std::make_unique<WindowLoop>(*s->application, *s->display, s->timeline, &s->recorded, *s->analytics,
-                                           s->limits(), s->inspector.get());
+    // As without a window: a player's hours of touches are kept only when --record will write them.
+    s->loop = std::make_unique<WindowLoop>(*s->application, *s->display, s->timeline, s->o.record ? &s->recorded : nullptr,
+                                           *s->analytics, s->limits(), s->inspector.get());
     // The session goes to the loop: in a browser the frames run after this call has returned.
     auto code = std::make_shared<int>(0);
     Session* session = s.release();

@@ -125,7 +125,6 @@ void PhysicsModule::add(Collider& c) {
     if (c.physicsId_ == 0) c.physicsId_ = nextId_++;
     c.registered_ = true;
     const uint32_t id = c.physicsId_;
-    if (slotOfId_.size() <= id) slotOfId_.resize(id + 1, 0);
     uint32_t slot;
     if (!freeSlots_.empty()) {
         slot = freeSlots_.back();
@@ -144,7 +143,7 @@ void PhysicsModule::add(Collider& c) {
     assert((!e.transform->watcher() || e.transform->watcher() == this) && "a transform has one watcher");
     if (e.transform->watcher() == this) e.nextOnObject = e.transform->watchToken();
     e.transform->setWatcher(this, slot + 1);
-    slotOfId_[id] = slot + 1;
+    slotOfId_.set(id, slot + 1);
     queueRebuild(slot);
     ++live_;
 }
@@ -175,7 +174,7 @@ void PhysicsModule::remove(Collider& c) {
     // Queued slots are skipped by their flags, which this clears.
     e = Entry{};
     freeSlots_.push_back(slot1 - 1);
-    slotOfId_[id] = 0;
+    slotOfId_.erase(id);
     --live_;
 }
 

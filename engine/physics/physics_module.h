@@ -14,6 +14,7 @@
 #include "engine/core/transform.h"
 #include "engine/math/vector.h"
 #include "engine/physics/bullet_world.h"
+#include "engine/physics/id_slot_table.h"
 #include "engine/physics/trigger_index.h"
 
 namespace engine {
@@ -110,10 +111,10 @@ private:
     // another collider of the body in step with it.
     void writeBack(uint32_t slot, Entry& e, bool carried);
     Entry* entry(uint32_t id) {
-        uint32_t slot = id < slotOfId_.size() ? slotOfId_[id] : 0;
+        uint32_t slot = slotOfId_.get(id);
         return slot ? &pool_[slot - 1] : nullptr;
     }
-    uint32_t slotOf(uint32_t id) const { return id < slotOfId_.size() ? slotOfId_[id] : 0; }
+    uint32_t slotOf(uint32_t id) const { return slotOfId_.get(id); }
     void deliver(const ContactEvent& ev);
 
     TriggerIndex index_;
@@ -122,7 +123,7 @@ private:
     // destroying colliders (level after level) pays per step only for the ones alive now.
     std::vector<Entry> pool_;
     std::vector<uint32_t> freeSlots_;
-    std::vector<uint32_t> slotOfId_;  // physics id -> pool slot + 1 (0: not registered)
+    IdSlotTable slotOfId_;  // physics id -> pool slot + 1 (0: not registered)
     std::vector<uint32_t> rebuilds_;  // ids to read again, handled in id (registration) order
     std::vector<uint32_t> retries_;   // step scratch: ids not yet built, tried again next step
     std::vector<uint32_t> dynamicIds_;  // ids of entries simulated by Bullet, ascending
