@@ -53,7 +53,8 @@ Plays Indigo Run from the first scene of the scene list.
   --headless             run without a window at a fixed frame time (no picture, no GL)
   --offscreen            run at the fixed frame time and draw every frame with no display
                          (EGL, Mesa's surfaceless platform): same run as --headless, with a picture
-  --size WxH             the offscreen picture in pixels (default: the input's screen, 1080x1920)
+  --size WxH             the offscreen picture in pixels (default: the input's screen, 1080x1920);
+                         without an --input naming a screen, also the screen the game lays out for
   --capture FRAME:FILE   offscreen: write the picture after FRAME frames as a PNG (repeatable)
   --msaa N               offscreen: N samples per pixel for smooth edges (default 0: none)
   --dt SECONDS           frame time of a headless or offscreen run (default 1/60)
@@ -460,6 +461,10 @@ std::optional<int> start(Session& s, const std::vector<std::string>& args) {
         if (window) haptics.setBackend([d = display.get()](engine::HapticKind k) { d->rumble(k); });
     }
     if (timeline.screen()) application.input().setScreenSize(*timeline.screen());
+    // Without a timeline's screen, an offscreen picture of a given size is the screen the game lays out
+    // for (a phone-shaped picture is a phone's layout, not a stretched 1080 x 1920 one).
+    else if (o.offscreen && o.size)
+        application.input().setScreenSize({static_cast<float>(o.size->first), static_cast<float>(o.size->second)});
     // A window's pointer is in its own pixels: the UI is laid out, and input recorded, for them.
     if (window) application.input().setScreenSize(display->drawableSize());
 

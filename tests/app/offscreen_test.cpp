@@ -46,6 +46,21 @@ TEST_F(OffscreenRunTest, DrawsTheSameRunAsHeadlessAndCapturesFrames) {
     }
 }
 
+TEST_F(OffscreenRunTest, APictureOfAGivenSizeIsTheScreenLaidOutForUnlessTheInputNamesOne) {
+    // The recording keeps the screen the run laid its UI out for.
+    auto screenOf = [&](std::vector<std::string> extra, const std::string& name) {
+        std::vector<std::string> args{"--offscreen", "--size", "60x130", "--frames", "2", "--data-dir", (dir / name).string(),
+                                      "--record", (dir / (name + ".json")).string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto r = runGame(args, dir);
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        return readJson(dir / (name + ".json"))["screen"];
+    };
+    EXPECT_EQ(screenOf({}, "own"), nlohmann::json::array({60, 130}));
+    testsupport::writeFile(dir / "input.json", R"({"screen": [540, 960], "events": []})");
+    EXPECT_EQ(screenOf({"--input", (dir / "input.json").string()}, "input"), nlohmann::json::array({540, 960}));
+}
+
 TEST_F(OffscreenRunTest, PictureFlagsAreCheckedBeforeAnythingRuns) {
     const std::vector<std::vector<std::string>> bad = {
         {"--headless", "--offscreen"}, {"--size", "10x10"}, {"--offscreen", "--size", "10"}, {"--offscreen", "--size", "0x10"},
