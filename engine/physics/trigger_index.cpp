@@ -827,14 +827,16 @@ struct TriggerIndex::Impl {
             if (!sameShape(old, g)) moverChanged(slot);
             return true;
         }
-        const Bounds a = g.bounds;
-        const bool wasExact = g.exact;
+        const Geometry old = g;
         if (!makeGeometry(shape, g)) return false;
-        const Bounds& b = g.bounds;
+        const Bounds &a = old.bounds, &b = g.bounds;
         if (a.minZ != b.minZ || a.maxZ != b.maxZ || a.minX != b.minX || a.maxX != b.maxX ||
-            a.minY != b.minY || a.maxY != b.maxY || wasExact != g.exact) {
+            a.minY != b.minY || a.maxY != b.maxY || old.exact != g.exact) {
             removeStatic(slot, a.minZ);
             insertStatic(slot);
+        } else if (!sameShape(old, g)) {
+            // Same bounds, another shape (a box turned the other way): resting movers look again.
+            staticsChanged = true;
         }
         return true;
     }

@@ -231,6 +231,22 @@ TYPED_TEST(TriggerContacts, RotatedBoxesAndSpheresAreTestedExactly) {
     }
 }
 
+TYPED_TEST(TriggerContacts, StaticTurnedWithinItsBoundsIsTestedAgainstAStillMover) {
+    // A long static box turned +30 and -30 degrees has the same bounds, not the same inside: the
+    // mover that stands still on its +30 axis is inside one and not the other.
+    auto& w = this->world;
+    const Quaternion plus = Quaternion::angleAxis(30, Vector3::up()), minus = Quaternion::angleAxis(-30, Vector3::up());
+    const Vector3 onAxis = plus * Vector3{1.5f, 0, 0};
+    ASSERT_TRUE(w.add(1, TriggerShape::box({}, {2, 0.5f, 0.5f}, plus), kStaticTrigger));
+    ASSERT_TRUE(w.add(2, cube(onAxis.x, 0, onAxis.z, 0.1f), kKinematicMover));
+    EXPECT_EQ(this->step(), Events{begins(1, 2)});
+    EXPECT_EQ(this->step(), Events{});
+    ASSERT_TRUE(w.update(1, TriggerShape::box({}, {2, 0.5f, 0.5f}, minus)));
+    EXPECT_EQ(this->step(), Events{ends(1, 2)});
+    ASSERT_TRUE(w.update(1, TriggerShape::box({}, {2, 0.5f, 0.5f}, plus)));
+    EXPECT_EQ(this->step(), Events{begins(1, 2)});
+}
+
 // A 0.3 cube turned (-15, 70, 40) just off the +x face of a unit cube turned (20, 35, 10).
 TriggerShape offFace(Vector3 center, float gap) {
     const Quaternion big = Quaternion::fromEuler({20, 35, 10}), small = Quaternion::fromEuler({-15, 70, 40});
