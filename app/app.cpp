@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #if defined(__GLIBC__)
@@ -55,6 +56,9 @@ Plays Indigo Run from the first scene of the scene list.
                          (EGL, Mesa's surfaceless platform): same run as --headless, with a picture
   --size WxH             the offscreen picture in pixels (default: the input's screen, 1080x1920);
                          without an --input naming a screen, also the screen the game lays out for
+  --safe-area T,R,B,L    lay the UI out clear of insets of T, R, B and L pixels from the top, right,
+                         bottom and left edges (a phone's notch and home indicator; 0 or more each),
+                         instead of the ones the platform reports (none on a desktop)
   --capture FRAME:FILE   offscreen: write the picture after FRAME frames as a PNG (repeatable)
   --msaa N               offscreen: N samples per pixel for smooth edges (default 0: none)
   --dt SECONDS           frame time of a headless or offscreen run (default 1/60)
@@ -103,6 +107,7 @@ struct Options {
     bool headless = false;
     bool offscreen = false;
     std::optional<std::pair<int, int>> size;
+    std::optional<engine::ScreenInsets> safeArea;
     std::vector<Capture> captures;
     int msaa = 0;
     float dt = 1.0f / 60.0f;
@@ -140,6 +145,19 @@ bool parseNumber(const std::string& s, T& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
+// "T,R,B,L": four finite numbers of pixels, none negative.
+std::optional<engine::ScreenInsets> parseInsets(const std::string& text) {
+    float v[4];
+    size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        size_t end = i < 3 ? text.find(',', at) : text.size();
+        if (end == std::string::npos || !parseNumber(text.substr(at, end - at), v[i]) || !std::isfinite(v[i]) || v[i] < 0)
+            return std::nullopt;
+        at = end + 1;
+    }
+    return engine::ScreenInsets{v[0], v[1], v[2], v[3]};
+}
+
 std::optional<std::string> parseOptions(const std::vector<std::string>& args, Options& o) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -162,6 +180,9 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& args, Op
                 w > 8192 || h > 8192)
                 return "--size expects WIDTHxHEIGHT in pixels (1 to 8192 each)";
             o.size = {w, h};
+        } else if (a == "--safe-area") {
+            if (!value(v) || !(o.safeArea = parseInsets(v)))
+                return "--safe-area expects TOP,RIGHT,BOTTOM,LEFT in pixels (0 or more each)";
         } else if (a == "--msaa") {
             if (!value(v) || !parseNumber(v, o.msaa) || o.msaa < 0 || o.msaa > 16) return "--msaa expects samples per pixel, 0 to 16";
         } else if (a == "--capture") {
@@ -467,6 +488,9 @@ std::optional<int> start(Session& s, const std::vector<std::string>& args) {
         application.input().setScreenSize({static_cast<float>(o.size->first), static_cast<float>(o.size->second)});
     // A window's pointer is in its own pixels: the UI is laid out, and input recorded, for them.
     if (window) application.input().setScreenSize(display->drawableSize());
+    if (o.safeArea) application.input().setSafeArea(*o.safeArea);
+    else if (window) application.input().setSafeArea(display->safeArea());
+    else if (timeline.safeArea()) application.input().setSafeArea(*timeline.safeArea());
 
     std::filesystem::path sceneList = o.scenes ? *o.scenes : assetsDir / "scenes.json";
     bool needList = !o.sceneFile || o.scenes;
@@ -487,6 +511,7 @@ std::optional<int> start(Session& s, const std::vector<std::string>& args) {
     if (err) return fail(*err);
 
     s.recorded.setScreen(application.input().screenSize());
+    s.recorded.setSafeArea(application.input().safeArea());
     return std::nullopt;
 }
 
@@ -633,6 +658,7 @@ int run(const std::vector<std::string>& args) {
     // As without a window: a player's hours of touches are kept only when --record will write them.
     s->loop = std::make_unique<WindowLoop>(*s->application, *s->display, s->timeline, s->o.record ? &s->recorded : nullptr,
                                            *s->analytics, s->limits(), s->inspector.get());
+    if (s->o.safeArea) s->loop->overrideSafeArea(*s->o.safeArea);
     // The session goes to the loop: in a browser the frames run after this call has returned.
     auto code = std::make_shared<int>(0);
     Session* session = s.release();

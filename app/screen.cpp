@@ -84,6 +84,7 @@ bool WindowLoop::step() {
     if (recorded_)
         for (const auto& e : events_) recorded_->add(f, e);
     app_.input().setScreenSize(display_.drawableSize());
+    app_.input().setSafeArea(safeArea_ ? *safeArea_ : display_.safeArea());
     app_.input().beginFrame(events_);
     double t = now();
     float dt = static_cast<float>(std::clamp(t - last_, 0.0, 0.1));

@@ -47,6 +47,8 @@ public:
     WindowLoop& operator=(const WindowLoop&) = delete;
     bool step();
     int64_t framesRun() const;
+    // Lays the UI out for these insets instead of the ones the display reports (--safe-area).
+    void overrideSafeArea(engine::ScreenInsets insets) { safeArea_ = insets; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -65,6 +67,7 @@ private:
     std::optional<double> completedAt_;
     uint64_t eventsSeen_ = 0;
     std::vector<engine::InputEvent> events_;
+    std::optional<engine::ScreenInsets> safeArea_;
 };
 
 // Runs the window's loop until the window closes, a limit is reached or the game quits. The frame time

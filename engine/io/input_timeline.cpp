@@ -25,14 +25,21 @@ std::optional<std::string> InputTimeline::parse(const nlohmann::json& j, InputTi
     out = InputTimeline{};
     if (!j.is_object()) return "expected an object with \"screen\" and \"events\"";
     for (auto& [k, v] : j.items())
-        if (k != "screen" && k != "events")
-            return "/" + jsonPointerToken(k) + ": unknown key (expected \"screen\" or \"events\")";
+        if (k != "screen" && k != "safeArea" && k != "events")
+            return "/" + jsonPointerToken(k) + ": unknown key (expected \"screen\", \"safeArea\" or \"events\")";
     if (j.contains("screen")) {
         const auto& s = j["screen"];
         if (!s.is_array() || s.size() != 2 || !isCoordinate(s[0]) || !isCoordinate(s[1]) || s[0].get<double>() <= 0 ||
             s[1].get<double>() <= 0)
             return "/screen: expected [width, height] with positive numbers";
         out.screen_ = Vector2{s[0].get<float>(), s[1].get<float>()};
+    }
+    if (j.contains("safeArea")) {
+        const auto& a = j["safeArea"];
+        bool ok = a.is_array() && a.size() == 4;
+        for (size_t i = 0; ok && i < 4; ++i) ok = isCoordinate(a[i]) && a[i].get<double>() >= 0;
+        if (!ok) return "/safeArea: expected [top, right, bottom, left] with numbers of 0 or more";
+        out.safeArea_ = ScreenInsets{a[0].get<float>(), a[1].get<float>(), a[2].get<float>(), a[3].get<float>()};
     }
     if (!j.contains("events")) return std::nullopt;
     const auto& events = j["events"];
@@ -102,6 +109,7 @@ nlohmann::json InputTimeline::toJson() const {
     }
     nlohmann::json j = {{"events", events}};
     if (screen_) j["screen"] = {screen_->x, screen_->y};
+    if (safeArea_ && *safeArea_ != ScreenInsets{}) j["safeArea"] = {safeArea_->top, safeArea_->right, safeArea_->bottom, safeArea_->left};
     return j;
 }
 

@@ -4,6 +4,8 @@
 // build links engine/platform/browser_native.cpp.
 #include <functional>
 
+#include "engine/platform/input.h"
+
 namespace engine::browser {
 
 // Whether frames come from the host's loop (a browser's animation frames): the game's loop then
@@ -13,6 +15,9 @@ bool hostRunsFrames();
 bool pageAsksPause();
 // Vibrates the device for `ms` milliseconds (the Vibration API); false where there is none.
 bool vibrate(int ms);
+// The safe area of the page's canvas in its pixels, as the page last measured it (it measures again
+// on every rotation and resize); none outside a browser.
+ScreenInsets safeArea();
 // Makes written files last: a browser keeps its file system in memory until it is flushed to its
 // persistent storage. Nothing to do where files are files.
 void persistFiles();

@@ -7,6 +7,7 @@ namespace engine::browser {
 bool hostRunsFrames() { return false; }
 bool pageAsksPause() { return false; }
 bool vibrate(int) { return false; }
+ScreenInsets safeArea() { return {}; }
 void persistFiles() {}
 
 void runFrameLoop(std::function<bool()> frame, std::function<void()> done) {

@@ -21,6 +21,9 @@ public:
     virtual bool poll(std::vector<InputEvent>& out) = 0;
     // Size of the picture in pixels (a high-DPI window's drawable, not its points).
     virtual Vector2 drawableSize() const = 0;
+    // The screen's safe area, in the same pixels (a phone browser's notch and home indicator); none
+    // for a desktop window or an offscreen context.
+    virtual ScreenInsets safeArea() const { return {}; }
     // Whether the window has the keyboard focus (an offscreen context always has).
     virtual bool focused() const { return true; }
     // Blocks until an event arrives or `seconds` pass (a paused, unfocused window idles here).

@@ -10,6 +10,13 @@
 
 namespace engine {
 
+// How far in from each edge of the screen, in pixels, the picture is hidden or cannot be touched: a
+// phone's notch or camera cut-out, rounded corners, the home indicator. Zero on a desktop.
+struct ScreenInsets {
+    float top = 0, right = 0, bottom = 0, left = 0;
+    constexpr bool operator==(const ScreenInsets&) const = default;
+};
+
 struct InputEvent {
     enum class Kind { PointerDown, PointerMove, PointerUp, Key };
     Kind kind;
@@ -31,6 +38,10 @@ public:
 
     Vector2 screenSize() const { return screen_; }
     void setScreenSize(Vector2 s) { screen_ = s; }
+    // The safe area of the screen as the platform reports it (see ScreenInsets); screen-space canvases
+    // lay their elements out inside it (engine/ui/canvas.h).
+    ScreenInsets safeArea() const { return safeArea_; }
+    void setSafeArea(ScreenInsets s) { safeArea_ = s; }
 
     // Shortcuts to the running application's input.
     static Input& current();
@@ -41,6 +52,7 @@ private:
     std::vector<std::string> keys_;
     std::vector<InputEvent> events_;
     Vector2 screen_{1080, 1920};
+    ScreenInsets safeArea_{};
 };
 
 }  // namespace engine

@@ -26,6 +26,26 @@ Vector2 uiScreenSize() {
     return app ? app->input().screenSize() : Vector2{1080, 1920};
 }
 
+ScreenInsets uiSafeArea() {
+    Application* app = Application::currentOrNull();
+    return app ? app->input().safeArea() : ScreenInsets{};
+}
+
+UiLocalRect safeAreaRect(Vector2 screen, const ScreenInsets& insets) {
+    auto clean = [](float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; };
+    auto axis = [&](float low, float high, float size, float& from, float& to) {
+        low = clean(low);
+        high = clean(high);
+        if (!(low + high < size)) low = high = 0;
+        from = low;
+        to = size - high;
+    };
+    UiLocalRect r;
+    axis(insets.left, insets.right, screen.x, r.min.x, r.max.x);
+    axis(insets.bottom, insets.top, screen.y, r.min.y, r.max.y);
+    return r;
+}
+
 bool Canvas::isRootCanvas() const {
     const World* w = sceneObject().isLive() ? sceneObject().world() : nullptr;
     if (w && rootStructure_ == w->structureVersion() && rootHierarchy_ == w->hierarchyVersion()) return root_;
@@ -52,11 +72,14 @@ float Canvas::scaleFactor(Vector2 screen) const {
     return std::exp2(logW + (logH - logW) * m);
 }
 
-UiLocalRect Canvas::rect(Vector2 screen) const {
+UiLocalRect Canvas::rect(Vector2 screen, const ScreenInsets& insets) const {
     if (!screenSpace()) return {size * -0.5f, size * 0.5f};
     float s = scaleFactor(screen);
-    return {{0, 0}, {screen.x / s, screen.y / s}};
+    UiLocalRect px = safeArea ? safeAreaRect(screen, insets) : UiLocalRect{{0, 0}, screen};
+    return {{px.min.x / s, px.min.y / s}, {px.max.x / s, px.max.y / s}};
 }
+
+UiLocalRect Canvas::rect() const { return rect(uiScreenSize(), uiSafeArea()); }
 
 void Canvas::fitToScreen(Vector2 screen) {
     if (!screenSpace() || !isRootCanvas()) return;
@@ -109,7 +132,7 @@ void forEachInDrawOrder(const Canvas& canvas, const std::function<void(SceneObje
 }
 
 UiLocalRect uiRectOf(const SceneObject& object) {
-    if (auto* c = object.getComponent<Canvas>(); c && c->isRootCanvas()) return c->rect(uiScreenSize());
+    if (auto* c = object.getComponent<Canvas>(); c && c->isRootCanvas()) return c->rect();
     if (auto* r = object.getComponent<UiRect>()) return r->rect();
     if (SceneObject* p = object.parent()) return uiRectOf(*p);
     return {};
@@ -121,7 +144,7 @@ void Canvas::reflect(Reflector<Canvas>& r) {
     r.field("renderMode", &Canvas::renderMode).field("referenceResolution", &Canvas::referenceResolution);
     r.field("screenMatchMode", &Canvas::screenMatchMode);
     r.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).field("sortingOrder", &Canvas::sortingOrder);
-    r.field("size", &Canvas::size);
+    r.field("safeArea", &Canvas::safeArea).field("size", &Canvas::size);
 }
 
 }  // namespace engine

@@ -7,10 +7,14 @@
 // 0 matches the widths, 1 the heights, values between blend the two logarithmically. Expand: the smaller
 // of the two, so that the whole reference rectangle fits the screen (a phone narrower than it is matched
 // by width, a wide tablet by height). Shrink: the larger of the two. A zero reference resolution means
-// s = 1. Its rectangle runs
-// from (0, 0) to screen / s in canvas units with the pivot at the bottom left, so every element's world
-// position below it is in pixels with the origin at the bottom left of the screen. Keep screen-space
-// canvases at the root of the scene (an unscaled parent is tolerated).
+// s = 1. Its object's origin is the
+// bottom left of the screen, so every element's world position below it is in pixels with the origin
+// at the bottom left of the screen. The rectangle it gives its children is the screen's safe area
+// (Input::safeArea(): clear of a notch, rounded corners and a home indicator; the whole screen where
+// there are no insets) in canvas units: from (left, bottom) / s to (screen - (right, top)) / s. A
+// canvas with safeArea false gives them the whole screen, from (0, 0) to screen / s: for layers that
+// must cover the screen (full-screen tints and flashes, a touch surface). Keep screen-space canvases
+// at the root of the scene (an unscaled parent is tolerated).
 //
 // World-space: the canvas object is placed by its Transform like any object; its rectangle is `size`
 // (local units), centred on the object. World-space elements take no pointer events.
@@ -23,6 +27,7 @@
 
 #include "engine/core/component.h"
 #include "engine/math/vector.h"
+#include "engine/platform/input.h"
 
 namespace engine {
 
@@ -52,6 +57,7 @@ public:
     CanvasScreenMatch screenMatchMode = CanvasScreenMatch::MatchWidthOrHeight;
     float matchWidthOrHeight = 0;
     int32_t sortingOrder = 0;
+    bool safeArea = true;    // screen-space root canvases: lay children out in the safe area
     Vector2 size{100, 100};  // world-space canvases only
 
     static void reflect(Reflector<Canvas>& r);
@@ -61,7 +67,10 @@ public:
     bool isRootCanvas() const;
     // Canvas units to pixels for a screen of `screen` pixels (1 for world-space canvases).
     float scaleFactor(Vector2 screen) const;
-    UiLocalRect rect(Vector2 screen) const;
+    // The rectangle it gives its children, for a screen of `screen` pixels with those insets.
+    UiLocalRect rect(Vector2 screen, const ScreenInsets& safeArea) const;
+    // The same for the screen the UI is laid out for (uiScreenSize, uiSafeArea).
+    UiLocalRect rect() const;
     // Sets the Transform of a screen-space root canvas as described above (no-op otherwise).
     void fitToScreen(Vector2 screen);
 
@@ -86,6 +95,14 @@ void forEachInDrawOrder(const Canvas& canvas, const std::function<void(SceneObje
 
 // The size of the screen the UI is laid out for: the running application's Input::screenSize().
 Vector2 uiScreenSize();
+// Its insets: the running application's Input::safeArea() (none without one).
+ScreenInsets uiSafeArea();
+
+// The safe area of a screen of `screen` pixels, in pixels from its bottom left. Insets that are
+// negative or not numbers count as 0; where the two insets of one axis leave no room between them
+// (an inset larger than the screen), that axis has none, so that the UI keeps the whole screen
+// rather than collapsing.
+UiLocalRect safeAreaRect(Vector2 screen, const ScreenInsets& insets);
 
 // The rectangle an object gives its children to anchor to, in its local units: a root canvas's, a
 // UiRect's, or (an object with neither) its parent's passed through; none for a plain root object.

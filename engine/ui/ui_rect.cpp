@@ -187,11 +187,12 @@ void layoutTree(SceneObject& o, const UiLocalRect& parentRect) {
 
 void layoutUi() {
     Vector2 screen = uiScreenSize();
+    ScreenInsets safeArea = uiSafeArea();
     for (Canvas* c : Canvas::rootCanvasesInDrawOrder()) {
         c->fitToScreen(screen);
         // The root canvas sets its own rectangle; a UiRect beside it is left out.
         SceneObject& root = c->sceneObject();
-        UiLocalRect own = c->rect(screen);
+        UiLocalRect own = c->rect(screen, safeArea);
         for (size_t i = 0; i < root.childCount(); ++i) {
             SceneObject& child = *root.child(i);
             if (child.activeInHierarchy()) layoutTree(child, own);

@@ -61,6 +61,37 @@ TEST_F(OffscreenRunTest, APictureOfAGivenSizeIsTheScreenLaidOutForUnlessTheInput
     EXPECT_EQ(screenOf({"--input", (dir / "input.json").string()}, "input"), nlohmann::json::array({540, 960}));
 }
 
+TEST_F(OffscreenRunTest, SafeAreaFlagMovesTheUiClearOfTheInsetsAndIsRecorded) {
+    // The sound switch hangs from the top left: a 47 px notch moves it 47 px down, a left inset right.
+    testsupport::writeFile(dir / "input.json", R"({"screen": [390, 844], "events": []})");
+    auto run = [&](std::vector<std::string> extra, const std::string& name) {
+        std::vector<std::string> args{"--headless", "--frames", "3", "--data-dir", (dir / name).string(), "--input",
+                                      (dir / "input.json").string(), "--dump", "SoundToggle", "--report",
+                                      (dir / (name + ".json")).string(), "--record", (dir / (name + "-input.json")).string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto r = runGame(args, dir);
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        return std::pair{readJson(dir / (name + ".json"))["dump"]["SoundToggle"][0]["position"],
+                         readJson(dir / (name + "-input.json"))};
+    };
+    auto [plain, plainInput] = run({}, "plain");
+    auto [notched, notchedInput] = run({"--safe-area", "47,0,34,12.5"}, "notched");
+    ASSERT_TRUE(plain.is_array() && notched.is_array());
+    EXPECT_NEAR(plain[1].get<double>() - notched[1].get<double>(), 47, 0.01);
+    EXPECT_NEAR(notched[0].get<double>() - plain[0].get<double>(), 12.5, 0.01);
+    EXPECT_FALSE(plainInput.contains("safeArea"));
+    EXPECT_EQ(notchedInput["safeArea"], nlohmann::json::array({47, 0, 34, 12.5}));
+    // A replay of the recording lays out as the recorded run did.
+    auto [replayed, replayInput] = run({"--input", (dir / "notched-input.json").string()}, "replayed");
+    EXPECT_EQ(replayed, notched);
+
+    for (const char* bad : {"47,0,34", "47,0,34,0,1", "-1,0,0,0", "a,0,0,0", "inf,0,0,0", "47;0;34;0", ""}) {
+        auto r = runGame({"--headless", "--frames", "1", "--safe-area", bad}, dir);
+        EXPECT_EQ(r.exitCode, 2) << bad << ": " << r.stderrText;
+        EXPECT_NE(r.stderrText.find("--safe-area expects"), std::string::npos) << bad;
+    }
+}
+
 TEST_F(OffscreenRunTest, PictureFlagsAreCheckedBeforeAnythingRuns) {
     const std::vector<std::vector<std::string>> bad = {
         {"--headless", "--offscreen"}, {"--size", "10x10"}, {"--offscreen", "--size", "10"}, {"--offscreen", "--size", "0x10"},

@@ -1,8 +1,9 @@
 // The screens a player sees, laid out headless from the game's own first level at phone and tablet
 // sizes, with the largest numbers the game shows (a banked total at the top of its range, level 9999):
-// every label fits its box and is big enough to read (11.5 points), every element lies on the screen,
-// and no two elements cover each other unless one holds the other (a label on its button, a bar's
-// fill). A label on a panel stands out from the panel's colour.
+// every label fits its box and is big enough to read (11.5 points), every element lies on the screen
+// (on a phone with a notch and a home indicator, clear of them unless it covers the whole screen), and
+// no two elements cover each other unless one holds the other (a label on its button, a bar's fill).
+// A label on a panel stands out from the panel's colour.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,6 +84,7 @@ struct Case {
     Vector2 size;
     float pointsAcross;  // the screen's width in points, for the smallest size that reads
     Screen screen;
+    engine::ScreenInsets insets{};  // a notch, a home indicator
 };
 
 class ScreenLayoutTest : public testsupport::GameFixture, public ::testing::WithParamInterface<Case> {
@@ -97,11 +99,12 @@ protected:
     }
 
     // The first level as a player meets it after many levels with a full bank, at `screen` pixels.
-    void openFirstLevel(Vector2 screen) {
+    void openFirstLevel(Vector2 screen, engine::ScreenInsets insets) {
         writeSettings(R"({"CURRENT_LEVEL": 9999, "GAME_TYPE_0": 9999, "totalCash": 2147483632, "soundMuted": 1})");
         assetsDir = INDIGO_SOURCE_ASSETS;
         startWithServices();
         app->input().setScreenSize(screen);
+        app->input().setSafeArea(insets);
         auto err = app->loadSceneList(assetsDir / "scenes.json");
         ASSERT_FALSE(err) << *err;
         err = app->loadSceneNow(0);
@@ -160,7 +163,7 @@ protected:
 
 TEST_P(ScreenLayoutTest, EveryElementIsOnScreenReadableAndUncovered) {
     const Case c = GetParam();
-    openFirstLevel(c.size);
+    openFirstLevel(c.size, c.insets);
     show(c.screen);
     const engine::Font& font = engine::Font::ui();
     // The sound switch's longer word.
@@ -174,6 +177,10 @@ TEST_P(ScreenLayoutTest, EveryElementIsOnScreenReadableAndUncovered) {
         EXPECT_TRUE(d.box.min.x >= -0.5f && d.box.min.y >= -0.5f && d.box.max.x <= c.size.x + 0.5f &&
                     d.box.max.y <= c.size.y + 0.5f)
             << d.what << " runs off the screen: " << d.box;
+        if (!d.backdrop)
+            EXPECT_TRUE(d.box.min.x >= c.insets.left - 0.5f && d.box.min.y >= c.insets.bottom - 0.5f &&
+                        d.box.max.x <= c.size.x - c.insets.right + 0.5f && d.box.max.y <= c.size.y - c.insets.top + 0.5f)
+                << d.what << " lies under the notch or the home indicator: " << d.box;
         if (!d.text) continue;
         ++labels;
         const auto* rect = d.object->getComponent<engine::UiRect>();
@@ -209,6 +216,8 @@ std::vector<Case> cases() {
     const std::pair<Vector2, float> sizes[] = {{{390, 844}, 390}, {{1080, 1920}, 360}, {{1080, 2400}, 393}, {{768, 1024}, 768}};
     for (auto [size, points] : sizes)
         for (Screen s : {Screen::Start, Screen::Win, Screen::Fail}) out.push_back({size, points, s});
+    // A phone with a notch (47 points) and a home indicator (34 points).
+    for (Screen s : {Screen::Start, Screen::Win, Screen::Fail}) out.push_back({{390, 844}, 390, s, {47, 0, 34, 0}});
     return out;
 }
 
@@ -216,6 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest, ::testing::ValuesIn(cases())
     std::ostringstream n;
     n << screenName(info.param.screen) << "_" << static_cast<int>(info.param.size.x) << "x"
       << static_cast<int>(info.param.size.y);
+    if (info.param.insets != engine::ScreenInsets{}) n << "_notched";
     return n.str();
 });
 

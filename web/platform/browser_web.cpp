@@ -1,6 +1,7 @@
 // The page's side of the platform: frames from the browser's animation frames, pause requests of the
-// page (web/index.html answers them: hidden, or the back button pressed), the Vibration API and the
-// flush of the persistent file system (IDBFS, mounted by the page before the game starts).
+// page (web/index.html answers them: hidden, or the back button pressed), the safe area the page
+// measures, the Vibration API and the flush of the persistent file system (IDBFS, mounted by the page
+// before the game starts).
 #include <emscripten.h>
 
 #include <memory>
@@ -17,6 +18,11 @@ EM_JS(int, indigoVibrate, (int ms), {
     } catch (e) {
         return 0;
     }
+});
+// The page keeps Module.indigoSafeArea ([top, right, bottom, left] in canvas pixels) up to date.
+EM_JS(void, indigoSafeArea, (float* out), {
+    var a = Module.indigoSafeArea || [0, 0, 0, 0];
+    for (var i = 0; i < 4; i++) HEAPF32[(out >> 2) + i] = Number(a[i]) || 0;
 });
 EM_JS(void, indigoPersist, (), { if (Module.indigoPersist) Module.indigoPersist(); });
 // After each frame: the sound the frame asked for is mixed into the audio output's queue, and the
@@ -49,6 +55,11 @@ namespace engine::browser {
 bool hostRunsFrames() { return true; }
 bool pageAsksPause() { return indigoPageAsksPause() != 0; }
 bool vibrate(int ms) { return indigoVibrate(ms) != 0; }
+ScreenInsets safeArea() {
+    float v[4] = {};
+    indigoSafeArea(v);
+    return {v[0], v[1], v[2], v[3]};
+}
 void persistFiles() { indigoPersist(); }
 
 void runFrameLoop(std::function<bool()> frame, std::function<void()> done) {

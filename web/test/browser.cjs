@@ -221,6 +221,23 @@ async function main() {
           `${setAside.length} set aside, ${warned ? 'warned' : 'no warning'}`);
     check('the game then starts from the first level', r4 && (r4.settings.CURRENT_LEVEL || 1) === 1,
           r4 ? `scene ${r4.scene}` : 'no report');
+    // 7. The safe area. Headless Chromium has no notch (its env(safe-area-inset-*) are 0), so the page's
+    // test hook forces a notched phone's insets (47 points at the top, 34 at the bottom): the page hands
+    // them to the game in canvas pixels, and the top row moves down below the notch.
+    const noInsets = await page.evaluate(() => window.indigoStats.safeArea);
+    check('without a notch the page reports no insets', Array.isArray(noInsets) && noInsets.every((v) => v === 0), JSON.stringify(noInsets));
+    await load(`?run=--frames+120+--report+${reportOf('safe')}+--dump+SoundToggle`);
+    const handed = await page.evaluate(() => { window.indigoForceSafeArea([47, 0, 34, 0]); return window.indigoStats.safeArea; });
+    const dpr = phone.deviceScaleFactor;
+    check('the insets are handed over in canvas pixels', JSON.stringify(handed) === JSON.stringify([47 * dpr, 0, 34 * dpr, 0]), JSON.stringify(handed));
+    const r5 = await readReport(reportOf('safe')).catch(() => null);
+    const sw = r5 && r5.dump.SoundToggle && r5.dump.SoundToggle[0];
+    // The switch's top left corner: 40 units in and 200 down from the safe area's top left, one unit
+    // being the canvas width / 1080 on this phone ("Expand").
+    const W = phone.width * dpr, H = phone.height * dpr, unit = Math.min(W / 1080, H / 1920);
+    const wantY = H - 47 * dpr - 200 * unit;
+    check('the sound switch sits below the notch', Boolean(sw) && Math.abs(sw.position[1] - wantY) < 1 && Math.abs(sw.position[0] - 40 * unit) < 1,
+          sw ? `at ${sw.position[0].toFixed(1)}, ${sw.position[1].toFixed(1)}; below the notch ${(40 * unit).toFixed(1)}, ${wantY.toFixed(1)}` : 'no report');
     const warnings = consoleLines.filter((l) => /page error|abort|Aborted/.test(l));
     check('no page errors', warnings.length === 0, warnings.slice(0, 3).join(' | '));
   } finally {

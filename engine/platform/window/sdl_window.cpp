@@ -97,6 +97,8 @@ public:
         SDL_GL_GetDrawableSize(window_, &w, &h);
         return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
     }
+    // SDL 2 knows no safe area; in a browser the page measures it.
+    ScreenInsets safeArea() const override { return browser::safeArea(); }
     // In a browser the page also pauses the game: hidden, or the back button pressed.
     bool focused() const override { return focused_ && !browser::pageAsksPause(); }
     bool pacedByHost() const override { return browser::hostRunsFrames(); }

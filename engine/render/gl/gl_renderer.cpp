@@ -709,12 +709,12 @@ struct GlRenderer::Impl {
 
     void drawCanvas(const Canvas& canvas) {
         const Font& font = Font::ui();
-        const Vector2 canvasSize = canvas.rect(uiScreenSize()).size();
+        const Vector2 canvasSize = canvas.rect().size();
         forEachInDrawOrder(canvas, [&](SceneObject& o) {
             const UiRect* rect = o.getComponent<UiRect>();
             UiLocalRect r = rect ? rect->rect() : uiRectOf(o);
             if (rect == nullptr && !o.getComponent<Canvas>()) return;
-            if (const Canvas* c = o.getComponent<Canvas>(); c && !rect) r = c->rect(uiScreenSize());
+            if (const Canvas* c = o.getComponent<Canvas>(); c && !rect) r = c->rect();
             Matrix4 m = worldMatrix(o.transform());
             if (auto* img = o.getComponent<Image>(); img && img->enabled()) {
                 Color c = img->color();

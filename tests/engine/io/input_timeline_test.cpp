@@ -13,6 +13,8 @@ TEST(InputTimelineTest, RefusesBadTimelinesNamingThePlace) {
     };
     for (Case c : {Case{R"({"events": [{"frame": 0, "pointer": "down", "x": 1e39, "y": 0}]})", "/events/0/x: expected a number"},
                    Case{R"({"screen": [1e39, 100]})", "/screen: expected [width, height]"},
+                   Case{R"({"safeArea": [47, 0, -1, 0]})", "/safeArea: expected [top, right, bottom, left]"},
+                   Case{R"({"safeArea": [47, 0, 34]})", "/safeArea: expected [top, right, bottom, left]"},
                    Case{R"({"events": [{"frame": 1, "key": "N", "k/ey": 1}]})", "/events/0/k~1ey: unknown key"},
                    Case{R"({"scre~en": [1, 1]})", "/scre~0en: unknown key"},
                    Case{R"({"events": [{"frame": -1, "key": "N"}]})", "/events/0/frame: expected a frame number"}}) {
@@ -26,6 +28,13 @@ TEST(InputTimelineTest, RefusesBadTimelinesNamingThePlace) {
         nlohmann::json::parse(R"({"screen": [300, 400], "events": [{"frame": 2, "pointer": "down", "x": 10, "y": 20}]})"), t));
     ASSERT_EQ(t.eventsAt(2).size(), 1u);
     EXPECT_EQ(t.eventsAt(2)[0].position, (engine::Vector2{10, 20}));
+    EXPECT_FALSE(t.safeArea());
+    EXPECT_FALSE(t.toJson().contains("safeArea")) << "no insets, none written";
+    // The insets a recording was laid out for come back as they were written.
+    t.setSafeArea({47, 0, 34, 0});
+    engine::InputTimeline back;
+    ASSERT_FALSE(engine::InputTimeline::parse(t.toJson(), back));
+    EXPECT_EQ(back.safeArea(), (engine::ScreenInsets{47, 0, 34, 0}));
 }
 
 TEST(InputTimelineTest, FilesAreReadLikeEveryOtherGameFile) {

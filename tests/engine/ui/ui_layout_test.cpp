@@ -59,6 +59,73 @@ TEST_F(UiLayoutTest, ScreenCanvasScaleFitsTheReferenceResolution) {
     }
 }
 
+TEST(SafeAreaRectTest, IsTheScreenLessItsInsetsAndNeverCollapses) {
+    using engine::ScreenInsets;
+    using engine::UiLocalRect;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        Vector2 screen;
+        ScreenInsets insets;  // top, right, bottom, left
+        UiLocalRect want;
+    };
+    const Case cases[] = {
+        {{390, 844}, {}, {{0, 0}, {390, 844}}},
+        // A notched phone upright, and turned with the notch on the left.
+        {{390, 844}, {47, 0, 34, 0}, {{0, 34}, {390, 797}}},
+        {{844, 390}, {0, 47, 21, 47}, {{47, 21}, {797, 390}}},
+        // Nonsense from a platform: negative and non-numbers count as 0 ...
+        {{390, 844}, {-5, nan, inf, 10}, {{10, 0}, {390, 844}}},
+        // ... and insets that leave no room on an axis are dropped on that axis only.
+        {{390, 844}, {500, 0, 400, 20}, {{20, 0}, {390, 844}}},
+        {{100, 100}, {10, 60, 10, 40}, {{0, 10}, {100, 90}}},
+    };
+    for (const Case& c : cases) {
+        UiLocalRect got = engine::safeAreaRect(c.screen, c.insets);
+        EXPECT_EQ(got, c.want) << c.screen.x << "x" << c.screen.y << " insets " << c.insets.top << "/" << c.insets.right << "/"
+                               << c.insets.bottom << "/" << c.insets.left << ": [" << got.min.x << ", " << got.min.y << " .. "
+                               << got.max.x << ", " << got.max.y << "]";
+    }
+}
+
+TEST_F(UiLayoutTest, CanvasesLayOutInTheSafeAreaUnlessTheyCoverTheScreen) {
+    // A 390 x 844 phone with a notch (47 px) and a home indicator (34 px); one canvas unit is half a
+    // pixel upright and turned, so that units are not pixels. The HUD's corner element sits below the notch and its
+    // bottom bar above the indicator; the tint layer covers everything.
+    auto err = loadScene(R"({"objects": [
+        {"name": "Hud", "components": [{"type": "Canvas", "referenceResolution": [780, 1688], "matchWidthOrHeight": 0.5}], "children": [
+            {"name": "Corner", "components": [{"type": "UiRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+                                               "anchoredPosition": [-20, -20], "sizeDelta": [200, 100]}, {"type": "Image"}]},
+            {"name": "Bar", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+                                            "sizeDelta": [0, 60]}, {"type": "Image"}]}]},
+        {"name": "Tint", "components": [{"type": "Canvas", "referenceResolution": [780, 1688], "matchWidthOrHeight": 0.5, "safeArea": false}], "children": [
+            {"name": "Fill", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                                            {"type": "Image"}]}]}]})",
+                         {390, 844});
+    ASSERT_FALSE(err) << *err;
+    auto corners = [&](const std::string& path) { return rectOf(path).worldCorners(); };
+    expectNear(object("Hud/Corner").transform().position(), {380, 834, 0}, "no insets: 10 px in from the top right");
+    app->input().setSafeArea({47, 0, 34, 0});
+    frameWith({});
+    expectNear(object("Hud/Corner").transform().position(), {380, 787, 0}, "10 px below the notch");
+    EXPECT_EQ(rectOf("Hud/Corner").anchoredPosition(), (Vector2{-20, -20}));
+    expectNear(corners("Hud/Bar")[0], {0, 34, 0}, "the bar's bottom left, on the home indicator's edge");
+    expectNear(corners("Hud/Bar")[2], {390, 64, 0}, "its top right");
+    expectNear(corners("Tint/Fill")[0], {0, 0, 0}, "the tint's bottom left");
+    expectNear(corners("Tint/Fill")[2], {390, 844, 0}, "its top right");
+    // The canvas itself stays at the screen's origin: world positions are still screen pixels.
+    expectNear(object("Hud").transform().position(), {0, 0, 0}, "the canvas's origin");
+    // Turned: the notch on the left, the indicator at the bottom.
+    app->input().setScreenSize({844, 390});
+    app->input().setSafeArea({0, 47, 21, 47});
+    frameWith({});
+    expectNear(object("Hud/Corner").transform().position(), {787, 380, 0}, "turned: 10 px in from the right inset");
+    expectNear(corners("Hud/Bar")[0], {47, 21, 0}, "turned: the bar between the insets");
+    expectNear(corners("Hud/Bar")[2], {797, 51, 0}, "turned: its top right");
+    app->input().setSafeArea({});
+    frameWith({});
+    expectNear(object("Hud/Corner").transform().position(), {834, 380, 0}, "insets gone: back at the corner");
+}
+
 TEST_F(UiLayoutTest, AnchoredElementsArePlacedInPixelsAndFollowTheScreen) {
     // Half the reference resolution: one canvas unit is half a pixel.
     auto err = loadScene(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
