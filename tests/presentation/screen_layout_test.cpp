@@ -177,10 +177,11 @@ TEST_P(ScreenLayoutTest, EveryElementIsOnScreenReadableAndUncovered) {
         EXPECT_TRUE(d.box.min.x >= -0.5f && d.box.min.y >= -0.5f && d.box.max.x <= c.size.x + 0.5f &&
                     d.box.max.y <= c.size.y + 0.5f)
             << d.what << " runs off the screen: " << d.box;
-        if (!d.backdrop)
+        if (!d.backdrop) {
             EXPECT_TRUE(d.box.min.x >= c.insets.left - 0.5f && d.box.min.y >= c.insets.bottom - 0.5f &&
                         d.box.max.x <= c.size.x - c.insets.right + 0.5f && d.box.max.y <= c.size.y - c.insets.top + 0.5f)
                 << d.what << " lies under the notch or the home indicator: " << d.box;
+        }
         if (!d.text) continue;
         ++labels;
         const auto* rect = d.object->getComponent<engine::UiRect>();
