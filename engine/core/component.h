@@ -85,7 +85,11 @@ public:
     bool invoke(std::string_view operation, float delay);
 
     // Hooks a component type overrides; the engine keeps lists of the components with each.
-    enum Hook : uint8_t { kUpdateHook = kOverridesUpdate, kTriggerHook = kOverridesTriggers };
+    enum Hook : uint8_t {
+        kUpdateHook = kOverridesUpdate,
+        kTriggerEnterHook = kOverridesTriggerEnter,
+        kTriggerExitHook = kOverridesTriggerExit,
+    };
     uint8_t hooks() const { return hooks_; }
 
     bool created() const { return created_; }

@@ -419,12 +419,17 @@ constexpr std::uint8_t overriddenHooks() {
     } else {
         h |= kOverridesUpdate;
     }
-    if constexpr (requires { &C::onTriggerEnter; } && requires { &C::onTriggerExit; }) {
-        if constexpr (!std::is_same_v<decltype(&C::onTriggerEnter), void (Component::*)(Collider&)> ||
-                      !std::is_same_v<decltype(&C::onTriggerExit), void (Component::*)(Collider&)>)
-            h |= kOverridesTriggers;
+    if constexpr (requires { &C::onTriggerEnter; }) {
+        if constexpr (!std::is_same_v<decltype(&C::onTriggerEnter), void (Component::*)(Collider&)>)
+            h |= kOverridesTriggerEnter;
     } else {
-        h |= kOverridesTriggers;
+        h |= kOverridesTriggerEnter;
+    }
+    if constexpr (requires { &C::onTriggerExit; }) {
+        if constexpr (!std::is_same_v<decltype(&C::onTriggerExit), void (Component::*)(Collider&)>)
+            h |= kOverridesTriggerExit;
+    } else {
+        h |= kOverridesTriggerExit;
     }
     return h;
 }

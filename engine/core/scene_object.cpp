@@ -67,7 +67,8 @@ Component* SceneObject::findComponent(std::string_view typeName) const {
 
 void SceneObject::noteHooks(Component& c) {
     c.hooks_ = c.typeInfo().hooks;
-    if (c.hooks_ & Component::kTriggerHook) ++triggerListeners_;
+    if (c.hooks_ & Component::kTriggerEnterHook) ++enterListeners_;
+    if (c.hooks_ & Component::kTriggerExitHook) ++exitListeners_;
 }
 
 Component& SceneObject::attach(std::unique_ptr<Component> c) {

@@ -66,8 +66,9 @@ public:
         return nullptr;
     }
     Component* findComponent(std::string_view typeName) const;
-    // Whether any component of this object overrides a trigger hook (contact delivery skips the rest).
-    bool hearsTriggers() const { return triggerListeners_ != 0; }
+    // Whether any component of this object overrides the hook for a contact's begin (onTriggerEnter)
+    // or its end (onTriggerExit): contact delivery skips the others.
+    bool hearsTriggers(bool begin) const { return (begin ? enterListeners_ : exitListeners_) != 0; }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // Adds a component; on a live object it is created (and enabled) at once if the object is active.
@@ -105,7 +106,8 @@ private:
     bool destroyRequested_ = false;
     bool dying_ = false;  // its destruction hooks are running or have run; nothing brings it up again
     bool survivesLoad_ = false;
-    uint32_t triggerListeners_ = 0;  // components overriding onTriggerEnter/onTriggerExit
+    uint32_t enterListeners_ = 0;  // components overriding onTriggerEnter
+    uint32_t exitListeners_ = 0;   // components overriding onTriggerExit
     uint64_t order_ = 0;
     World* world_ = nullptr;
     Transform transform_{*this};

@@ -41,7 +41,7 @@ template <class C>
 const TypeInfo& typeInfoOf();
 
 // Hooks a component type overrides (TypeInfo::hooks, Component::hooks()).
-inline constexpr unsigned char kOverridesUpdate = 1, kOverridesTriggers = 2;
+inline constexpr unsigned char kOverridesUpdate = 1, kOverridesTriggerEnter = 2, kOverridesTriggerExit = 4;
 
 }  // namespace engine
 

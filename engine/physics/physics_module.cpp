@@ -478,14 +478,19 @@ void PhysicsModule::deliver(const ContactEvent& ev) {
     Entry* a = entry(ev.idA);
     Entry* b = entry(ev.idB);
     if (!a || !b) return;
+    // Most contacts have one side that listens (a pant) and one that does not (an obstacle); when
+    // neither does, nothing can run that would make one listen.
+    const bool begin = ev.begin;
+    if (!a->collider->sceneObject().hearsTriggers(begin) && !b->collider->sceneObject().hearsTriggers(begin)) return;
+    const uint8_t hook = begin ? Component::kTriggerEnterHook : Component::kTriggerExitHook;
     Ref<Collider> ra(*a->collider), rb(*b->collider);
     auto send = [&](const Ref<Collider>& self, const Ref<Collider>& other) {
         if (!self || !other) return;
         SceneObject& o = self->sceneObject();
-        if (!o.hearsTriggers()) return;
+        if (!o.hearsTriggers(begin)) return;
         for (size_t i = 0; i < o.components().size(); ++i) {
             Component& comp = *o.components()[i];
-            if (!comp.created() || !(comp.hooks() & Component::kTriggerHook)) continue;
+            if (!comp.created() || !(comp.hooks() & hook)) continue;
             if (ev.begin) comp.onTriggerEnter(*other);
             else comp.onTriggerExit(*other);
         }

@@ -2,7 +2,8 @@
 // The physics step of the frame (step 3): the world shapes of the colliders that moved or changed are
 // brought up to date from their transforms, dynamic bodies are stepped by Bullet and written back, trigger contacts are found by
 // our own index and delivered after the step, in the order of the pairs (registration order of the
-// colliders), each to every component of both objects. A contact whose collider has left physics
+// colliders), each to the components of both objects that override its hook (onTriggerEnter for a
+// begin, onTriggerExit for an end). A contact whose collider has left physics
 // (disabled, deactivated or destroyed by an earlier contact of the same step) is not delivered.
 #include <algorithm>
 #include <cstdint>

@@ -166,7 +166,7 @@ TEST_F(LifecycleTest, TypesReportTheHooksTheyOverride) {
         void onUpdate() override {}  // not visible from outside: counted as an override
     };
     EXPECT_EQ(engine::overriddenHooks<None>(), 0);
-    EXPECT_EQ(engine::overriddenHooks<Exit>(), engine::kOverridesTriggers);
+    EXPECT_EQ(engine::overriddenHooks<Exit>(), engine::kOverridesTriggerExit);
     EXPECT_EQ(engine::overriddenHooks<Hidden>() & engine::kOverridesUpdate, engine::kOverridesUpdate);
     EXPECT_EQ(engine::overriddenHooks<Recorder>(), engine::kOverridesUpdate);
 }
