@@ -13,13 +13,9 @@ namespace {
 using testsupport::readJson;
 using testsupport::runGame;
 
-class AutoplayTest : public ::testing::Test {
+class AutoplayTest : public testsupport::TempDirTest {
 protected:
-    void SetUp() override { dir = testsupport::makeTempDir("autoplay"); }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    AutoplayTest() : TempDirTest("autoplay") {}
     testsupport::RunResult play(const std::string& name, std::vector<std::string> extra) {
         std::vector<std::string> args = {"--headless", "--until-complete", "--seed", "7",
                                          "--data-dir", (dir / (name + "-data")).string(),
@@ -27,7 +23,6 @@ protected:
         args.insert(args.end(), extra.begin(), extra.end());
         return runGame(args, dir);
     }
-    std::filesystem::path dir;
 };
 
 TEST_F(AutoplayTest, CompletesTheFirstLevelAndItsRecordingReplaysTheSameRun) {

@@ -9,21 +9,11 @@
 
 namespace {
 
-std::string readText(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::readText;
 
-class BalanceTest : public ::testing::Test {
+class BalanceTest : public testsupport::TempDirTest {
 protected:
-    void SetUp() override { dir = testsupport::makeTempDir("balance"); }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::filesystem::path dir;
+    BalanceTest() : TempDirTest("balance") {}
 };
 
 TEST_F(BalanceTest, PlaysTheRunsAndWritesThePageAndItsCharts) {

@@ -10,19 +10,14 @@ using testsupport::readJson;
 using testsupport::runGame;
 using testsupport::writeFile;
 
-class CheckTest : public ::testing::Test {
+class CheckTest : public testsupport::TempDirTest {
 protected:
-    void SetUp() override { dir = testsupport::makeTempDir("check"); }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    CheckTest() : TempDirTest("check") {}
     // A copy of the game's own assets, to break one file of.
     std::filesystem::path gameAssets() {
         std::filesystem::copy(INDIGO_SOURCE_ASSETS, dir / "assets", std::filesystem::copy_options::recursive);
         return dir / "assets";
     }
-    std::filesystem::path dir;
 };
 
 TEST_F(CheckTest, ListsEveryErrorAndWarningOfAFolder) {

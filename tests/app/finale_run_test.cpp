@@ -13,14 +13,9 @@ namespace {
 
 using nlohmann::json;
 
-class FinaleRunTest : public ::testing::Test {
+class FinaleRunTest : public testsupport::TempDirTest {
 protected:
-    void SetUp() override { dir = testsupport::makeTempDir("finale-run"); }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::filesystem::path dir;
+    FinaleRunTest() : TempDirTest("finale-run") {}
 };
 
 // The steering targets of the drag, by frame: the loose pants of the track, clear of the obstacle and

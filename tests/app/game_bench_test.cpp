@@ -10,20 +10,10 @@
 
 namespace {
 
-class GameBenchTest : public ::testing::Test {
+class GameBenchTest : public testsupport::TempDirTest {
 protected:
-    void SetUp() override { dir = testsupport::makeTempDir("game-bench"); }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::string out() {
-        std::ifstream in(dir / "stdout.txt");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    std::filesystem::path dir;
+    GameBenchTest() : TempDirTest("game-bench") {}
+    std::string out() { return testsupport::readText(dir / "stdout.txt"); }
 };
 
 TEST_F(GameBenchTest, PrintsTheColumnBenchmarksLines) {

@@ -8,14 +8,9 @@ namespace {
 using testsupport::readJson;
 using testsupport::runGame;
 
-class HeadlessRunTest : public ::testing::Test {
+class HeadlessRunTest : public testsupport::TempDirTest {
 protected:
-    void SetUp() override { dir = testsupport::makeTempDir("run"); }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::filesystem::path dir;
+    HeadlessRunTest() : TempDirTest("run") {}
 };
 
 TEST_F(HeadlessRunTest, RunsASceneFileAndWritesTheReport) {

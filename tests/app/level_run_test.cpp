@@ -29,13 +29,9 @@ const char* kDrag = R"({"screen": [1080, 1920], "events": [
   {"frame": 640, "pointer": "move", "x": 540, "y": 900},
   {"frame": 800, "pointer": "move", "x": %LAST%, "y": 900}]})";
 
-class LevelRunTest : public ::testing::Test {
+class LevelRunTest : public testsupport::TempDirTest {
 protected:
-    void SetUp() override { dir = testsupport::makeTempDir("level-run"); }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    LevelRunTest() : TempDirTest("level-run") {}
     // Plays the first level with the drag, its last move to pixel x `lastX`.
     json play(int lastX) {
         std::string input = kDrag;
@@ -64,7 +60,6 @@ protected:
         return static_cast<int>(std::count_if(report["analytics"].begin(), report["analytics"].end(),
                                               [&](const json& e) { return e["event"] == event; }));
     }
-    std::filesystem::path dir;
 };
 
 TEST_F(LevelRunTest, ScriptedDragEarnsWhatTheTrackPays) {

@@ -9,14 +9,9 @@ namespace {
 using testsupport::readJson;
 using testsupport::runGame;
 
-class OffscreenRunTest : public ::testing::Test {
+class OffscreenRunTest : public testsupport::TempDirTest {
 protected:
-    void SetUp() override { dir = testsupport::makeTempDir("offscreen"); }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::filesystem::path dir;
+    OffscreenRunTest() : TempDirTest("offscreen") {}
 };
 
 TEST_F(OffscreenRunTest, DrawsTheSameRunAsHeadlessAndCapturesFrames) {

@@ -12,20 +12,10 @@ namespace {
 
 using nlohmann::json;
 
-class RunSummaryTest : public ::testing::Test {
+class RunSummaryTest : public testsupport::TempDirTest {
 protected:
-    void SetUp() override { dir = testsupport::makeTempDir("summary"); }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::string stdoutText() const {
-        std::ifstream in(dir / "stdout.txt");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    std::filesystem::path dir;
+    RunSummaryTest() : TempDirTest("summary") {}
+    std::string stdoutText() const { return testsupport::readText(dir / "stdout.txt"); }
 };
 
 TEST_F(RunSummaryTest, AWonLevelGivesItsMoneyMultiplierAndBankedTotal) {

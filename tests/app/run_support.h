@@ -33,18 +33,12 @@ inline RunResult runGame(const std::vector<std::string>& args, const std::filesy
     RunResult r;
     int status = std::system(cmd.c_str());
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errFile);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    r.stderrText = ss.str();
+    r.stderrText = readText(errFile);
     return r;
 }
 
 inline nlohmann::json readJson(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return nlohmann::json::parse(ss.str(), nullptr, false);
+    return nlohmann::json::parse(readText(p), nullptr, false);
 }
 
 }  // namespace testsupport

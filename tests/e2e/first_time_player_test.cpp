@@ -12,13 +12,9 @@ namespace {
 
 using nlohmann::json;
 
-class FirstTimePlayerTest : public ::testing::Test {
+class FirstTimePlayerTest : public testsupport::TempDirTest {
 protected:
-    void SetUp() override { dir = testsupport::makeTempDir("e2e-first"); }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    FirstTimePlayerTest() : TempDirTest("e2e-first") {}
     // Plays the game from a fresh data directory for `frames` frames with the input `input`.
     json play(const std::string& input, int frames) {
         testsupport::writeFile(dir / "input.json", input);
@@ -36,7 +32,6 @@ protected:
             if (t["activeInHierarchy"].get<bool>()) out[t["path"]] = t["fields"]["text"];
         return out;
     }
-    std::filesystem::path dir;
 };
 
 TEST_F(FirstTimePlayerTest, TheStartLayerAndTheTutorialShowWhatToDo) {

@@ -19,14 +19,9 @@ const char* const kRotation[] = {"Level3", "Level1", "Level2"};
 std::string sceneOf(int level) { return kRotation[level % 3]; }
 std::string trackOf(int level) { return "Track" + std::to_string(level <= 3 ? 0 : level <= 6 ? 1 : 2); }
 
-class LevelRotationTest : public ::testing::Test {
+class LevelRotationTest : public testsupport::TempDirTest {
 protected:
-    void SetUp() override { dir = testsupport::makeTempDir("e2e-levels"); }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::filesystem::path dir;
+    LevelRotationTest() : TempDirTest("e2e-levels") {}
 };
 
 TEST_F(LevelRotationTest, EachLevelCompletesAndTheNextButtonLoadsTheRotationsScene) {

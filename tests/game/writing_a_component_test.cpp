@@ -69,12 +69,7 @@ TEST_F(WritingAComponentTest, TheExampleWorksAsThePageSays) {
     EXPECT_FLOAT_EQ(obj("Root/B").transform().localScale().x, 1.0f);
 }
 
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readText;
 
 // Whitespace-insensitive containment: the page may wrap and indent lines its own way.
 std::string squash(const std::string& s) {
@@ -86,13 +81,13 @@ std::string squash(const std::string& s) {
 
 TEST(WritingAComponentPage, EverySnippetIsTheExamplesCode) {
     const std::filesystem::path src = std::filesystem::path(INDIGO_SOURCE_ASSETS).parent_path();
-    const std::string page = readFile(src / "docs/engine.md");
+    const std::string page = readText(src / "docs/engine.md");
     const size_t from = page.find("## Writing a component");
     ASSERT_NE(from, std::string::npos);
     std::string code;
     for (const char* f : {"follower.h", "follower.cpp", "leader.h", "leader.cpp"})
-        code += squash(readFile(src / "tests/game/example" / f));
-    code += squash(readFile(src / "tests/game/writing_a_component_test.cpp"));
+        code += squash(readText(src / "tests/game/example" / f));
+    code += squash(readText(src / "tests/game/writing_a_component_test.cpp"));
     int snippets = 0;
     for (size_t at = page.find("```cpp\n", from); at != std::string::npos; at = page.find("```cpp\n", at)) {
         at += 7;

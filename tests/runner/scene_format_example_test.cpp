@@ -14,10 +14,7 @@ namespace {
 
 // The first ```json block after "## A scene".
 std::string firstSceneExample() {
-    std::ifstream in(std::filesystem::path(INDIGO_SOURCE_ASSETS) / ".." / "docs" / "scene-format.md");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string page = ss.str();
+    std::string page = testsupport::readText(std::filesystem::path(INDIGO_SOURCE_ASSETS) / ".." / "docs" / "scene-format.md");
     size_t section = page.find("## A scene");
     size_t start = page.find("```json\n", section);
     size_t end = page.find("```", start + 8);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,6 +31,29 @@ inline void writeFile(const std::filesystem::path& p, const std::string& text) {
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
 }
+
+// The whole text of a file ("" when it cannot be read).
+inline std::string readText(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A test with a temporary directory of its own (`dir`), removed afterwards.
+class TempDirTest : public ::testing::Test {
+protected:
+    explicit TempDirTest(std::string label) : label_(std::move(label)) {}
+    void SetUp() override { dir = makeTempDir(label_); }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::filesystem::path dir;
+
+private:
+    std::string label_;
+};
 
 // The frame time of test frames: the game's fixed headless frame.
 inline constexpr float kFrame = 1.0f / 60.0f;
