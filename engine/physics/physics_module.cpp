@@ -339,6 +339,15 @@ void PhysicsModule::flushPoses() {
     dirtyPoses_.clear();
 }
 
+inline bool PhysicsModule::refreshPlainBox(Entry& e) {
+    Vector3 c;
+    if (!(e.inIndex && !e.sphere && e.poseDirty && (e.hasBody || e.moving)) || !e.transform->plainWorldPoint(e.center, c))
+        return false;
+    e.moved = false;
+    addBoxMove({e.indexSlot, c, e.half});
+    return true;
+}
+
 void PhysicsModule::takeMoves() {
     // A column of moved pants is a walk over objects scattered in memory: entries and transforms
     // are fetched a few tokens ahead, so that reading each pose does not wait on memory.
@@ -361,16 +370,7 @@ void PhysicsModule::takeMoves() {
                 e.moved = true;  // its rebuild reads the pose
                 continue;
             }
-            // The common case in line: a box kept with the movers, Bullet already told to read it
-            // again, under a plain translation.
-            Vector3 c;
-            if (e.inIndex && !e.sphere && e.poseDirty && (e.hasBody || e.moving) &&
-                e.transform->plainWorldPoint(e.center, c)) {
-                e.moved = false;
-                addBoxMove({e.indexSlot, c, e.half});
-                continue;
-            }
-            refreshPose(s - 1, e);
+            if (!refreshPlainBox(e)) refreshPose(s - 1, e);
         }
     }
     movedTokens_.clear();

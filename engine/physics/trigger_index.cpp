@@ -17,6 +17,7 @@ constexpr std::uint32_t kExactBit = 4;  // the bounds alone do not decide (spher
 
 struct Bounds {
     float minZ, maxZ, minX, maxX, minY, maxY;
+    bool operator==(const Bounds&) const = default;
 };
 
 // Open intervals on every axis: touching is not overlapping. Every path to a pair goes through
@@ -125,9 +126,7 @@ bool makeGeometry(const TriggerShape& s, Geometry& g) {
 }
 
 bool sameShape(const Geometry& a, const Geometry& b) {
-    const Bounds &p = a.bounds, &q = b.bounds;
-    return p.minZ == q.minZ && p.maxZ == q.maxZ && p.minX == q.minX && p.maxX == q.maxX && p.minY == q.minY &&
-           p.maxY == q.maxY && a.center == b.center && a.half == b.half && a.radius == b.radius &&
+    return a.bounds == b.bounds && a.center == b.center && a.half == b.half && a.radius == b.radius &&
            a.sphere == b.sphere && a.exact == b.exact && a.axis[0] == b.axis[0] && a.axis[1] == b.axis[1] &&
            a.axis[2] == b.axis[2];
 }
@@ -802,10 +801,7 @@ struct TriggerIndex::Impl {
         if (!((std::fabs(c.x) + hx <= kMax) & (std::fabs(c.y) + hy <= kMax) & (std::fabs(c.z) + hz <= kMax)))
             return false;
         const Bounds b{c.z - hz, c.z + hz, c.x - hx, c.x + hx, c.y - hy, c.y + hy};
-        const Bounds& a = g.bounds;
-        if (a.minZ == b.minZ && a.maxZ == b.maxZ && a.minX == b.minX && a.maxX == b.maxX && a.minY == b.minY &&
-            a.maxY == b.maxY && g.center == c && g.half == Vector3{hx, hy, hz})
-            return true;  // not moved: its pairs may be kept
+        if (g.bounds == b && g.center == c && g.half == Vector3{hx, hy, hz}) return true;  // not moved: its pairs may be kept
         g.bounds = b;
         g.center = c;
         g.half = {hx, hy, hz};
@@ -829,10 +825,8 @@ struct TriggerIndex::Impl {
         }
         const Geometry old = g;
         if (!makeGeometry(shape, g)) return false;
-        const Bounds &a = old.bounds, &b = g.bounds;
-        if (a.minZ != b.minZ || a.maxZ != b.maxZ || a.minX != b.minX || a.maxX != b.maxX ||
-            a.minY != b.minY || a.maxY != b.maxY || old.exact != g.exact) {
-            removeStatic(slot, a.minZ);
+        if (old.bounds != g.bounds || old.exact != g.exact) {
+            removeStatic(slot, old.bounds.minZ);
             insertStatic(slot);
         } else if (!sameShape(old, g)) {
             // Same bounds, another shape (a box turned the other way): resting movers look again.
