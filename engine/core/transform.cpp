@@ -32,7 +32,11 @@ void Transform::markDirty() {
     static std::vector<Transform*> scratch;
     std::vector<Transform*> stack;
     bool deeper = false;
-    for (Transform* c : children_) {
+    const size_t count = children_.size();
+    for (size_t i = 0; i < count; ++i) {
+        // Many children sit apart in memory: fetch a few ahead of the walk.
+        if (i + 16 < count) __builtin_prefetch(children_[i + 16]);
+        Transform* c = children_[i];
         if (!c || c->worldDirty_) continue;
         c->worldDirty_ = true;
         c->queueMove();

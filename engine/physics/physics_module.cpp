@@ -339,40 +339,53 @@ void PhysicsModule::flushPoses() {
     dirtyPoses_.clear();
 }
 
-inline bool PhysicsModule::refreshPlainBox(Entry& e) {
-    Vector3 c;
-    if (!(e.inIndex && !e.sphere && e.poseDirty && (e.hasBody || e.moving)) || !e.transform->plainWorldPoint(e.center, c))
-        return false;
-    e.moved = false;
-    addBoxMove({e.indexSlot, c, e.half});
-    return true;
-}
-
 void PhysicsModule::takeMoves() {
     // A column of moved pants is a walk over objects scattered in memory: entries and transforms
     // are fetched a few tokens ahead, so that reading each pose does not wait on memory.
     constexpr size_t kAhead = 8;
-    const std::vector<uint32_t>& tokens = movedTokens_;
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        if (i + 2 * kAhead < tokens.size()) __builtin_prefetch(&pool_[tokens[i + 2 * kAhead] - 1]);
-        if (i + kAhead < tokens.size()) {
-            const Entry& ahead = pool_[tokens[i + kAhead] - 1];
-            __builtin_prefetch(ahead.transform);
-            __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + 64);
+    const uint32_t* const tokens = movedTokens_.data();
+    const size_t n = movedTokens_.size();
+    Entry* const pool = pool_.data();
+    // Room for one box per token (the common case: one collider per moved transform), so that the
+    // walk writes boxes without a check; a second collider on a transform goes through addBoxMove.
+    if (boxMoves_.size() < boxMoveCount_ + n) boxMoves_.resize(2 * (boxMoveCount_ + n));
+    // From the end of the list: the transforms listed last were the last moved, the likeliest still
+    // in cache, while the first ones listed have long been pushed out by the time the walk comes.
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = n - 1 - k;
+        if (k + 2 * kAhead < n) __builtin_prefetch(pool + tokens[i - 2 * kAhead] - 1);
+        if (k + kAhead < n) {
+            const char* ahead = reinterpret_cast<const char*>(pool[tokens[i - kAhead] - 1].transform);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
         }
         // A token names the first entry on its transform when it was listed; that entry may be gone
         // since, so the transform's current chain is walked (a stale token finds its flag taken).
-        const Entry& first = pool_[tokens[i] - 1];
+        const Entry& first = pool[tokens[i] - 1];
         if (!first.collider || !taken(*first.transform)) continue;
-        for (uint32_t s = first.transform->watchToken(); s; s = pool_[s - 1].nextOnObject) {
-            Entry& e = pool_[s - 1];
+        bool boxWritten = false;
+        for (uint32_t s = first.transform->watchToken(); s; s = pool[s - 1].nextOnObject) {
+            Entry& e = pool[s - 1];
             if (e.rebuildQueued) {
                 e.moved = true;  // its rebuild reads the pose
                 continue;
             }
-            if (!refreshPlainBox(e)) refreshPose(s - 1, e);
+            // The common case in line: an unrotated box of a mover whose move Bullet has yet to hear of
+            // (its pose is queued already).
+            Vector3 c;
+            if (!boxWritten && e.inIndex && !e.sphere && e.poseDirty && (e.hasBody || e.moving) &&
+                e.transform->plainWorldPoint(e.center, c)) {
+                e.moved = false;
+                boxMoves_[boxMoveCount_++] = {e.indexSlot, c, e.half};
+                boxWritten = true;
+            } else {
+                refreshPose(s - 1, e);
+                // It may have added a box of its own: keep room for one per token still to come.
+                if (boxMoves_.size() < boxMoveCount_ + (n - k)) boxMoves_.resize(2 * (boxMoveCount_ + n - k));
+            }
         }
     }
+    assert(movedTokens_.size() == n && "a pose refresh listed a move");
     movedTokens_.clear();
 }
 
@@ -469,7 +482,27 @@ void PhysicsModule::framePhysics(float dt) {
     }
     events_.clear();
     index_.step(events_);
-    for (const ContactEvent& ev : events_) deliver(ev);
+    // A contact reads both volumes' entries, colliders and objects, all scattered: fetched in
+    // stages ahead of delivery (each stage reads what the one before fetched).
+    const size_t count = events_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 8 < count) prefetchContact(events_[i + 8], 0);
+        if (i + 4 < count) prefetchContact(events_[i + 4], 1);
+        if (i + 2 < count) prefetchContact(events_[i + 2], 2);
+        deliver(events_[i]);
+    }
+}
+
+void PhysicsModule::prefetchContact(const ContactEvent& ev, int stage) {
+    for (uint32_t id : {ev.idA, ev.idB}) {
+        const uint32_t slot = slotOf(id);
+        if (!slot) continue;
+        const Entry& e = pool_[slot - 1];
+        if (stage == 0) __builtin_prefetch(&e);
+        else if (!e.collider) continue;
+        else if (stage == 1) __builtin_prefetch(e.collider);
+        else __builtin_prefetch(&e.collider->sceneObject());
+    }
 }
 
 void PhysicsModule::deliver(const ContactEvent& ev) {

@@ -97,9 +97,6 @@ private:
     // Reads the world pose again (the common case: a kinematic pant or a moved volume). Unrotated
     // boxes wait in boxMoves_ and reach the index together (flushBoxMoves).
     void refreshPose(uint32_t slot, Entry& e);
-    // refreshPose's common case, in line in the move walk: a box kept with the movers, Bullet already
-    // told to read it again, under a plain translation. False (nothing done) otherwise.
-    bool refreshPlainBox(Entry& e);
     void flushBoxMoves();
     void addBoxMove(const TriggerIndex::BoxMove& m) {
         // Written in place: the buffer only grows, so the common case is one store and a count.
@@ -120,6 +117,7 @@ private:
     }
     uint32_t slotOf(uint32_t id) const { return slotOfId_.get(id); }
     void deliver(const ContactEvent& ev);
+    void prefetchContact(const ContactEvent& ev, int stage);
 
     TriggerIndex index_;
     BulletWorld bullet_;

@@ -42,9 +42,6 @@ struct alignas(64) Geometry {
     float radius;
     bool sphere;
     bool exact;
-    // Kept by the index, not by makeGeometry: where the volume's mover record stands (see
-    // TriggerIndex::Impl::moverIndex), or kNotMover for a static.
-    std::uint32_t moverPos;
     Vector3 axis[3];
 };
 constexpr std::uint32_t kNotMover = 0xffffffffu;
@@ -358,6 +355,12 @@ class PairList {
         return buf_.data() + n_;
     }
     void keep(bool yes) { n_ += yes ? 1 : 0; }
+    // Room for `k` more entries at end(); commit(j) keeps the first j of them.
+    PairRef* room(std::size_t k) {
+        if (n_ + k > buf_.size()) buf_.resize(std::max<std::size_t>(16, 2 * (n_ + k)));
+        return buf_.data() + n_;
+    }
+    void commit(std::size_t j) { n_ += j; }
     void push(PairRef r) {
         *next() = r;
         ++n_;
@@ -420,8 +423,16 @@ struct TriggerIndex::Impl {
     bool pendingSorted = true;         // kPending's records are in minZ order
     bool staticsChanged = true;        // a static came, went or changed since the last step
     // Sorted by minZ during step. A mover's record is kept up to date with its geometry by every
-    // update (so a step reads no geometry to refresh it); geoms[slot].moverPos is where it stands.
+    // update (so a step reads no geometry to refresh it); moverPos[slot] is where it stands.
+    // A moving unrotated box is updated here only, in the movers' order (its record and its
+    // centre and extents in moverBoxes), and its geometry is brought up to date when read (fresh).
     std::vector<Rec> movers;
+    struct MoverBox {
+        Vector3 center, half;
+        bool geometryStale = false;  // geoms[slot] lags the record and this box
+    };
+    std::vector<MoverBox> moverBoxes;     // beside movers
+    std::vector<std::uint32_t> moverPos;  // per slot: index in movers, or kNotMover
     std::vector<Range> moverPrev;         // movers[i]'s pairs of the last step, in prevPairs
     PairList prevPairs, curPairs;         // sorted per mover; curPairs is step scratch
     std::vector<Range> moverCur;          // step scratch: movers[i]'s pairs of this step
@@ -435,6 +446,7 @@ struct TriggerIndex::Impl {
     std::vector<Rec> scratch;
     std::vector<std::uint32_t> order;
     std::vector<Range> scratchRanges;
+    std::vector<MoverBox> scratchBoxes;
     std::vector<Rec> staging[kClasses];
 
     static bool wantsMover(TriggerFlags f) { return f.hasBody || f.moving; }
@@ -449,23 +461,43 @@ struct TriggerIndex::Impl {
     }
 
     void addMover(std::uint32_t slot) {
-        geoms[slot].moverPos = std::uint32_t(movers.size());
+        moverPos[slot] = std::uint32_t(movers.size());
         movers.push_back(movedRecOf(slot));
+        moverBoxes.push_back({geoms[slot].center, geoms[slot].half});
         moverPrev.push_back({});
     }
     void placeMovers() {
         if (!moversMoved) return;
-        for (std::size_t i = 0; i < movers.size(); ++i) geoms[movers[i].slot].moverPos = std::uint32_t(i);
+        for (std::size_t i = 0; i < movers.size(); ++i) moverPos[movers[i].slot] = std::uint32_t(i);
         moversMoved = false;
     }
     std::size_t moverIndex(std::uint32_t slot) {
         placeMovers();
-        assert(movers[geoms[slot].moverPos].slot == slot);
-        return geoms[slot].moverPos;
+        assert(movers[moverPos[slot]].slot == slot);
+        return moverPos[slot];
     }
     Rec& moverRec(std::uint32_t slot) { return movers[moverIndex(slot)]; }
-    // After a mover's geometry or flags changed other than through updateBox.
-    void moverChanged(std::uint32_t slot) { moverRec(slot) = movedRecOf(slot); }
+    // The volume's geometry, brought up to date first if it is a mover's that updateBox left behind.
+    // Everything but updateBox reads a volume's geometry through this.
+    Geometry& fresh(std::uint32_t slot) {
+        Geometry& g = geoms[slot];
+        if (moverPos[slot] == kNotMover) return g;
+        const std::size_t i = moverIndex(slot);
+        MoverBox& box = moverBoxes[i];
+        if (box.geometryStale) {
+            g.bounds = movers[i].b;
+            g.center = box.center;
+            g.half = box.half;
+            box.geometryStale = false;
+        }
+        return g;
+    }
+    // After a mover's geometry or flags changed other than through updateBox (its geometry is fresh).
+    void moverChanged(std::uint32_t slot) {
+        const std::size_t i = moverIndex(slot);
+        movers[i] = movedRecOf(slot);
+        moverBoxes[i] = {geoms[slot].center, geoms[slot].half};
+    }
 
     bool valid(PairRef r) const { return r.serial != 0 && meta[r.slot].serial == r.serial; }
 
@@ -574,15 +606,41 @@ struct TriggerIndex::Impl {
         lower -= (std::fabs(m.b.minZ) + a.maxExtent) * 1e-6f;
         a.cursor = seek(a.recs, a.cursor, lower);
         const Rec* r = a.recs.data();
-        for (std::size_t k = a.cursor, n = a.recs.size(); k < n && r[k].b.minZ < m.b.maxZ; ++k) {
-            const Rec& s = r[k];
-            bool hit = pairQualifies(m.bits(), s.bits()) & boundsOverlap(m.b, s.b);
-            if (((m.bits() | s.bits()) & kExactBit) && hit)
-                hit = meta[m.slot].id < meta[s.slot].id ? shapesOverlap(geoms[m.slot], geoms[s.slot])
-                                                        : shapesOverlap(geoms[s.slot], geoms[m.slot]);
-            *out.next() = {s.slot, s.serial()};
-            out.keep(hit);
+        const std::size_t first = a.cursor, n = a.recs.size();
+        std::size_t last = first;
+        while (last < n && r[last].b.minZ < m.b.maxZ) ++last;
+        if (last == first) return;
+        // Room for every candidate at once, so that the test loop writes without a check. A mover
+        // that is a plain trigger box (a pant) pairs with any static its bounds overlap.
+        PairRef* dst = out.room(last - first);
+        std::size_t kept = 0;
+        const std::uint32_t mb = m.bits();
+        if ((mb & kTriggerBit) && !(mb & kExactBit)) {
+            for (std::size_t k = first; k < last; ++k) {
+                const Rec& s = r[k];
+                bool hit = boundsOverlap(m.b, s.b);
+                if ((s.tag & kExactBit) && hit) hit = exactPair(m.slot, s.slot);
+                dst[kept] = {s.slot, s.serial()};
+                kept += hit;
+            }
+        } else {
+            for (std::size_t k = first; k < last; ++k) {
+                const Rec& s = r[k];
+                bool hit = pairQualifies(mb, s.bits()) & boundsOverlap(m.b, s.b);
+                if (((mb | s.bits()) & kExactBit) && hit) hit = exactPair(m.slot, s.slot);
+                dst[kept] = {s.slot, s.serial()};
+                kept += hit;
+            }
         }
+        out.commit(kept);
+    }
+
+    // The exact test of two volumes whose bounds overlap, always taken in id order (the same floats
+    // whichever of the two is searching).
+    bool exactPair(std::uint32_t a, std::uint32_t b) {
+        const Geometry& ga = fresh(a);
+        const Geometry& gb = fresh(b);
+        return meta[a].id < meta[b].id ? shapesOverlap(ga, gb) : shapesOverlap(gb, ga);
     }
 
     // --- movers ----------------------------------------------------------------------------
@@ -591,8 +649,9 @@ struct TriggerIndex::Impl {
     void removeMover(std::uint32_t slot) {
         const std::size_t i = moverIndex(slot);
         movers.erase(movers.begin() + std::ptrdiff_t(i));
+        moverBoxes.erase(moverBoxes.begin() + std::ptrdiff_t(i));
         moverPrev.erase(moverPrev.begin() + std::ptrdiff_t(i));
-        geoms[slot].moverPos = kNotMover;
+        moverPos[slot] = kNotMover;
         moversMoved = true;
     }
 
@@ -610,13 +669,16 @@ struct TriggerIndex::Impl {
             if (!(movers[i].b.minZ < movers[i - 1].b.minZ)) continue;
             Rec x = movers[i];
             Range xr = moverPrev[i];
+            MoverBox xb = moverBoxes[i];
             std::size_t j = i;
             for (; j > 0 && x.b.minZ < movers[j - 1].b.minZ; --j) {
                 movers[j] = movers[j - 1];
                 moverPrev[j] = moverPrev[j - 1];
+                moverBoxes[j] = moverBoxes[j - 1];
             }
             movers[j] = x;
             moverPrev[j] = xr;
+            moverBoxes[j] = xb;
             moversMoved = true;
             if ((budget -= std::min(budget, i - j)) == 0) {
                 sortMoversFully();
@@ -635,12 +697,15 @@ struct TriggerIndex::Impl {
         });
         scratch.resize(n);
         scratchRanges.resize(n);
+        scratchBoxes.resize(n);
         for (std::size_t k = 0; k < n; ++k) {
             scratch[k] = movers[order[k]];
             scratchRanges[k] = moverPrev[order[k]];
+            scratchBoxes[k] = moverBoxes[order[k]];
         }
         movers.swap(scratch);
         moverPrev.swap(scratchRanges);
+        moverBoxes.swap(scratchBoxes);
         moversMoved = true;
     }
 
@@ -649,7 +714,6 @@ struct TriggerIndex::Impl {
     void diff(std::size_t mover) {
         const Range c = moverCur[mover], p = moverPrev[mover];
         moverPrev[mover] = c;  // this step's pairs are the next step's previous ones
-        if (c.count == 0 && p.count == 0) return;
         PairRef* cur = curPairs.begin() + c.begin;
         const PairRef* prev = prevPairs.begin() + p.begin;
         if (c.count > 24)
@@ -680,7 +744,7 @@ struct TriggerIndex::Impl {
         for (std::uint32_t k = 0; k < p.count; ++k) {
             const PairRef ref = prevPairs[p.begin + k];
             if (!valid(ref)) continue;
-            const std::uint32_t pos = geoms[ref.slot].moverPos;
+            const std::uint32_t pos = moverPos[ref.slot];
             const bool keep = pos == kNotMover ? !staticsChanged : !movers[pos].moved();
             if (keep) curPairs.push(ref);
         }
@@ -721,10 +785,7 @@ struct TriggerIndex::Impl {
                 const Rec& o = movers[j];
                 if (resting && !o.moved()) continue;  // kept above if it was a pair
                 if (!pairQualifies(m.bits(), o.bits()) || !boundsOverlap(m.b, o.b)) continue;
-                if ((m.bits() | o.bits()) & kExactBit) {
-                    const bool mLow = meta[m.slot].id < meta[o.slot].id;
-                    if (!shapesOverlap(geoms[mLow ? m.slot : o.slot], geoms[mLow ? o.slot : m.slot])) continue;
-                }
+                if (((m.bits() | o.bits()) & kExactBit) && !exactPair(m.slot, o.slot)) continue;
                 // A pair of movers belongs to the one further back. When two movers swap places,
                 // the pair changes owner: an end from one and a begin from the other, which cancel.
                 curPairs.push({o.slot, o.serial()});
@@ -732,7 +793,8 @@ struct TriggerIndex::Impl {
             moverCur[i] = {begin, std::uint32_t(curPairs.size()) - begin};
         }
         for (std::size_t i = 0; i < n; ++i) {
-            diff(i);
+            // Most movers touch nothing, before and now: no call for them.
+            if (moverCur[i].count | moverPrev[i].count) diff(i);
             movers[i].tag &= ~kMovedBit;
         }
         prevPairs.swap(curPairs);
@@ -765,6 +827,7 @@ struct TriggerIndex::Impl {
             slot = std::uint32_t(meta.size());
             meta.emplace_back();
             geoms.emplace_back();
+            moverPos.push_back(kNotMover);
         }
         Meta& v = meta[slot];
         v.id = id;
@@ -773,7 +836,7 @@ struct TriggerIndex::Impl {
         v.flags = flags;
         v.mover = wantsMover(flags);
         geoms[slot] = g;
-        geoms[slot].moverPos = kNotMover;
+        moverPos[slot] = kNotMover;
         if (v.mover)
             addMover(slot);
         else
@@ -791,28 +854,31 @@ struct TriggerIndex::Impl {
 
     // Movers are re-read at every step. An unrotated box that stays one (a pant of the column) only
     // changes its centre, extents and bounds: the same floats makeGeometry would give.
-    bool updateBox(std::uint32_t slot, Vector3 c, Vector3 half) {
-        Geometry& g = geoms[slot];
-        if (g.moverPos == kNotMover || g.sphere || g.exact) return updateSlot(slot, TriggerShape::box(c, half));
-        const float hx = std::fabs(half.x), hy = std::fabs(half.y), hz = std::fabs(half.z);
-        // The bounds are finite exactly when |centre| + half is on every axis: the larger-magnitude
-        // bound is that same sum (or its negative), and a NaN fails every comparison.
-        constexpr float kMax = std::numeric_limits<float>::max();
-        if (!((std::fabs(c.x) + hx <= kMax) & (std::fabs(c.y) + hy <= kMax) & (std::fabs(c.z) + hz <= kMax)))
-            return false;
-        const Bounds b{c.z - hz, c.z + hz, c.x - hx, c.x + hx, c.y - hy, c.y + hy};
-        if (g.bounds == b && g.center == c && g.half == Vector3{hx, hy, hz}) return true;  // not moved: its pairs may be kept
-        g.bounds = b;
-        g.center = c;
-        g.half = {hx, hy, hz};
-        Rec& r = moverRec(slot);
+    [[gnu::always_inline]] bool updateBox(std::uint32_t slot, Vector3 c, Vector3 half) {
+        if (moverPos[slot] == kNotMover) return updateSlot(slot, TriggerShape::box(c, half));
+        const std::size_t i = moverIndex(slot);
+        Rec& r = movers[i];
+        if (r.tag & kExactBit) return updateSlot(slot, TriggerShape::box(c, half));  // a sphere or a turned box
+        const Vector3 h{std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)};
+        const Bounds b{c.z - h.z, c.z + h.z, c.x - h.x, c.x + h.x, c.y - h.y, c.y + h.y};
+        // x - x is 0 for a finite x and NaN for an infinity or a NaN: one sum checks all six bounds.
+        const float zero = (b.minZ - b.minZ) + (b.maxZ - b.maxZ) + (b.minX - b.minX) + (b.maxX - b.maxX) +
+                           (b.minY - b.minY) + (b.maxY - b.maxY);
+        if (!(zero == 0.0f)) return false;
+        MoverBox& box = moverBoxes[i];
+        if (r.b == b && box.center == c && box.half == h) return true;  // not moved: its pairs may be kept
+        // Field by field: a whole-struct copy is built on the stack and read back wider than it was
+        // written, a stall on every moving pant.
         r.b = b;
         r.tag |= kMovedBit;
+        box.center = c;
+        box.half = h;
+        box.geometryStale = true;
         return true;
     }
 
     bool updateSlot(std::uint32_t slot, const TriggerShape& shape) {
-        Geometry& g = geoms[slot];
+        Geometry& g = fresh(slot);
         if (meta[slot].mover) {
             const Quaternion& q = shape.rotation;
             if (shape.kind == TriggerShape::Kind::Box && !g.sphere && !g.exact && q.x == 0 && q.y == 0 &&
@@ -838,6 +904,7 @@ struct TriggerIndex::Impl {
     bool setFlags(std::uint32_t id, TriggerFlags flags) {
         std::uint32_t slot = ids.find(id);
         if (slot == IdMap::kNone) return false;
+        fresh(slot);
         Meta& v = meta[slot];
         v.flags = flags;
         bool nowMover = wantsMover(flags);
@@ -900,9 +967,11 @@ bool TriggerIndex::updateSlot(std::uint32_t slot, const TriggerShape& shape) {
 void TriggerIndex::updateBoxes(const BoxMove* moves, std::size_t count) {
     Impl& m = *impl_;
     constexpr std::size_t kAhead = 8;
+    m.placeMovers();
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kAhead < count) {
-            __builtin_prefetch(&m.geoms[moves[i + kAhead].slot]);
+            const std::uint32_t pos = m.moverPos[moves[i + kAhead].slot];
+            if (pos != kNotMover) __builtin_prefetch(&m.moverBoxes[pos]);
         }
         const BoxMove& b = moves[i];
         assert(b.slot < m.meta.size() && m.meta[b.slot].serial != 0 && "updateBoxes on a free slot");
