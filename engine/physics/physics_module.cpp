@@ -342,7 +342,7 @@ void PhysicsModule::flushPoses() {
 void PhysicsModule::takeMoves() {
     // A column of moved pants is a walk over objects scattered in memory: entries and transforms
     // are fetched a few tokens ahead, so that reading each pose does not wait on memory.
-    constexpr size_t kAhead = 8;
+    constexpr size_t kAhead = 8, kFetchAheadFrom = 512;
     const uint32_t* const tokens = movedTokens_.data();
     const size_t n = movedTokens_.size();
     Entry* const pool = pool_.data();
@@ -351,10 +351,12 @@ void PhysicsModule::takeMoves() {
     if (boxMoves_.size() < boxMoveCount_ + n) boxMoves_.resize(2 * (boxMoveCount_ + n));
     // From the end of the list: the transforms listed last were the last moved, the likeliest still
     // in cache, while the first ones listed have long been pushed out by the time the walk comes.
+    // A short list fits the caches, and fetching ahead would only cost instructions.
+    const size_t fetched = n > kFetchAheadFrom ? n : 0;
     for (size_t k = 0; k < n; ++k) {
         const size_t i = n - 1 - k;
-        if (k + 2 * kAhead < n) __builtin_prefetch(pool + tokens[i - 2 * kAhead] - 1);
-        if (k + kAhead < n) {
+        if (k + 2 * kAhead < fetched) __builtin_prefetch(pool + tokens[i - 2 * kAhead] - 1);
+        if (k + kAhead < fetched) {
             const char* ahead = reinterpret_cast<const char*>(pool[tokens[i - kAhead] - 1].transform);
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);

@@ -966,10 +966,12 @@ bool TriggerIndex::updateSlot(std::uint32_t slot, const TriggerShape& shape) {
 }
 void TriggerIndex::updateBoxes(const BoxMove* moves, std::size_t count) {
     Impl& m = *impl_;
-    constexpr std::size_t kAhead = 8;
+    // A short batch fits the caches: fetching ahead would only cost instructions.
+    constexpr std::size_t kAhead = 8, kFetchAheadFrom = 512;
+    const std::size_t fetched = count > kFetchAheadFrom ? count : 0;
     m.placeMovers();
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) {
+        if (i + kAhead < fetched) {
             const std::uint32_t pos = m.moverPos[moves[i + kAhead].slot];
             if (pos != kNotMover) __builtin_prefetch(&m.moverBoxes[pos]);
         }
