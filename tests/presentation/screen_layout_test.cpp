@@ -18,7 +18,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/render/camera.h"
 #include "framework/actions/game_flow_actions.h"
+#include "runner/game_manager.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -209,6 +211,38 @@ TEST_P(ScreenLayoutTest, EveryElementIsOnScreenReadableAndUncovered) {
             float h = std::min(a.box.max.y, b.box.max.y) - std::max(a.box.min.y, b.box.min.y);
             EXPECT_FALSE(w > 1 && h > 1) << a.what << " " << a.box << " and " << b.what << " " << b.box << " overlap";
         }
+}
+
+// The run's money label stands beside the lead pant, and the run camera follows the lead with a lag
+// (a fast swipe or a knock-back takes the column and its label off to the side for a moment). Steered to
+// either bound and held there, once the camera has caught up, the label's plate lies on the screen,
+// clear of a notch's side insets.
+TEST_P(ScreenLayoutTest, TheRunsMoneyLabelIsOnScreenWithTheColumnHeldAtEitherBound) {
+    const Case c = GetParam();
+    if (c.screen != Screen::Start) GTEST_SKIP() << "one run per screen size";
+    openFirstLevel(c.size, c.insets);
+    auto& gm = component<GameManager>("GameManager");
+    const float y = c.size.y / 3;
+    frameWith({down(c.size.x / 2, y)});
+    ASSERT_TRUE(gm.isGameStarted);
+    engine::SceneObject* label = gm.moneyText.get();
+    ASSERT_NE(label, nullptr);
+    float x = c.size.x / 2;
+    for (float to : {0.0f, c.size.x}) {
+        for (int f = 0; f < 20; ++f) {
+            x += (to - x) / float(20 - f);
+            frameWith({move(x, y)});
+        }
+        frames(60);
+        const engine::Camera* camera = engine::Camera::main();
+        ASSERT_NE(camera, nullptr);
+        Box plate;
+        for (auto& corner : label->getComponent<engine::UiRect>()->worldCorners()) plate.add(camera->worldToScreenPoint(corner));
+        EXPECT_TRUE(plate.min.x >= c.insets.left - 0.5f && plate.max.x <= c.size.x - c.insets.right + 0.5f &&
+                    plate.min.y >= c.insets.bottom && plate.max.y <= c.size.y - c.insets.top)
+            << "column held at the " << (to == 0 ? "left" : "right") << " bound: the money label " << plate
+            << " leaves the " << c.size.x << " x " << c.size.y << " screen";
+    }
 }
 
 std::vector<Case> cases() {
