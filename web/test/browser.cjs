@@ -137,12 +137,18 @@ async function main() {
           `${after.shortSamples - playing.shortSamples} samples short over 1.5 s, ${playing.shortSamples} before, ` +
           `${((Date.now() - touchedAt) / 1000).toFixed(1)} s after the touch`);
     const img = decodePng(shot);
+    // Not blank: the whole picture (sky, scenery, road, pants, labels), since the column may have been
+    // steered out of any one part of it by now.
     const colours = new Set();
+    for (let y = 0; y < img.height; y += 4)
+      for (let x = 0; x < img.width; x += 4) {
+        const i = (y * img.width + x) * 4;
+        colours.add((img.rgba[i] >> 4) << 8 | (img.rgba[i + 1] >> 4) << 4 | (img.rgba[i + 2] >> 4));
+      }
     let trackLike = 0, samples = 0;
     for (let y = Math.floor(img.height * 0.55); y < img.height * 0.9; y += 4)
       for (let x = Math.floor(img.width * 0.3); x < img.width * 0.7; x += 4) {
         const i = (y * img.width + x) * 4, r = img.rgba[i], g = img.rgba[i + 1], b = img.rgba[i + 2];
-        colours.add((r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
         samples++;
         // The track is a light grey-violet road, unlike the sky, the ground or the page.
         if (Math.abs(r - g) < 40 && Math.abs(g - b) < 50 && r > 120) trackLike++;
