@@ -217,9 +217,10 @@ TEST_P(ScreenLayoutTest, EveryElementIsOnScreenReadableAndUncovered) {
 // (a fast swipe or a knock-back takes the column and its label off to the side for a moment). Steered to
 // either bound and held there, once the camera has caught up, the label's plate lies on the screen,
 // clear of a notch's side insets.
-TEST_P(ScreenLayoutTest, TheRunsMoneyLabelIsOnScreenWithTheColumnHeldAtEitherBound) {
+class RunLabelLayoutTest : public ScreenLayoutTest {};
+
+TEST_P(RunLabelLayoutTest, TheRunsMoneyLabelIsOnScreenWithTheColumnHeldAtEitherBound) {
     const Case c = GetParam();
-    if (c.screen != Screen::Start) GTEST_SKIP() << "one run per screen size";
     openFirstLevel(c.size, c.insets);
     auto& gm = component<GameManager>("GameManager");
     const float y = c.size.y / 3;
@@ -256,12 +257,24 @@ std::vector<Case> cases() {
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest, ::testing::ValuesIn(cases()), [](const auto& info) {
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     std::ostringstream n;
     n << screenName(info.param.screen) << "_" << static_cast<int>(info.param.size.x) << "x"
       << static_cast<int>(info.param.size.y);
     if (info.param.insets != engine::ScreenInsets{}) n << "_notched";
     return n.str();
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest, ::testing::ValuesIn(cases()), caseName);
+
+// The run itself, once per screen size.
+std::vector<Case> runCases() {
+    std::vector<Case> out;
+    for (const Case& c : cases())
+        if (c.screen == Screen::Start) out.push_back(c);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, RunLabelLayoutTest, ::testing::ValuesIn(runCases()), caseName);
 
 }  // namespace
