@@ -6,23 +6,17 @@
 
 namespace engine {
 namespace {
-uint64_t nextStamp() {
-    static uint64_t stamp = 0;
-    return ++stamp;
-}
 Vector3 divide(Vector3 a, Vector3 b) {
     auto safe = [](float n, float d) { return d == 0 ? 0.0f : n / d; };
     return {safe(a.x, b.x), safe(a.y, b.y), safe(a.z, b.z)};
 }
 }  // namespace
 
-void Transform::markDirty() {
-    // The stamp is this transform's own; changeStamp() takes the newest along the parent chain, so a
-    // move reaches every descendant without visiting it. A dirty transform's descendants are dirty too
-    // (a child is only cleaned through its parent), so the walk stops at the first one that already is.
-    changeStamp_ = nextStamp();
-    if (worldDirty_) return;
-    // Iterative: hierarchies built at run time may be far deeper than the stack allows recursion.
+void Transform::markDirtyWalk() {
+    // The stamp (taken in markDirty) is this transform's own; changeStamp() takes the newest along the
+    // parent chain, so a move reaches every descendant without visiting it. The walk stops at the
+    // first descendant that is dirty already. Iterative: hierarchies built at run time may be far
+    // deeper than the stack allows recursion.
     worldDirty_ = true;
     queueMove();
     if (leaf_) return;
@@ -163,11 +157,6 @@ void Transform::computeWorld() const {
         worldScale_ = Vector3{1, 1, 1};
     }
     worldDirty_ = false;
-}
-
-void Transform::setLocalPosition(Vector3 p) {
-    localPosition_ = p;
-    markDirty();
 }
 
 void Transform::setLocalRotation(Quaternion q) {

@@ -14,6 +14,11 @@ namespace engine {
 class SceneObject;
 class Transform;
 
+namespace detail {
+// The last change stamp handed out (a transform's own move or re-parent takes the next one).
+inline uint64_t transformStamp = 0;
+}  // namespace detail
+
 // A module that caches something derived from world poses (physics) watches the transforms it needs
 // instead of asking every one of them every frame. One watcher per transform; the token is its own.
 class TransformWatcher {
@@ -45,7 +50,11 @@ public:
 
     // Local pose, relative to the parent.
     Vector3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vector3 p);
+    // In line: a column's script sets every pant's local position every frame.
+    void setLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        markDirty();
+    }
     Quaternion localRotation() const { return localRotation_; }
     void setLocalRotation(Quaternion q);
     Vector3 localEulerAngles() const;
@@ -145,7 +154,13 @@ public:
 private:
     friend class SceneObject;
     friend class TransformWatcher;
-    void markDirty();
+    // The common case in line: an already dirty transform only takes a new stamp (its descendants
+    // are dirty too, a child being cleaned only through its parent).
+    void markDirty() {
+        changeStamp_ = ++detail::transformStamp;
+        if (!worldDirty_) markDirtyWalk();
+    }
+    void markDirtyWalk();
     // After the local rotation or scale changed: whether the local map is a plain translation.
     void localMapChanged() {
         localPlain_ = localRotation_ == Quaternion{} && localScale_ == Vector3{1, 1, 1};
