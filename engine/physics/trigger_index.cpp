@@ -793,8 +793,10 @@ struct TriggerIndex::Impl {
             moverCur[i] = {begin, std::uint32_t(curPairs.size()) - begin};
         }
         for (std::size_t i = 0; i < n; ++i) {
-            // Most movers touch nothing, before and now: no call for them.
+            // Most movers touch nothing, before and now: no call for them (their range still moves on,
+            // so that it always lies in the list it names).
             if (moverCur[i].count | moverPrev[i].count) diff(i);
+            else moverPrev[i] = moverCur[i];
             movers[i].tag &= ~kMovedBit;
         }
         prevPairs.swap(curPairs);
