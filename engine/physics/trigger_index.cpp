@@ -348,21 +348,15 @@ class PairList {
     const PairRef* end() const { return buf_.data() + n_; }
     PairRef& operator[](std::size_t i) { return buf_[i]; }
     void clear() { n_ = 0; }
-    // Room for one more entry at end(); keep it with keep(true).
-    PairRef* next() {
-        // 16 to start with: a pant in a crowd of loose pants seldom meets more, so lists rarely grow.
-        if (n_ == buf_.size()) buf_.resize(std::max<std::size_t>(16, 2 * buf_.size()));
-        return buf_.data() + n_;
-    }
-    void keep(bool yes) { n_ += yes ? 1 : 0; }
     // Room for `k` more entries at end(); commit(j) keeps the first j of them.
     PairRef* room(std::size_t k) {
+        // 16 to start with: a pant in a crowd of loose pants seldom meets more, so lists rarely grow.
         if (n_ + k > buf_.size()) buf_.resize(std::max<std::size_t>(16, 2 * (n_ + k)));
         return buf_.data() + n_;
     }
     void commit(std::size_t j) { n_ += j; }
     void push(PairRef r) {
-        *next() = r;
+        *room(1) = r;
         ++n_;
     }
     void swap(PairList& o) noexcept {
@@ -610,27 +604,16 @@ struct TriggerIndex::Impl {
         std::size_t last = first;
         while (last < n && r[last].b.minZ < m.b.maxZ) ++last;
         if (last == first) return;
-        // Room for every candidate at once, so that the test loop writes without a check. A mover
-        // that is a plain trigger box (a pant) pairs with any static its bounds overlap.
+        // Room for every candidate at once, so that the test loop writes without a check.
         PairRef* dst = out.room(last - first);
         std::size_t kept = 0;
         const std::uint32_t mb = m.bits();
-        if ((mb & kTriggerBit) && !(mb & kExactBit)) {
-            for (std::size_t k = first; k < last; ++k) {
-                const Rec& s = r[k];
-                bool hit = boundsOverlap(m.b, s.b);
-                if ((s.tag & kExactBit) && hit) hit = exactPair(m.slot, s.slot);
-                dst[kept] = {s.slot, s.serial()};
-                kept += hit;
-            }
-        } else {
-            for (std::size_t k = first; k < last; ++k) {
-                const Rec& s = r[k];
-                bool hit = pairQualifies(mb, s.bits()) & boundsOverlap(m.b, s.b);
-                if (((mb | s.bits()) & kExactBit) && hit) hit = exactPair(m.slot, s.slot);
-                dst[kept] = {s.slot, s.serial()};
-                kept += hit;
-            }
+        for (std::size_t k = first; k < last; ++k) {
+            const Rec& s = r[k];
+            bool hit = pairQualifies(mb, s.bits()) & boundsOverlap(m.b, s.b);
+            if (((mb | s.bits()) & kExactBit) && hit) hit = exactPair(m.slot, s.slot);
+            dst[kept] = {s.slot, s.serial()};
+            kept += hit;
         }
         out.commit(kept);
     }
