@@ -22,16 +22,10 @@ Span spanOf(const engine::SceneObject& o) {
     return {z - half, z + half, o.name()};
 }
 
-class LevelTracksTest : public testsupport::GameFixture {
-protected:
-    void TearDown() override {
-        assetsDir = root / "assets";  // the fixture removes only its own folders
-        GameFixture::TearDown();
-    }
-};
+using LevelTracksTest = testsupport::GameFixture;
 
 TEST_F(LevelTracksTest, EveryTracksRoadRunsToTheFinaleWithGapsOnlyAtDrops) {
-    assetsDir = INDIGO_SOURCE_ASSETS;
+    useShippedAssets();
     startWithServices();
     auto err = app->loadSceneList(assetsDir / "scenes.json");
     ASSERT_FALSE(err) << *err;

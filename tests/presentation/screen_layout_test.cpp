@@ -95,15 +95,11 @@ protected:
         GameFixture::SetUp();
         ASSERT_TRUE(engine::Font::ui().valid()) << "fonts-dejavu-core is installed by the project's install script";
     }
-    void TearDown() override {
-        assetsDir = root / "assets";  // the fixture removes only its own folders
-        GameFixture::TearDown();
-    }
 
     // The first level as a player meets it after many levels with a full bank, at `screen` pixels.
     void openFirstLevel(Vector2 screen, engine::ScreenInsets insets) {
         writeSettings(R"({"CURRENT_LEVEL": 9999, "GAME_TYPE_0": 9999, "totalCash": 2147483632, "soundMuted": 1})");
-        assetsDir = INDIGO_SOURCE_ASSETS;
+        useShippedAssets();
         startWithServices();
         app->input().setScreenSize(screen);
         app->input().setSafeArea(insets);

@@ -74,6 +74,9 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
     }
+    // Reads the game's own assets where they stand (a test of what the player gets). TearDown removes
+    // only the test's own folder, so they are never touched.
+    void useShippedAssets() { assetsDir = INDIGO_SOURCE_ASSETS; }
     // Creates the application (after the test has written the asset files it needs).
     engine::Application& start() {
         engine::AppConfig c;

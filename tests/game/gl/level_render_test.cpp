@@ -22,15 +22,11 @@ protected:
         GlFixture::SetUp();
         game::registerGameTypes();
         // The game's own assets: what the player sees is what is tested.
-        assetsDir = INDIGO_SOURCE_ASSETS;
+        useShippedAssets();
         std::string error;
         display.reset();  // one context at a time: the surfaceless display is shared
         display = engine::openOffscreen(kW, kH, error);
         ASSERT_TRUE(display) << error;
-    }
-    void TearDown() override {
-        assetsDir = root / "assets";  // the fixture removes only its own folders
-        GlFixture::TearDown();
     }
 
     // A stretch of a level: the scenery, the track, the run camera's view, a column of five pants and
