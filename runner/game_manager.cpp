@@ -73,14 +73,11 @@ void GameManager::onStart() {
     if (StartPanel && !isGameStarted) StartPanel->setActive(true);
 
     // 6. The banked total. A negative one (an edited file) would be shown and would earn the bonus.
-    int32_t stored = engine::settings().getInt(kTotalCashKey, 0);
-    if (stored < 0) {
+    const int32_t stored = engine::settings().getInt(kTotalCashKey, 0);
+    playerPrefMoney = StoredTotalAsRead(stored);
+    if (playerPrefMoney != stored)
         engine::Log::warning("GameManager: stored " + std::string(kTotalCashKey) + " is " + std::to_string(stored) +
-                             ", below 0; using 0");
-        stored = 0;
-    }
-    storedTotalAtSetUp_ = stored;
-    playerPrefMoney = stored;
+                             ", below 0; using " + std::to_string(playerPrefMoney));
     if (playerPrefMoney != 0) AddBanked(kReturnBonus);
     if (totalMoney) totalMoney->setText(std::to_string(playerPrefMoney));
 

@@ -126,8 +126,8 @@ public:
     void PromiseBanked(int64_t amount);
     void LandBanked(int64_t amount);
     int32_t BankedTotalToStore() const;
-    // The stored banked total as the set-up read it (before the return bonus; a negative one reads as 0).
-    int32_t storedTotalAtSetUp() const { return storedTotalAtSetUp_; }
+    // A stored banked total as the set-up reads it (before the return bonus): a negative one reads as 0.
+    static int32_t StoredTotalAsRead(int32_t stored) { return stored < 0 ? 0 : stored; }
 
     // Finale (game_manager_payout.cpp).
     engine::Sequence MoneyRise();
@@ -153,5 +153,4 @@ private:
     bool columnRuns() const;
 
     int32_t moneyToCome_ = 0;
-    int32_t storedTotalAtSetUp_ = 0;
 };

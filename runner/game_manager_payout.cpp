@@ -145,7 +145,9 @@ engine::Sequence GameManager::changeColor(engine::Ref<engine::SceneObject> obj, 
         StoreBankedTotal();
         if (Reusable::GameFlowActions* flow = Reusable::GameFlowActions::instanceFor(kTypeName))
             flow->LevelCompleted(Reusable::LevelType::LevelType_1);
-        if (engine::settings().hasUnsavedChanges()) engine::settings().save();
+        // A scene without a save system still keeps the win's money (a save that just failed is not retried).
+        engine::SettingsStore& store = engine::settings();
+        if (store.hasUnsavedChanges() && store.lastSaveError().empty()) store.save();
     }
 }
 
