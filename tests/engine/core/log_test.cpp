@@ -41,6 +41,7 @@ TEST(LogTest, KeepsTheNewestLinesAndCountsThemAll) {
     EXPECT_TRUE(engine::Log::entries().empty());
 }
 
+#ifndef __EMSCRIPTEN__
 // What the lines written by `write` put on standard error.
 template <class F>
 std::string console(F write) {
@@ -59,8 +60,12 @@ std::string console(F write) {
     std::filesystem::remove(file);
     return text.str();
 }
+#endif
 
 TEST(LogTest, TheConsoleShowsRealWarningsUnlessVerboseAndTheSinkKeepsEveryLine) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "standard error is node's stream in the browser build: it cannot be redirected to a file here";
+#else
     engine::Log::clear();
     engine::Log::setEcho(true);
     for (bool verbose : {false, true}) {
@@ -83,6 +88,7 @@ TEST(LogTest, TheConsoleShowsRealWarningsUnlessVerboseAndTheSinkKeepsEveryLine) 
     engine::Log::setVerbose(false);
     engine::Log::setEcho(false);
     engine::Log::clear();
+#endif
 }
 
 }  // namespace
