@@ -108,7 +108,7 @@ int32_t GameManager::BankedTotalToStore() const { return engine::addSaturated(pl
 void GameManager::StoreBankedTotal() { engine::settings().setInt(kTotalCashKey, BankedTotalToStore()); }
 
 engine::Vector3 GameManager::pointerWorld() const {
-    engine::Vector2 p = engine::Input::current().pointerPosition();
+    engine::Vector2 p = engine::input().pointerPosition();
     engine::Camera* cam = OrtoCam.get();
     return cam ? cam->screenToWorldPoint({p.x, p.y, 0}) : engine::Vector3{};
 }
