@@ -61,7 +61,7 @@ std::optional<Worker> spawnRun(const BalanceOptions& o, const std::filesystem::p
     std::vector<std::string> args = {"indigo-run", "--headless", "--autoplay", "--player", job.player, "--until-outcome", "--frames",
                                      std::to_string(kMaxFrames), "--seed", std::to_string(job.seed), "--data-dir",
                                      (w.dir / "data").string(), "--report", (w.dir / "report.json").string(),
-                                     "--assets", o.assetsDir.string()};
+                                     "--assets", o.assetsDir.string(), "--verbose"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -100,6 +100,8 @@ BalanceRun readRun(const Worker& w) {
     if (l.contains("moneyAtFinish") && l["moneyAtFinish"].is_number()) r.moneyAtFinish = l["moneyAtFinish"].get<double>();
     r.banked = l.value("banked", 0.0);
     r.multiplierStep = l.value("multiplierStep", -1);
+    r.humansMet = l.value("humansMet", 0);
+    r.pantsHung = l.value("pantsHung", 0);
     r.startSeconds = seconds(l.value("startFrame", engine::Json(0))).value_or(0);
     if (l.contains("finishFrame")) r.finishSeconds = seconds(l["finishFrame"]);
     if (l.contains("endFrame")) r.endSeconds = seconds(l["endFrame"]);
@@ -645,6 +647,8 @@ int runBalance(const BalanceOptions& o) {
                            {"moneyAtFinish", optionalJson(r.moneyAtFinish)},
                            {"banked", r.banked},
                            {"multiplierStep", r.multiplierStep},
+                           {"humansMet", r.humansMet},
+                           {"pantsHung", r.pantsHung},
                            {"startSeconds", r.startSeconds},
                            {"finishSeconds", optionalJson(r.finishSeconds)},
                            {"endSeconds", optionalJson(r.endSeconds)},

@@ -37,6 +37,7 @@ struct BalanceRun {
     std::optional<double> moneyAtFinish;  // none: never crossed the finish line
     double banked = 0;
     int multiplierStep = -1;
+    int humansMet = 0, pantsHung = 0;
     double startSeconds = 0;
     std::optional<double> finishSeconds, endSeconds;  // from the start of the worker's run
     double endZ = 0;

@@ -29,6 +29,7 @@ struct Options {
     bool autoplay = false;
     std::optional<std::string> player;  // a name of playerModels()
     bool summary = false;
+    bool verbose = false;
     std::optional<uint64_t> seed;
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::string> scene;
