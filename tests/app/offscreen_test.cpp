@@ -97,9 +97,23 @@ TEST_F(OffscreenRunTest, PictureFlagsAreCheckedBeforeAnythingRuns) {
                                 {{"--offscreen", "--capture", "x:f.png"}, capture},
                                 {{"--offscreen", "--capture", "12"}, capture},
                                 {{"--capture", "1:f.png"}, needsOffscreen},
+                                {{"--offscreen", "--capture", "0:f.png"}, capture},  // before any frame: there is no picture
                                 {{"--msaa", "4"}, needsOffscreen},
                                 {{"--offscreen", "--msaa", "-1"}, "--msaa expects samples per pixel, 0 to 16"}},
                                dir);
+}
+
+TEST_F(OffscreenRunTest, ACaptureTheRunNeverReachedFailsTheRunAndIsNamed) {
+    auto r = runGame({"--offscreen", "--size", "90x160", "--frames", "3", "--data-dir", (dir / "data").string(), "--capture",
+                      "2:" + (dir / "two.png").string(), "--capture", "9:" + (dir / "nine.png").string()},
+                     dir);
+    EXPECT_EQ(r.exitCode, 1) << r.stderrText;
+    EXPECT_TRUE(std::filesystem::exists(dir / "two.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "nine.png"));
+    EXPECT_NE(r.stderrText.find("--capture 9:" + (dir / "nine.png").string() + " was not written: the run ended after 3 frames"),
+              std::string::npos)
+        << r.stderrText;
+    EXPECT_EQ(r.stderrText.find("two.png"), std::string::npos) << "the written one is not named";
 }
 
 }  // namespace
