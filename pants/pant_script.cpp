@@ -185,6 +185,7 @@ void PantScript::onUpdate() {
         if (timer <= 0) HideAllEffects();
     }
     if (isAllowedToFollow) Follow();
+    else followed_ = {};
     if (isEnteredHang) FireAnimatorTrigger("default");
     FallTest();
 }
@@ -195,8 +196,14 @@ void PantScript::Follow() {
     engine::Transform& t = transform();
     engine::Vector3 own = t.localPosition();
     engine::Vector3 target = ahead->transform().localPosition();
-    t.setLocalPosition({engine::lerp(own.x, target.x, engine::Time::deltaTime() * kFollowRate),
-                        isEnteringPool ? own.y : 0.0f, target.z + PlayerScript::kPantSpacing});
+    // How far the pant ahead moved sideways since this one last followed it (nothing when it is a
+    // pant newly followed): the smoothing keeps the column's shape the same at any frame rate.
+    const float moved = ahead->handle() == followed_ ? target.x - followedX_ : 0.0f;
+    followed_ = ahead->handle();
+    followedX_ = target.x;
+    // Half the gap per 60 fps frame, as it was tuned.
+    const engine::Smoothing s = engine::smoothing(kFollowRate, engine::Time::deltaTime());
+    t.setLocalPosition({s.step(own.x, target.x, moved), isEnteringPool ? own.y : 0.0f, target.z + PlayerScript::kPantSpacing});
 }
 
 void PantScript::FallTest() {

@@ -7,6 +7,7 @@
 #include "engine/core/random.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
+#include "engine/math/mathf.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/runtime/game.h"
@@ -39,6 +40,9 @@ void setAlpha(engine::Text& text, float a) {
 // Where the collection label and its pop labels appear under the player root.
 constexpr engine::Vector3 kCollectionLabelPosition{-1, 1.35f, 0};
 constexpr engine::Vector3 kPopLabelPosition{-1, 0.85f, 0};
+// The collection label's alpha steps per 60 fps frame.
+constexpr float kLabelFadeInStep = 0.2f;
+constexpr float kLabelFadeOutStep = 0.1f;
 
 }  // namespace
 
@@ -91,12 +95,14 @@ void PlayerScript::onUpdate() {
         timer = 1;
         return;
     }
-    timer -= engine::Time::deltaTime();
+    const float dt = engine::Time::deltaTime();
+    timer -= dt;
     float a = text->color().a;
+    // The fade was tuned per 60 fps frame: its steps scale with the frame time.
     if (timer > 0) {
-        if (a <= 1) setAlpha(*text, a + 0.2f);
+        if (a <= 1) setAlpha(*text, a + engine::perFrameStep(kLabelFadeInStep, dt));
     } else {
-        if (a >= 0) setAlpha(*text, a - 0.1f);
+        if (a >= 0) setAlpha(*text, a - engine::perFrameStep(kLabelFadeOutStep, dt));
         if (text->color().a <= 0) {
             collectedTotalMoney = 0;
             engine::destroy(*label);

@@ -8,8 +8,9 @@
 //   isAllowedToStayInStack). The lead pant's prevPant is the player root itself.
 // - Every frame: an empty column stops the run (the controller's flags are set again each frame and
 //   TouchUp is called); if it empties before the finish line, GameFlowActions::LevelFailed is raised
-//   once. The collection label fades in (+0.2 alpha a frame up to 1.2) while `timer` runs and out
-//   (-0.1 a frame) once it has run out, and is destroyed at alpha 0 with its sum reset.
+//   once. The collection label fades in (+0.2 alpha per 60 fps frame up to 1.2) while `timer` runs
+//   and out (-0.1 per 60 fps frame) once it has run out, and is destroyed at alpha 0 with its sum
+//   reset; the steps scale with the frame time, so the fade takes as long at any frame rate.
 // - ReArrange re-links the chain after pants left; "Wave" pulses the column front to back.
 // - ObstacleHit blasts pants[index..] off the column, knocks the root back 10 units for 1 s and,
 //   0.1 s later, takes the lost pants' share of totalCash.

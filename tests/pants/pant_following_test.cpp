@@ -31,9 +31,11 @@ protected:
 TEST_F(PantFollowingTest, FollowersStandOneAndAHalfApartAndGlideTowardsTheirPredecessor) {
     struct Case {
         float dt;
-        float afterOne, afterTwo;  // the follower's x after one and two frames, from 0 towards 2
+        float afterOne, afterTwo;  // the follower's x after one and two frames, from -2 towards 0
     };
-    for (Case c : {Case{1.0f / 60, 1.0f, 1.5f}, Case{1.0f / 30, 2.0f, 2.0f}}) {
+    // Half the gap per 1/60 s, whatever the frame time: a 1/30 s frame closes what two 1/60 s frames
+    // do, a 1/120 s frame what half of one does.
+    for (Case c : {Case{1.0f / 60, -1.0f, -0.5f}, Case{1.0f / 30, -0.5f, -0.125f}, Case{1.0f / 120, -1.4142135f, -1.0f}}) {
         SCOPED_TRACE(c.dt);
         TearDown();
         SetUp();
@@ -41,15 +43,22 @@ TEST_F(PantFollowingTest, FollowersStandOneAndAHalfApartAndGlideTowardsTheirPred
         frames(1, c.dt);
         EXPECT_FLOAT_EQ(localPos("Player/Pant1").z, 1.5f);
         EXPECT_FLOAT_EQ(localPos("Player/Pant3").z, 4.5f);
-        // The lead pant is put 2 to the right, a follower raised by something other than a pool.
-        object("Player/Pant0").transform().setLocalPosition({2, 0, 0});
-        object("Player/Pant1").transform().setLocalPosition({0, 0.7f, 1.5f});
+        // A follower put 2 to the left and raised by something other than a pool.
+        object("Player/Pant1").transform().setLocalPosition({-2, 0.7f, 1.5f});
         frames(1, c.dt);
         EXPECT_FLOAT_EQ(localPos("Player/Pant1").x, c.afterOne);
         EXPECT_FLOAT_EQ(localPos("Player/Pant1").y, 0) << "outside a pool a follower stands on the track";
         frames(1, c.dt);
         EXPECT_FLOAT_EQ(localPos("Player/Pant1").x, c.afterTwo);
     }
+    // At the tuned 1/60 s the follower takes exactly half of a jump of the pant ahead, as it always did.
+    TearDown();
+    SetUp();
+    loadRun(testsupport::column(2));
+    frames(1);
+    object("Player/Pant0").transform().setLocalPosition({2, 0, 0});
+    frames(1);
+    EXPECT_EQ(localPos("Player/Pant1").x, 1.0f);
 }
 
 TEST_F(PantFollowingTest, InAPoolSequenceOnlyTheTweensMoveAFollowersHeight) {

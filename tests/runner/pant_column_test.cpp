@@ -120,6 +120,27 @@ TEST_F(PantColumnTest, CollectionLabelFadesInThenOutInTwelveFrames) {
     EXPECT_EQ(label(), nullptr) << "destroyed";
 }
 
+TEST_F(PantColumnTest, CollectionLabelLastsAsLongAtEveryFrameRate) {
+    // At 60 fps: a second at 1.2, then twelve frames of -0.1 (0.2 s). The steps scale with the frame
+    // time, so it is gone after 1.2 s at any rate (within a frame).
+    for (int fps : {30, 60, 120, 144}) {
+        SCOPED_TRACE(std::to_string(fps) + " fps");
+        TearDown();
+        SetUp();
+        const float dt = 1.0f / static_cast<float>(fps);
+        loadRun(testsupport::column(1));
+        frames(1, dt);
+        gain(10);
+        engine::Ref<engine::SceneObject> shown(label());
+        int frame = 0;
+        while (shown && frame < 1000) {
+            frames(1, dt);
+            ++frame;
+        }
+        EXPECT_NEAR(static_cast<float>(frame) * dt, 1.2f, 1.5f / 60) << "seconds the label was shown";
+    }
+}
+
 TEST_F(PantColumnTest, GainsHalfASecondApartKeepOneLabelAndItsSum) {
     loadRun(testsupport::column(1));
     frames(1);
