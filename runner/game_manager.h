@@ -85,6 +85,9 @@ public:
     bool isPassedFinishLine = false;
     bool isSuccess = false;
     bool isFailed = false;
+    // The level was lost (the column emptied during the run). A level ends once: a lost level is not
+    // completed afterwards, and a completed one (isSuccess) is not lost.
+    bool isLevelLost = false;
     engine::Ref<engine::SceneObject> firstMoneyBundle;
     engine::Ref<engine::SceneObject> prevMoney;  // no behaviour reads it
     std::shared_ptr<engine::Material> WhiteMat;
@@ -97,6 +100,9 @@ public:
     engine::Ref<engine::SceneObject> tutArrow;
     int32_t finalMoneyAmountToMultiply = 0;  // no behaviour reads it
     std::vector<engine::Ref<engine::SceneObject>> levels;
+    // Counts the pool entries that set minClamp and maxClamp: a pool's exit puts the usual bounds back
+    // only when no later entry has set its own since (bookkeeping, not a field of the scene).
+    uint32_t poolBoundsSerial = 0;
 
     void onCreate() override;
     void onStart() override;
@@ -114,6 +120,9 @@ public:
     void ShowMoney();
     // Pulses moneyText to `factor` times its scale over 0.1 s and back, unless it is already tweened.
     void PulseMoneyText(float factor);
+
+    // Raises the level's failure unless the level has already ended (lost or completed).
+    void LoseLevel();
 
     // Finale (game_manager_payout.cpp).
     engine::Sequence MoneyRise();

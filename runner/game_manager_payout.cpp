@@ -137,7 +137,7 @@ engine::Sequence GameManager::changeColor(engine::Ref<engine::SceneObject> obj, 
     if (loopThis < kLastSwitch) {
         co_await engine::wait(kSwitchSeconds);
         startSequence(changeColor(obj, orjMaterial, loopThis, WhiteThis));
-    } else if (!isSuccess) {
+    } else if (!isSuccess && !isLevelLost) {
         isSuccess = true;
         if (Reusable::GameFlowActions* flow = Reusable::GameFlowActions::instanceFor(kTypeName))
             flow->LevelCompleted(Reusable::LevelType::LevelType_1);
