@@ -142,7 +142,7 @@ void PantScript::PickUp(engine::SceneObject& other) {
     loose->PlayerParent = PlayerParent;
     loose->isAllowedToFollow = true;
     loose->isAllowedToStayInStack = true;
-    gm->totalCash += 10;
+    gm->AddCash(10);
     ps->MoneyPop(10, "+$10");
     gm->PulseMoneyText(1.25f);
 }
@@ -220,7 +220,7 @@ void PantScript::Fall() {
         const bool last = ps->pants.size() == 1 && ps->pants[0] == &self;
         if (gm->firstPant == &self && last)
             if (engine::SceneObject* holder = gm->labelHolder()) holder->transform().setParent(&self.transform(), true);
-        gm->totalCash -= kFallCost;
+        gm->AddCash(-kFallCost);
         gm->ShowMoney();
     }
     self.setTag("Untagged");

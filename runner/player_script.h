@@ -14,7 +14,7 @@
 // - ReArrange re-links the chain after pants left and hands the lead on when the lead left;
 //   RemovePant takes a pant out and re-arranges. "Wave" pulses the column front to back.
 // - ObstacleHit blasts pants[index..] off the column, knocks the root back 10 units for 1 s and,
-//   0.1 s later, takes the lost pants' share of totalCash.
+//   0.1 s later, takes the lost pants' share of totalCash (none while totalCash is below 0).
 // - MoneyPop shows a gain on the collection label (creating it, or a rising "+$N" pop label beside it).
 #include <cstdint>
 #include <string>

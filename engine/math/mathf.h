@@ -1,6 +1,8 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace engine {
 
@@ -51,6 +53,15 @@ inline Smoothing smoothing(float rate, float dt) {
 // A step tuned as "so much per frame at kReferenceFrameTime", scaled to this frame's time.
 inline float perFrameStep(float stepPerReferenceFrame, float dt) {
     return stepPerReferenceFrame * (dt / kReferenceFrameTime);
+}
+
+// a + b in 64 bits, saturated at the 32-bit limits: money and counters stop at the edge of their range
+// instead of wrapping (signed overflow is undefined).
+constexpr int32_t addSaturated(int32_t a, int64_t b) {
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    if (b > hi - a) return static_cast<int32_t>(hi);
+    if (b < lo - a) return static_cast<int32_t>(lo);
+    return static_cast<int32_t>(a + b);
 }
 
 }  // namespace engine
