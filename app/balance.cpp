@@ -188,17 +188,21 @@ std::string lineChartSvg(const std::string& title, const std::string& unit, int 
     int legend = 0;
     for (const Series& line : series) {
         const char* colour = colourOf(line.player);
+        // Each line narrower than the one before, so that players who score alike show as nested stripes.
+        const double width = 1.8 + 1.2 * static_cast<double>(series.size() - 1 - static_cast<size_t>(legend));
         std::string path;
         for (int i = 0; i < levels; ++i) {
             const auto& v = line.values[static_cast<size_t>(i)];
             if (!v) continue;
             path += (path.empty() ? "M" : " L") + number(xOf(i)) + " " + number(yOf(*v));
-            s << "<circle cx=\"" << xOf(i) << "\" cy=\"" << yOf(*v) << "\" r=\"3\" fill=\"" << colour << "\"/>\n";
+            s << "<circle cx=\"" << xOf(i) << "\" cy=\"" << yOf(*v) << "\" r=\"" << width / 2 + 1.5 << "\" fill=\"" << colour << "\"/>\n";
         }
-        if (!path.empty()) s << "<path d=\"" << path << "\" fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"2\"/>\n";
+        if (!path.empty())
+            s << "<path d=\"" << path << "\" fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"" << width
+              << "\" stroke-linejoin=\"round\"/>\n";
         const double ly = top + 12 + 18 * legend++;
         s << "<line x1=\"" << W - right + 12 << "\" x2=\"" << W - right + 32 << "\" y1=\"" << ly << "\" y2=\"" << ly << "\" stroke=\""
-          << colour << "\" stroke-width=\"2\"/>\n<text x=\"" << W - right + 38 << "\" y=\"" << ly + 4 << "\">" << line.player
+          << colour << "\" stroke-width=\"" << width << "\"/>\n<text x=\"" << W - right + 38 << "\" y=\"" << ly + 4 << "\">" << line.player
           << "</text>\n";
     }
     s << "</svg>\n";
