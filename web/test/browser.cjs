@@ -204,11 +204,11 @@ async function main() {
     if (r2) console.log('browser: after N: ' + JSON.stringify({ analytics: r2.analytics, settings: r2.settings }));
     const level2 = r2 && r2.settings.CURRENT_LEVEL;
     await page.waitForFunction(() => window.indigoStats.persisted > 0, { timeout: 20000 }).catch(() => {});
+    const storage = await page.evaluate(() => [window.indigoStats.storageAsked, window.indigoStats.storagePersisted]);
+    check('a won level asks the browser to keep the storage', storage[0] === true, `asked ${storage[0]}, granted ${storage[1]}`);
     await load(`?run=--frames+30+--report+${reportOf('reload')}`);
     const r3 = await readReport(reportOf('reload')).catch(() => null);
     check('a completed level is saved', level2 === 2, `CURRENT_LEVEL ${level2}`);
-    const storage = await page.evaluate(() => [window.indigoStats.storageAsked, window.indigoStats.storagePersisted]);
-    check('a won level asks the browser to keep the storage', storage[0] === true, `asked ${storage[0]}, granted ${storage[1]}`);
     console.log('browser: settings after the reload: ' + JSON.stringify(r3 && r3.settings));
     check('a reload continues at the saved level', r3 && r3.settings.CURRENT_LEVEL === 2,
           r3 ? `CURRENT_LEVEL ${r3.settings.CURRENT_LEVEL}, scene ${r3.scene}` : 'no report');
