@@ -279,7 +279,7 @@ void installModules(Session& s) {
     if (engine::AudioOutput* a = s.audio.get())
         services.sound.setBackend({[a](engine::SoundEffect e) { a->play(e); }, [a](bool m) { a->setMuted(m); }});
     if (s.display) {
-        s.render = &application.addModule(std::make_unique<engine::gl::RenderModule>(application, *s.display, o.msaa));
+        s.render = &application.addModule(std::make_unique<engine::gl::RenderModule>(application.assets(), *s.display, o.msaa));
         if (s.window) services.haptics.setBackend([d = s.display.get()](engine::HapticKind k) { d->rumble(k); });
     }
     engine::Input& input = application.input();

@@ -147,11 +147,11 @@ struct Inspector::Impl {
         auto recent = static_cast<int64_t>(kRecentSeconds * fps);
         int64_t since = app.frameIndex() - recent;
         if (ImGui::CollapsingHeader("Haptic pulses (last seconds)", ImGuiTreeNodeFlags_DefaultOpen))
-            if (auto* h = engine::Haptics::current())
+            if (auto* h = engine::haptics())
                 for (const auto& p : h->pulses())
                     if (p.frame >= since) ImGui::Text("frame %lld  %s", static_cast<long long>(p.frame), std::string(engine::hapticKindName(p.kind)).c_str());
         if (ImGui::CollapsingHeader("Analytics events (last seconds)", ImGuiTreeNodeFlags_DefaultOpen))
-            if (auto* a = engine::AnalyticsService::current())
+            if (auto* a = engine::analytics())
                 for (const auto& e : a->events())
                     if (e.frame >= since)
                         ImGui::Text("frame %lld  %s level %d", static_cast<long long>(e.frame),

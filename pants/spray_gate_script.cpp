@@ -12,6 +12,7 @@
 #include "pants/sprite_generator.h"
 #include "runner/game_manager.h"
 #include "runner/player_script.h"
+#include "engine/runtime/game.h"
 
 namespace {
 

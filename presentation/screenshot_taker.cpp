@@ -51,7 +51,7 @@ void ScreenshotTaker::onStart() {
 }
 
 void ScreenshotTaker::onUpdate() {
-    if (!engine::Input::current().keyDown(ssKey)) return;
+    if (!engine::input().keyDown(ssKey)) return;
     OpenFolders();
     if (!coroutineControl) startSequence(CaptureSequence());
 }

@@ -82,7 +82,7 @@ void GameManager::onStart() {
 }
 
 engine::Vector3 GameManager::pointerWorld() const {
-    engine::Vector2 p = engine::Input::current().pointerPosition();
+    engine::Vector2 p = engine::input().pointerPosition();
     engine::Camera* cam = OrtoCam.get();
     return cam ? cam->screenToWorldPoint({p.x, p.y, 0}) : engine::Vector3{};
 }
