@@ -28,7 +28,7 @@ function serve(root, port = 0) {
     const accepts = String(req.headers['accept-encoding'] || '');
     let sent = file, encoding = null;
     if (!fault) {
-      for (const [token, ext] of [['br', '.br'], ['gzip', '.gz']]) {
+      for (const [token, ext] of [['br', '.br'], ['gzip', '.gz']].filter(([t]) => server.encodings.includes(t))) {
         if (new RegExp('\\b' + token + '\\b').test(accepts) && fs.existsSync(file + ext)) { sent = file + ext; encoding = token; break; }
       }
     }
@@ -49,6 +49,7 @@ function serve(root, port = 0) {
   });
   server.faults = {};
   server.offline = false;
+  server.encodings = ['br', 'gzip'];  // what it may send, as the browser accepts (a measurement narrows it)
   return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
 }
 
