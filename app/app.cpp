@@ -18,7 +18,6 @@
 #include "app/balance.h"
 #include "app/frame_loop.h"
 #include "app/run_report.h"
-#include "app/run_summary.h"
 #include "app/inspector.h"
 #include "app/level_results.h"
 #include "app/screen.h"
@@ -170,11 +169,10 @@ struct Session {
     std::vector<std::string> captureErrors;
     std::filesystem::path assetsDir;
     std::optional<AutoPlayer> autoplayer;  // made once the seed is known
-    RunSummary summary;
     LevelResults levelResults;
     int soakReported = 0;  // levels won when the soak last looked
 
-    RunLimits limits() { return {o.dt, o.frames, o.untilComplete, o.autoplay && autoplayer ? &*autoplayer : nullptr}; }
+    RunLimits limits() { return {o.dt, o.frames, o.untilComplete, o.untilOutcome, o.autoplay && autoplayer ? &*autoplayer : nullptr}; }
 };
 
 // What a run does before any set-up: --help, --balance and --check end here; a flag's bad argument,
@@ -182,14 +180,17 @@ struct Session {
 std::optional<int> readCommandLine(Session& s, const std::vector<std::string>& args) {
     Options& o = s.o;
     if (auto err = parseOptions(args, o)) return fail(*err);
+    engine::Log::setVerbose(o.verbose);
     if (o.help) {
         std::fputs(usageText().c_str(), stdout);
         return 0;
     }
     if (o.balance) {
         BalanceOptions b;
-        b.level = *o.balance;
-        b.runs = o.runs.value_or(100);
+        b.firstLevel = o.balance->first;
+        b.lastLevel = o.balance->second;
+        b.players = o.players;
+        b.runs = o.runs.value_or(12);
         b.jobs = o.jobs;
         if (o.out) b.outDir = *o.out;
         b.assetsDir = std::filesystem::absolute(o.assets ? *o.assets : std::filesystem::path(INDIGO_SOURCE_ASSETS));
@@ -211,7 +212,7 @@ std::optional<int> readCommandLine(Session& s, const std::vector<std::string>& a
     if (!s.window && o.levels) {
         o.untilComplete = false;
         if (!o.frames) o.frames = static_cast<int64_t>(*o.levels) * 60 * 180;
-    } else if (!s.window && !o.frames && !o.untilComplete) {
+    } else if (!s.window && !o.frames && !o.untilComplete && !o.untilOutcome) {
         o.untilComplete = true;
     }
 
@@ -227,7 +228,7 @@ std::optional<int> readCommandLine(Session& s, const std::vector<std::string>& a
             return fail("--dump: no component type named \"" + t + "\"" +
                         engine::didYouMean(t, engine::TypeRegistry::instance().names()) + " (types: " + typeList(true) + ")");
     engine::Random::seed(o.seed ? *o.seed : 1);
-    s.autoplayer.emplace(o.seed ? *o.seed : 1);
+    s.autoplayer.emplace(o.seed ? *o.seed : 1, *findPlayerModel(o.player.value_or("expert")));
     return std::nullopt;
 }
 
@@ -367,7 +368,6 @@ void runWithoutWindow(Session& s) {
         auto draw = offscreenAfterFrame(application, *s.render, s.o.captures, s.captureErrors, stats);
         runFixedStep(application, s.timeline, recorded, *s.analytics, limits, [&] {
             draw();
-            s.summary.afterFrame(application, *s.analytics);
             s.levelResults.observe(application, *s.analytics);
             soakAfterFrame(s);
         });
@@ -375,12 +375,10 @@ void runWithoutWindow(Session& s) {
         std::fprintf(stderr, "indigo-run: %s\n", describe(stats, static_cast<int>(px.x), static_cast<int>(px.y)).c_str());
     } else {
         runFixedStep(application, s.timeline, recorded, *s.analytics, limits, [&] {
-            s.summary.afterFrame(application, *s.analytics);
             s.levelResults.observe(application, *s.analytics);
             soakAfterFrame(s);
         });
     }
-    if (s.o.summary) std::printf("%s\n", s.summary.line().c_str());
 }
 
 // After the last frame, as closing the window would end it: the application quits, then the record
@@ -390,7 +388,6 @@ int finish(Session& s) {
     s.inspector.reset();
     const Options& o = s.o;
     engine::Application& application = *s.application;
-    for (auto& e : s.captureErrors) std::fprintf(stderr, "indigo-run: %s\n", e.c_str());
     std::optional<std::string> failedLoad;
     for (auto& l : application.sceneLoads())
         if (l.error) failedLoad = l.error;
@@ -398,21 +395,32 @@ int finish(Session& s) {
     application.quit([&] {
         for (auto& t : o.dumps) dump[t] = dumpType(application.world(), t);
     });
+    s.levelResults.afterQuit(application.settings());
+    if (o.summary && !s.window) std::printf("%s\n", s.levelResults.summaryLine().c_str());
 
     if (o.record && !writeJson(*o.record, s.recorded.toJson())) return fail("cannot write " + o.record->string());
     if (o.report) {
         engine::Json report = runReport({application, *s.analytics, *s.haptics, *s.sound, s.levelResults, std::move(dump)});
         if (!writeJson(*o.report, report)) return fail("cannot write " + o.report->string());
     }
+    // What the run did not do that it was asked to: each is an error, and the run fails.
+    std::vector<std::string> errors = s.captureErrors;
+    for (const Capture& c : o.captures)
+        if (c.frame > application.framesRun())
+            errors.push_back("--capture " + std::to_string(c.frame) + ":" + c.file.string() + " was not written: the run ended after " +
+                             std::to_string(application.framesRun()) + " frames");
+    if (!application.settings().lastSaveError().empty())
+        errors.push_back("the progress was not saved: " + application.settings().lastSaveError());
+    if (failedLoad) errors.push_back("a scene failed to load: " + *failedLoad);
     // One line that says how the run went, whatever else scrolled by.
-    const size_t errors = application.failedSceneLoads();
-    std::fprintf(stderr, "indigo-run: scene \"%s\", %lld frames, %zu warnings, %zu errors\n", application.activeSceneName().c_str(),
-                 static_cast<long long>(application.framesRun()), warningCount(), errors);
-    if (failedLoad) {
-        std::fprintf(stderr, "indigo-run: a scene failed to load: %s\n", failedLoad->c_str());
-        return 1;
-    }
-    return 0;
+    const uint64_t placeholders = engine::Log::placeholderTotal();
+    const std::string hidden = placeholders && !engine::Log::verbose()
+                                   ? " (" + std::to_string(placeholders) + " of them placeholders' fixed reminders, shown with --verbose)"
+                                   : "";
+    for (const std::string& e : errors) std::fprintf(stderr, "indigo-run: %s\n", e.c_str());
+    std::fprintf(stderr, "indigo-run: scene \"%s\", %lld frames, %zu warnings%s, %zu errors\n", application.activeSceneName().c_str(),
+                 static_cast<long long>(application.framesRun()), warningCount(), hidden.c_str(), errors.size());
+    return errors.empty() ? 0 : 1;
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ void SprayGateScript::onTriggerExit(engine::Collider& other) {
     PlayerScript* player = pant->playerScript();
     GameManager* manager = pant->manager();
     if (!player || !manager) return;
-    manager->totalCash += kPaintReward;
+    manager->AddCash(kPaintReward);
     pant->isPainted = true;
     manager->ShowMoney();
     player->MoneyPop(kPaintReward, "+$14");

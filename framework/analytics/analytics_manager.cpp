@@ -44,7 +44,7 @@ void AnalyticsManager::onCreate() {
 }
 
 void AnalyticsManager::onStart() {
-    engine::Log::warning("Uncomment methods to enable analytics!");
+    engine::Log::placeholderWarning("Uncomment methods to enable analytics!");
 }
 
 void AnalyticsManager::LevelCompleted(LevelType) {
