@@ -278,8 +278,12 @@ void PlayerScript::MoneyPop(int32_t amount, const std::string& popText) {
             text->setText(popText);
             setAlpha(*text, 1);
             engine::Ref<engine::Text> textRef(text);
+            // Faded out, the pop label is gone for good: one a gain would otherwise stay for the level.
+            engine::Ref<engine::SceneObject> popRef(pop);
             engine::tween::value(*this, pop, 1, 0, 0.15f, [textRef](float a) {
                 if (engine::Text* t = textRef.get()) setAlpha(*t, a);
+            }).onComplete([popRef] {
+                if (engine::SceneObject* p = popRef.get()) engine::destroy(*p);
             });
         }
         engine::tween::localMoveAxis(*this, pop, engine::Axis::Y, kCollectionLabelPosition.y, 0.15f);
