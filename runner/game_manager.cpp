@@ -22,6 +22,7 @@
 #include "framework/managers/level_manager.h"
 #include "framework/save/save_system.h"
 #include "runner/player_script.h"
+#include "runner/track_layout.h"
 
 INDIGO_DEFINE_COMPONENT(GameManager)
 
@@ -338,4 +339,5 @@ void GameManager::reflect(engine::Reflector<GameManager>& r) {
                                         engine::Json(kMaxForwardSpeed).dump() + " units a second: the column would pass " +
                                         "the track's volumes between two frames and miss its finish line");
     });
+    r.check(checkTrackLayout);
 }
