@@ -4,10 +4,12 @@
 
 #include "engine/core/log.h"
 #include "engine/io/scene_loader.h"
+#include "engine/render/model.h"
 
 namespace engine {
 
 AssetDatabase::AssetDatabase(std::filesystem::path root) : root_(std::move(root)), objectLimit_(kMaxObjectsPerLoad) {
+    addModelLoader(*this);
     std::error_code ec;
     if (!std::filesystem::is_directory(root_, ec)) return;
     std::vector<std::filesystem::path> files;
@@ -21,7 +23,9 @@ AssetDatabase::AssetDatabase(std::filesystem::path root) : root_(std::move(root)
         std::string top = rel.begin() != rel.end() ? rel.begin()->string() : "";
         std::string stem = f.stem().string();
         if (f.extension() != ".json") {
+            // By file name, and by the path under the assets ("models/jeans.glb").
             otherFiles_.emplace(f.filename().string(), f);
+            if (rel.has_parent_path()) otherFiles_.emplace(rel.generic_string(), f);
             continue;
         }
         if (rel == "scenes.json" || top == "scenes") continue;

@@ -53,9 +53,11 @@ public:
 
     // Assets made in code (built-in materials, test fixtures).
     void add(std::shared_ptr<Asset> asset);
-    // Other files by name (an image next to a sprite asset), from the same index.
+    // Other files by file name (an image next to a sprite asset) or by their path under the assets
+    // ("models/jeans.glb"), from the same index.
     std::optional<std::filesystem::path> file(const std::string& fileName) const;
-    // A loader for asset kinds that are not JSON-described (none yet); tried when no JSON asset has the name.
+    // A loader for asset kinds that are not JSON-described ("Model": model files); tried when no JSON
+    // asset has the name.
     void addLoader(std::string kind, std::function<std::shared_ptr<Asset>(const std::string& name, std::string& error)> loader);
 
     // Tag validation: empty when the project has no tags.json.

@@ -1,7 +1,7 @@
 #include "engine/io/scene_lint.h"
 
 #include "engine/render/mesh_data.h"
-#include "engine/render/model_library.h"
+#include "engine/render/model.h"
 
 #include <array>
 #include <map>
@@ -77,7 +77,7 @@ void lintFields(const Object& target, const TypeInfo& info, const Json& written,
 
 namespace {
 
-void lintComponent(const LintComponent& lc, bool scene, const AssetDatabase& assets, Warnings& out) {
+void lintComponent(const LintComponent& lc, bool scene, AssetDatabase& assets, Warnings& out) {
     Component& c = *lc.component;
     const TypeInfo& info = c.typeInfo();
     const std::string& at = lc.pointer;
@@ -91,13 +91,24 @@ void lintComponent(const LintComponent& lc, bool scene, const AssetDatabase& ass
     } else if (auto* body = dynamic_cast<Rigidbody*>(&c)) {
         if (body->mass() < 0) out.emplace_back(at + "/mass", "the mass " + numbers(body->mass()) + " is negative");
     } else if (auto* mesh = dynamic_cast<MeshRenderer*>(&c)) {
-        if (!mesh->isPrimitive() && !findModel(mesh->mesh) && !assets.file(mesh->mesh)) {
+        if (!mesh->isPrimitive() && !isModelFileName(mesh->mesh)) {
             std::vector<std::string> names;
             for (std::string_view n : primitiveNames()) names.emplace_back(n);
-            for (std::string_view n : modelNames()) names.emplace_back(n);
             throw FieldError(at + "/mesh", "unknown mesh \"" + mesh->mesh + "\"" + didYouMean(mesh->mesh, names) +
-                                               " (expected a primitive, a model of the game or a model file of the assets)");
+                                               " (expected a primitive or a model file of the assets, \"models/<name>.glb\")");
         }
+        const Material* mat = mesh->sharedMaterial.get();
+        if (!mesh->isPrimitive()) {
+            std::string error;
+            std::shared_ptr<Model> model = findModel(assets, mesh->mesh, error);
+            if (!model) throw FieldError(at + "/mesh", error);
+            if (!model->hasMesh()) throw FieldError(at + "/mesh", "the model \"" + mesh->mesh + "\" has no mesh to draw");
+            if (mat && !mat->texture.empty() && model->meshWithoutUv())
+                out.emplace_back(at + "/sharedMaterial", "the material's texture \"" + mat->texture + "\" meets a mesh of \"" +
+                                                             mesh->mesh + "\" without texture coordinates: it shows one texel there");
+        }
+        if (mat && !mat->texture.empty() && !assets.file(mat->texture))
+            out.emplace_back(at + "/sharedMaterial", "the material's texture \"" + mat->texture + "\" is not a file of the assets");
     }
     if (dynamic_cast<Button*>(&c) && !hasImage(c.sceneObject()))
         out.emplace_back(at, "this Button has no Image on its object or below it, so nothing can press it");
@@ -107,7 +118,7 @@ void lintComponent(const LintComponent& lc, bool scene, const AssetDatabase& ass
 
 }  // namespace
 
-void lintDocument(const LintInput& in, const AssetDatabase& assets, Warnings& out) {
+void lintDocument(const LintInput& in, AssetDatabase& assets, Warnings& out) {
     for (auto& [o, at] : *in.objectPlaces) {
         Vector3 s = o->transform().localScale();
         if (!(s.x > 0 && s.y > 0 && s.z > 0))

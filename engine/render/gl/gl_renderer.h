@@ -9,10 +9,11 @@
 // drawn over the screen's picture. World-space canvases are part of the world: every camera draws them
 // where they stand.
 //
-// What a camera draws: MeshRenderers (a primitive or a named model of model_library.h, coloured by
-// the material's main colour, lit unless the material's shader is "Unlit", plus "_EmissionColor"),
+// What a camera draws: MeshRenderers (a primitive or a model file of the assets, model.h, coloured by
+// the material's main colour and texture, lit unless the material's shader is "Unlit", plus
+// "_EmissionColor"),
 // ParticleRenderers (camera-facing squares, simulated here), then world-space canvases. Opaque parts
-// are grouped by geometry and drawn instanced, so draw calls depend on the kinds of primitives in
+// are grouped by geometry and texture and drawn instanced, so draw calls depend on the kinds of primitives in
 // view, not on how many things the track holds; see to transparent ones after, back to front.
 //
 // Requires a current GL ES 3 context for its whole life (made by the platform layer).
@@ -40,8 +41,8 @@ struct FrameStats {
 
 class GlRenderer {
 public:
-    // `assets` finds sprite images (may be null: sprites draw as their tint).
-    explicit GlRenderer(const AssetDatabase* assets);
+    // `assets` finds models and images (may be null: models draw as cubes, images as their tint).
+    explicit GlRenderer(AssetDatabase* assets);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;

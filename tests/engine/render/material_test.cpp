@@ -124,8 +124,8 @@ TEST_F(MaterialTest, RendererWithoutMaterialGetsADefaultOwnOne) {
     load(R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "mesh": "sphere"}]}]})");
     auto& r = static_cast<engine::MeshRenderer&>(renderer("A"));
     EXPECT_TRUE(r.isPrimitive());
-    r.mesh = "jeans";
-    EXPECT_FALSE(r.isPrimitive()) << "a model name";
+    r.mesh = "models/jeans.glb";
+    EXPECT_FALSE(r.isPrimitive()) << "a model file";
     std::shared_ptr<Material> m = r.material();
     ASSERT_TRUE(m);
     EXPECT_EQ(m->color, Color::white());

@@ -1,6 +1,8 @@
 // The GL renderer on real frames: offscreen, small targets, pixels read back and judged by colour.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/core/scene_object.h"
@@ -8,7 +10,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_events.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/mesh_data.h"
 #include "gl_fixture.h"
+#include "tools/glb/glb_writer.h"
 
 namespace {
 
@@ -31,6 +35,11 @@ protected:
             {"name": "Cam", "position": [0, 0, -5], "components": [{"type": "Camera", "main": true, "backgroundColor": "#0000ff", )" +
                camera + R"(}]})" + (objects.empty() ? "" : ", " + objects) + "]}";
     }
+    // The game's model files in the test's assets.
+    void copyShippedModels() {
+        std::filesystem::copy(std::filesystem::path(INDIGO_SOURCE_ASSETS) / "models", assetsDir / "models",
+                              std::filesystem::copy_options::recursive);
+    }
     int dominantCount(const engine::Image8& img, int channel) {
         int n = 0;
         for (int y = 0; y < img.height; ++y)
@@ -44,13 +53,23 @@ TEST_F(GlRendererTest, EveryMeshAndModelShowsInItsMaterialColourOnTheBackground)
         const char* mesh;
         float y;  // models standing on their feet are lowered so they face the camera
     };
-    const Case cases[] = {{"cube", 0},     {"sphere", 0},      {"cylinder", 0},     {"capsule", 0},
-                          {"cone", 0},     {"jeans", 0},       {"human", -1},       {"machine", -0.4f},
-                          {"money-bundle", 0}, {"hand", 0},   {"barrier", 0},      {"spray-gate", -0.5f}};
+    const Case cases[] = {{"cube", 0},
+                          {"sphere", 0},
+                          {"cylinder", 0},
+                          {"capsule", 0},
+                          {"cone", 0},
+                          {"models/jeans.glb", 0},
+                          {"models/human.glb", -1},
+                          {"models/machine.glb", -0.4f},
+                          {"models/money-bundle.glb", 0},
+                          {"models/hand.glb", 0},
+                          {"models/barrier.glb", 0},
+                          {"models/spray-gate.glb", -0.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mesh);
         TearDown();
         SetUp();
+        copyShippedModels();
         load(scene(R"({"name": "Thing", "position": [0, )" + std::to_string(c.y) + R"(, 0], "scale": [2, 2, 2],
                       "components": [{"type": "MeshRenderer", "mesh": ")" + c.mesh + R"(", "sharedMaterial": "red"}]})"));
         frames(1);
@@ -82,7 +101,7 @@ TEST_F(GlRendererTest, DrawCallsStayTheSameWhateverTheNumberOfThings) {
             if (i) objs += ",";
             objs += R"({"name": "C)" + std::to_string(i) + R"(", "position": [)" + std::to_string((i % 10) * 0.3f - 1.5f) + ", " +
                     std::to_string((i / 10 % 10) * 0.3f - 1.5f) + ", " + std::to_string(i / 100) +
-                    R"(], "scale": [0.2, 0.2, 0.2], "components": [{"type": "MeshRenderer", "mesh": "jeans", "sharedMaterial": "red"}]})";
+                    R"(], "scale": [0.2, 0.2, 0.2], "components": [{"type": "MeshRenderer", "mesh": "models/jeans.glb", "sharedMaterial": "red"}]})";
             // Every tenth thing has a world label with a background, as the money and collection labels do.
             if (i % 10 == 0)
                 objs += R"(, {"name": "L)" + std::to_string(i) + R"(", "position": [0, 0, )" + std::to_string(i / 100) +
@@ -94,6 +113,7 @@ TEST_F(GlRendererTest, DrawCallsStayTheSameWhateverTheNumberOfThings) {
         }
         TearDown();
         SetUp();
+        copyShippedModels();
         load(scene(objs));
         frames(1);
         return std::pair{stats().drawCalls, stats().instances};
@@ -195,6 +215,43 @@ TEST_F(GlRendererTest, ParticlesShowWhileTheEmitterIsEnabled) {
         EXPECT_EQ(dominantCount(picture(), kR) > 20, enabled);
         EXPECT_EQ(stats().glErrors, 0);
     }
+}
+
+// A glTF cube written here, with an embedded texture: red on its left half, green on its right.
+TEST_F(GlRendererTest, AModelFileDrawsItsEmbeddedTexture) {
+    indigo::glb::File f;
+    f.pngImages.push_back(engine::encodePng(2, 1, {255, 0, 0, 255, 0, 255, 0, 255}));
+    indigo::glb::Material m;
+    m.name = "two-colours";
+    m.image = 0;
+    f.materials.push_back(m);
+    f.meshes.push_back({"cube", {{engine::makePrimitive("cube"), 0}}});
+    f.nodes.push_back({"Cube", {}, 0, {}});
+    f.roots = {0};
+    std::vector<uint8_t> bytes = indigo::glb::write(f);
+    std::filesystem::create_directories(assetsDir / "models");
+    std::ofstream(assetsDir / "models/two.glb", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                         static_cast<std::streamsize>(bytes.size()));
+    testsupport::writeFile(assetsDir / "materials/white.json", R"({"type": "Material", "color": "#ffffff", "shader": "Unlit"})");
+    // The cube's -z face towards the camera, scaled to fill the middle of the picture.
+    load(scene(R"({"name": "Cube", "scale": [2.4, 2.4, 2.4], "components": [{"type": "MeshRenderer", "mesh": "models/two.glb", "sharedMaterial": "white"}]})"));
+    frames(1);
+    engine::Image8 img = picture();
+    EXPECT_GT(dominantCount(img, kR), 400) << "the texture's red half";
+    EXPECT_GT(dominantCount(img, kG), 400) << "the texture's green half";
+    EXPECT_EQ(stats().glErrors, 0);
+    // The same cube as a primitive with the material's texture: the file's image is found by name.
+    TearDown();
+    SetUp();
+    std::filesystem::create_directories(assetsDir / "textures");
+    ASSERT_FALSE(engine::writePng(assetsDir / "textures/two.png", 2, 1, {255, 0, 0, 255, 0, 255, 0, 255}));
+    testsupport::writeFile(assetsDir / "materials/painted.json",
+                           R"({"type": "Material", "color": "#ffffff", "shader": "Unlit", "texture": "two.png"})");
+    load(scene(R"({"name": "Cube", "scale": [2.4, 2.4, 2.4], "components": [{"type": "MeshRenderer", "sharedMaterial": "painted"}]})"));
+    frames(1);
+    img = picture();
+    EXPECT_GT(dominantCount(img, kR), 400);
+    EXPECT_GT(dominantCount(img, kG), 400);
 }
 
 }  // namespace
