@@ -103,20 +103,4 @@ void poseModel(const Model& model, std::string_view state, float time, std::vect
     }
 }
 
-Color modelColor(const ModelMaterial* m, Color base) {
-    if (!m) return Color::white().withAlpha(base.a);
-    if (m->tint) {
-        const Color& t = *m->tint;
-        return {std::min(1.0f, base.r * t.r), std::min(1.0f, base.g * t.g), std::min(1.0f, base.b * t.b), base.a * m->color.a};
-    }
-    return m->color.withAlpha(m->color.a * base.a);
-}
-
-Color modelEmission(const ModelMaterial* m, Color base, Color extra) {
-    if (!m) return extra;
-    Color e = m->emission;
-    if (m->tint) e = {e.r * base.r, e.g * base.g, e.b * base.b, 0};
-    return {extra.r + e.r, extra.g + e.g, extra.b + e.b, extra.a};
-}
-
 }  // namespace engine

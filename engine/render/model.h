@@ -109,9 +109,4 @@ void poseModel(const Model& model, std::string_view state, float time, std::vect
 // The swing of a leg, degrees about x (positive: the foot forward). Exposed for tests.
 float legSwingDegrees(std::string_view state, float time, bool phaseB);
 
-// The colour and emission a primitive of `material` (nullable: the default material) is drawn with
-// for a renderer material's main colour `base` and emission `extra`.
-Color modelColor(const ModelMaterial* material, Color base);
-Color modelEmission(const ModelMaterial* material, Color base, Color extra);
-
 }  // namespace engine

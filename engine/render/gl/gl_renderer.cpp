@@ -46,6 +46,10 @@ layout(location = 5) in vec4 aM3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aEmission;
 layout(location = 8) in vec2 aUv;
+// A model's material, per vertex, so that one draw call covers every material of a mesh: rgb a tint
+// of the instance's colour (w = 1) or a colour of its own (w = 0), and an emission factor.
+layout(location = 9) in vec4 aTint;
+layout(location = 10) in vec3 aGlow;
 uniform mat4 uViewProj;
 out vec2 vUv;
 out vec3 vNormal;
@@ -63,8 +67,9 @@ void main() {
     mat3 m3 = mat3(m);
     vec3 s2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
     vNormal = m3 * (aNormal / max(s2, vec3(1e-12)));
-    vColor = aColor;
-    vEmission = aEmission;
+    bool tinted = aTint.w > 0.5;
+    vColor = vec4(tinted ? min(aColor.rgb * aTint.rgb, vec3(1.0)) : aTint.rgb, aColor.a);
+    vEmission = vec4(aEmission.rgb + aGlow * (tinted ? aColor.rgb : vec3(1.0)), aEmission.w);
     gl_Position = uViewProj * w;
 }
 )";
@@ -205,6 +210,25 @@ struct Geometry {
     GLsizei indexCount = 0;
 };
 
+// A vertex as the lit shader reads it: the mesh's and its material's (see aTint, aGlow).
+struct GpuVertex {
+    Vector3 position, normal;
+    Vector2 uv;
+    float tint[4] = {1, 1, 1, 1};
+    float glow[3] = {0, 0, 0};
+};
+
+struct GpuMesh {
+    std::vector<GpuVertex> vertices;
+    std::vector<uint32_t> indices;
+    void append(const MeshData& m, Color tint, bool tinted, Color glow) {
+        auto base = static_cast<uint32_t>(vertices.size());
+        for (const MeshVertex& v : m.vertices)
+            vertices.push_back({v.position, v.normal, v.uv, {tint.r, tint.g, tint.b, tinted ? 1.0f : 0.0f}, {glow.r, glow.g, glow.b}});
+        for (uint32_t i : m.indices) indices.push_back(base + i);
+    }
+};
+
 struct Transparent {
     float depth;
     int geometry;
@@ -308,7 +332,13 @@ struct GlRenderer::Impl {
     // A model of the assets, its primitives' geometries and its images' textures.
     struct ModelEntry {
         std::shared_ptr<Model> model;
-        std::vector<std::vector<int>> geometry;  // per mesh, per primitive
+        // Per mesh: its primitives merged by what they sample (materials travel in the vertices).
+        struct Part {
+            int geometry = -1;
+            int image = -1;     // the model's own image, or -1
+            bool uv = false;    // without an own image: the renderer's texture applies
+        };
+        std::vector<std::vector<Part>> parts;
         std::vector<GLuint> images;
         Vector3 centre;
         float radius = 1;
@@ -367,25 +397,30 @@ struct GlRenderer::Impl {
         if (it != geometryIndex.end()) return it->second;
         MeshData data = makePrimitive(name);
         if (data.indices.empty()) return -1;
-        int index = makeGeometry(data);
+        GpuMesh gpu;
+        gpu.append(data, Color::white(), true, Color::clear());
+        int index = makeGeometry(gpu);
         geometryIndex.emplace(std::string(name), index);
         return index;
     }
 
-    int makeGeometry(const MeshData& data) {
+    int makeGeometry(const GpuMesh& data) {
         Geometry g;
         glGenVertexArrays(1, &g.vao);
         glBindVertexArray(g.vao);
         glGenBuffers(1, &g.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(GpuVertex)), data.vertices.data(),
                      GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(8);
-        glVertexAttribPointer(8, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        auto attribute = [](GLuint at, GLint n, size_t offset) {
+            glEnableVertexAttribArray(at);
+            glVertexAttribPointer(at, n, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offset));
+        };
+        attribute(0, 3, offsetof(GpuVertex, position));
+        attribute(1, 3, offsetof(GpuVertex, normal));
+        attribute(8, 2, offsetof(GpuVertex, uv));
+        attribute(9, 4, offsetof(GpuVertex, tint));
+        attribute(10, 3, offsetof(GpuVertex, glow));
         glGenBuffers(1, &g.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
@@ -417,9 +452,25 @@ struct GlRenderer::Impl {
         }
         const Model& m = *e.model;
         for (const ModelMesh& mesh : m.meshes) {
-            std::vector<int> gs;
-            for (const ModelPrimitive& p : mesh.primitives) gs.push_back(p.mesh.indices.empty() ? -1 : makeGeometry(p.mesh));
-            e.geometry.push_back(std::move(gs));
+            std::vector<ModelEntry::Part> parts;
+            std::vector<GpuMesh> merged;
+            for (const ModelPrimitive& p : mesh.primitives) {
+                if (p.mesh.indices.empty()) continue;
+                const ModelMaterial* pm = m.material(p.material);
+                int image = pm ? pm->image : -1;
+                bool uv = image < 0 && p.mesh.hasUv;
+                size_t k = 0;
+                while (k < parts.size() && !(parts[k].image == image && parts[k].uv == uv)) ++k;
+                if (k == parts.size()) {
+                    parts.push_back({-1, image, uv});
+                    merged.emplace_back();
+                }
+                Color tint = pm ? (pm->tint ? *pm->tint : pm->color) : Color::white();
+                // glTF's default material is plain white, as it is in the file.
+                merged[k].append(p.mesh, tint, pm && pm->tint.has_value(), pm ? pm->emission : Color::clear());
+            }
+            for (size_t k = 0; k < parts.size(); ++k) parts[k].geometry = makeGeometry(merged[k]);
+            e.parts.push_back(std::move(parts));
         }
         for (size_t i = 0; i < m.images.size(); ++i) {
             const Image8& img = m.images[i];
@@ -601,17 +652,10 @@ struct GlRenderer::Impl {
                 for (size_t n = 0; n < model.nodes.size(); ++n) {
                     int meshIndex = model.nodes[n].mesh;
                     if (meshIndex < 0) continue;
-                    const ModelMesh& mesh = model.meshes[static_cast<size_t>(meshIndex)];
                     Matrix4 m = world * pose[n];
-                    for (size_t i = 0; i < mesh.primitives.size(); ++i) {
-                        int g = entry->geometry[static_cast<size_t>(meshIndex)][i];
-                        if (g < 0) continue;
-                        const ModelPrimitive& p = mesh.primitives[i];
-                        const ModelMaterial* pm = model.material(p.material);
-                        GLuint tex = whiteTexture;
-                        if (pm && pm->image >= 0) tex = entry->images[static_cast<size_t>(pm->image)];
-                        else if (p.mesh.hasUv) tex = texture;
-                        add(g, tex, m, modelColor(pm, base), modelEmission(pm, base, emission), shading, camPos, camFwd);
+                    for (const ModelEntry::Part& part : entry->parts[static_cast<size_t>(meshIndex)]) {
+                        GLuint tex = part.image >= 0 ? entry->images[static_cast<size_t>(part.image)] : part.uv ? texture : whiteTexture;
+                        add(part.geometry, tex, m, base, emission, shading, camPos, camFwd);
                     }
                 }
             } else {

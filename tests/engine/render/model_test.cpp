@@ -80,8 +80,8 @@ TEST_F(ModelFileTest, WhatTheWriterWritesReadsBackInTheWorldsCoordinates) {
     const engine::ModelMaterial& m = model->materials[0];
     EXPECT_EQ(m.image, 0);
     ASSERT_TRUE(m.tint);
-    EXPECT_EQ(modelColor(&m, {1, 0.8f, 0.4f, 0.5f}), (engine::Color{0.5f, 0.4f, 0.2f, 0.5f})) << "the renderer's colour times the tint";
-    EXPECT_NEAR(modelEmission(&m, {1, 1, 1, 1}, {0, 0.2f, 0, 0}).g, 0.2f, 1e-6);
+    EXPECT_EQ(*m.tint, (engine::Color{0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_NEAR(m.emission.r, 0.1f, 1e-6);
     std::vector<Matrix4> pose;
     engine::poseModel(*model, "", 0, pose);
     EXPECT_EQ(pose[1].multiplyPoint({}), (Vector3{0.5f, 1, 0})) << "a child stands in its parent";
