@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/runtime/application.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/haptics.h"
 
@@ -22,14 +22,8 @@ std::string_view hapticKindName(HapticKind k) {
 }
 
 void Haptics::play(HapticKind kind) {
-    Application* app = Application::currentOrNull();
-    pulses_.push_back({app ? app->frameIndex() : 0, kind});
+    pulses_.push_back({world() ? world()->clock().frame : 0, kind});
     if (backend_) backend_(kind);
-}
-
-Haptics* Haptics::current() {
-    Application* app = Application::currentOrNull();
-    return app ? app->module<Haptics>() : nullptr;
 }
 
 std::string_view analyticsEventName(AnalyticsEvent e) {
@@ -42,15 +36,7 @@ std::string_view analyticsEventName(AnalyticsEvent e) {
 }
 
 void AnalyticsService::record(AnalyticsEvent e, int32_t level) {
-    Application* app = Application::currentOrNull();
-    events_.push_back({app ? app->frameIndex() : 0, e, level});
-}
-
-AnalyticsService* AnalyticsService::current() {
-    Application* app = Application::currentOrNull();
-    if (!app) return nullptr;
-    if (auto* f = app->module<FileAnalyticsService>()) return f;
-    return app->module<AnalyticsService>();
+    events_.push_back({world() ? world()->clock().frame : 0, e, level});
 }
 
 void FileAnalyticsService::record(AnalyticsEvent e, int32_t level) {

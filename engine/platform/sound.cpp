@@ -1,6 +1,6 @@
 #include "engine/platform/sound.h"
 
-#include "engine/runtime/application.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -21,8 +21,7 @@ std::string_view soundEffectName(SoundEffect e) {
 }
 
 void Sound::play(SoundEffect effect) {
-    Application* app = Application::currentOrNull();
-    started_.push_back({app ? app->frameIndex() : 0, effect});
+    started_.push_back({world() ? world()->clock().frame : 0, effect});
     if (backend_.play && !muted_) backend_.play(effect);
 }
 
@@ -34,15 +33,6 @@ void Sound::setMuted(bool muted) {
 void Sound::setBackend(Backend backend) {
     backend_ = std::move(backend);
     if (backend_.setMuted) backend_.setMuted(muted_);
-}
-
-Sound* Sound::current() {
-    Application* app = Application::currentOrNull();
-    return app ? app->module<Sound>() : nullptr;
-}
-
-void playSound(SoundEffect effect) {
-    if (Sound* s = Sound::current()) s->play(effect);
 }
 
 }  // namespace engine

@@ -38,8 +38,6 @@ public:
         std::function<void(bool)> setMuted;
     };
     void setBackend(Backend backend);
-    // The running application's sound (nullptr when none is installed).
-    static Sound* current();
 
 private:
     RecentList<Started> started_;
@@ -47,7 +45,5 @@ private:
     bool muted_ = false;
 };
 
-// What game code calls: plays through the running application's sound, if it has one.
-void playSound(SoundEffect effect);
 
 }  // namespace engine
