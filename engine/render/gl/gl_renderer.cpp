@@ -163,37 +163,62 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* src) {
+GLuint compile(GLenum kind, const char* src, const std::string& name) {
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        char log[2048];
+        char log[2048] = {};
         glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::warning(std::string("Shader did not compile: ") + log);
+        glDeleteShader(s);
+        throw GlStartupError("the " + name + " shader's " + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                             " stage did not compile: " + log);
     }
     return s;
 }
 
-GLuint link(const char* vs, const char* fs) {
+const char* errorName(GLenum e) {
+    switch (e) {
+        case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
+        case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
+        case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
+        case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
+        case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
+        default: return "an unknown GL error";
+    }
+}
+
+}  // namespace
+
+GLuint linkProgram(const std::string& name, const char* vs, const char* fs) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, name);
+    GLuint f = 0;
+    try {
+        f = compile(GL_FRAGMENT_SHADER, fs, name);
+    } catch (...) {
+        glDeleteShader(v);
+        throw;
+    }
     GLuint p = glCreateProgram();
-    GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
-        char log[2048];
+        char log[2048] = {};
         glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        Log::warning(std::string("Shader program did not link: ") + log);
+        glDeleteProgram(p);
+        throw GlStartupError("the " + name + " shader did not link: " + log);
     }
-    glDeleteShader(v);
-    glDeleteShader(f);
     return p;
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 // Per-instance data: a model matrix, a colour, an emission (w: 1 lit, 0 unlit).
@@ -935,14 +960,19 @@ struct GlRenderer::Impl {
 
     // ---- Targets -----------------------------------------------------------------------------
 
-    TargetBuffers& targetFor(const std::shared_ptr<RenderTexture>& tex) {
+    // Frees the buffers of textures that are gone or given back to the pool.
+    void sweepTargets() {
         std::erase_if(targets, [](TargetBuffers& t) {
-            if (!t.texture.expired()) return false;
+            auto tex = t.texture.lock();
+            if (tex && !tex->isReleased()) return false;
             glDeleteFramebuffers(1, &t.fbo);
             glDeleteRenderbuffers(1, &t.color);
             if (t.depth) glDeleteRenderbuffers(1, &t.depth);
             return true;
         });
+    }
+
+    TargetBuffers& targetFor(const std::shared_ptr<RenderTexture>& tex) {
         tex->pixelBuffer();  // clamps the size
         for (TargetBuffers& t : targets)
             if (t.texture.lock() == tex) {
@@ -960,7 +990,7 @@ struct GlRenderer::Impl {
         return targets.back();
     }
 
-    static void makeTarget(TargetBuffers& t, int w, int h, int depthBits) {
+    static bool makeTarget(TargetBuffers& t, int w, int h, int depthBits) {
         t.width = w, t.height = h, t.depthBits = depthBits;
         glGenFramebuffers(1, &t.fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
@@ -974,8 +1004,11 @@ struct GlRenderer::Impl {
         glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
         glRenderbufferStorage(GL_RENDERBUFFER, depthBits > 16 || depthBits == 0 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             Log::warning("A render texture of " + std::to_string(w) + "x" + std::to_string(h) + " could not be made");
+            return false;
+        }
+        return true;
     }
 
     // ---- A camera ----------------------------------------------------------------------------
@@ -1057,7 +1090,7 @@ struct GlRenderer::Impl {
 GlRenderer::GlRenderer(AssetDatabase* assets) : impl_(std::make_unique<Impl>()) {
     Impl& d = *impl_;
     d.assets = assets;
-    d.litProgram = link(kLitVertex, kLitFragment);
+    d.litProgram = linkProgram("lit", kLitVertex, kLitFragment);
     d.uViewProj = glGetUniformLocation(d.litProgram, "uViewProj");
     d.uLightDir = glGetUniformLocation(d.litProgram, "uLightDir");
     d.uCameraPos = glGetUniformLocation(d.litProgram, "uCameraPos");
@@ -1066,7 +1099,7 @@ GlRenderer::GlRenderer(AssetDatabase* assets) : impl_(std::make_unique<Impl>()) 
     d.uFog = glGetUniformLocation(d.litProgram, "uFog");
     d.uFogRange = glGetUniformLocation(d.litProgram, "uFogRange");
     d.uLitTex = glGetUniformLocation(d.litProgram, "uTex");
-    d.uiProgram = link(kUiVertex, kUiFragment);
+    d.uiProgram = linkProgram("UI", kUiVertex, kUiFragment);
     d.uiViewProj = glGetUniformLocation(d.uiProgram, "uViewProj");
     d.uiTex = glGetUniformLocation(d.uiProgram, "uTex");
     d.uiAlphaOnlyLoc = glGetUniformLocation(d.uiProgram, "uAlphaOnly");
@@ -1127,7 +1160,8 @@ void GlRenderer::setOffscreenScreen(int width, int height, int samples) {
     Impl& d = *impl_;
     d.freeScreen();
     TargetBuffers t;
-    Impl::makeTarget(t, std::max(1, width), std::max(1, height), 24);
+    if (!Impl::makeTarget(t, std::max(1, width), std::max(1, height), 24))
+        throw GlStartupError("the screen's framebuffer of " + std::to_string(width) + "x" + std::to_string(height) + " could not be made");
     d.ownScreen = true;
     d.screenFbo = t.fbo;
     d.screenColor = t.color;
@@ -1169,6 +1203,7 @@ void GlRenderer::renderFrame(World& world, Vector2 logicalScreen, float dt) {
     // Emitters of renderers that are gone take their particles with them.
     std::erase_if(d.emitterState, [&](const auto& kv) { return kv.second.lastFrame + 2 < d.frameNo; });
     d.simulateParticles(dt);
+    d.sweepTargets();
 
     layoutUi(world);
     std::vector<Canvas*> worldCanvases, screenCanvases;
@@ -1218,7 +1253,20 @@ void GlRenderer::renderFrame(World& world, Vector2 logicalScreen, float dt) {
         glBlitFramebuffer(0, 0, d.screenW, d.screenH, 0, 0, d.screenW, d.screenH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
     }
-    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) ++stats_.glErrors;
+    stats_.targets = static_cast<int>(d.targets.size());
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+        ++stats_.glErrors;
+        ++errors_.total;
+        errors_.last = e;
+        errors_.lastFrame = static_cast<int64_t>(d.frameNo);
+    }
+    // Said in every mode, at most once in kErrorLogFrames frames: a fault that repeats every frame
+    // must not flood the log.
+    if (stats_.glErrors && (errors_.loggedFrame < 0 || static_cast<int64_t>(d.frameNo) - errors_.loggedFrame >= kErrorLogFrames)) {
+        Log::warning(std::string("GL error ") + errorName(errors_.last) + " in frame " + std::to_string(d.frameNo) + " (" +
+                     std::to_string(errors_.total) + " so far; said at most every " + std::to_string(kErrorLogFrames) + " frames)");
+        errors_.loggedFrame = static_cast<int64_t>(d.frameNo);
+    }
     d.stats = nullptr;
 }
 

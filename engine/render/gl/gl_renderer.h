@@ -19,6 +19,8 @@
 // Requires a current GL ES 3 context for its whole life (made by the platform layer).
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/math/vector.h"
@@ -37,11 +39,33 @@ struct FrameStats {
     int64_t triangles = 0;
     int cameras = 0;
     int glErrors = 0;  // GL errors seen during the frame (0 in a healthy renderer)
+    int targets = 0;   // render textures holding GPU buffers after the frame
+};
+
+// A renderer that cannot start (a shader that does not compile, a screen framebuffer that cannot be
+// made): the game stops with this message instead of drawing black.
+class GlStartupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Compiles and links a program of GLSL ES 3.00 sources; throws GlStartupError naming `name` and the
+// driver's log. Exposed for tests.
+unsigned linkProgram(const std::string& name, const char* vertexSource, const char* fragmentSource);
+
+// The GL errors a renderer has seen, for the inspector.
+struct GlErrorLog {
+    int64_t total = 0;
+    unsigned last = 0;        // the last error's code
+    int64_t lastFrame = -1;   // the frame it came in
+    int64_t loggedFrame = -1;
 };
 
 class GlRenderer {
 public:
+    static constexpr int kErrorLogFrames = 600;
     // `assets` finds models and images (may be null: models draw as cubes, images as their tint).
+    // Throws GlStartupError when its shaders do not build.
     explicit GlRenderer(AssetDatabase* assets);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
@@ -50,7 +74,8 @@ public:
     // The screen is the default framebuffer of the window, of `pixels` size.
     void setWindowScreen(Vector2 pixels);
     // The screen is a framebuffer of our own (offscreen runs) of that size, drawn with `samples`
-    // samples per pixel (0 or 1: no multisampling; more than the driver offers: its most).
+    // samples per pixel (0 or 1: no multisampling; more than the driver offers: its most). Throws
+    // GlStartupError when the framebuffer cannot be made.
     void setOffscreenScreen(int width, int height, int samples = 0);
     Vector2 screenPixels() const;
 
@@ -62,11 +87,13 @@ public:
     Image8 readScreen();
 
     const FrameStats& lastFrame() const { return stats_; }
+    const GlErrorLog& glErrors() const { return errors_; }
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     FrameStats stats_;
+    GlErrorLog errors_;
 };
 
 }  // namespace engine::gl

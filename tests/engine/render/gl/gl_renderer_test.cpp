@@ -5,6 +5,9 @@
 #include <fstream>
 #include <string>
 
+#include <epoxy/gl.h>
+
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
@@ -170,7 +173,44 @@ TEST_F(GlRendererTest, TargetTextureGetsThePixelsAndEndOfRenderIsHeard) {
     EXPECT_TRUE(dominant(pixel(img, 0, 0), kB));
     frames(1);
     EXPECT_EQ(heard, 1) << "unsubscribed";
+    EXPECT_EQ(stats().targets, 1);
+    cam->targetTexture = nullptr;
     engine::RenderTexture::releaseTemporary(target);
+    frames(1);
+    EXPECT_EQ(stats().targets, 0) << "a released texture's GPU buffers go at the next frame";
+    EXPECT_EQ(target->pixelBytesHeld(), 0u);
+}
+
+TEST_F(GlRendererTest, GlErrorsAreCountedAndSaidAtMostOnceInAWhile) {
+    load(scene(""));
+    frames(1);
+    EXPECT_EQ(render->renderer().glErrors().total, 0);
+    const uint64_t warnings = engine::Log::total(engine::LogLevel::Warning);
+    for (int i = 0; i < 3; ++i) {
+        glEnable(0x1234);  // not a capability: GL_INVALID_ENUM, as a faulty call of the frame would leave
+        frames(1);
+        EXPECT_EQ(stats().glErrors, 1);
+    }
+    EXPECT_EQ(render->renderer().glErrors().total, 3);
+    EXPECT_EQ(render->renderer().glErrors().last, static_cast<unsigned>(GL_INVALID_ENUM));
+    EXPECT_EQ(engine::Log::total(engine::LogLevel::Warning), warnings + 1) << "said once, not every frame";
+    EXPECT_EQ(engine::Log::count(engine::LogLevel::Warning, "GL error GL_INVALID_ENUM in frame 2 (1 so far; said at most every 600 frames)"), 1);
+}
+
+TEST_F(GlRendererTest, AShaderThatDoesNotBuildIsAStartUpErrorWithTheDriversMessage) {
+    load(scene(""));
+    const char* vs = "#version 300 es\nlayout(location = 0) in vec3 aPos;\nvoid main() { gl_Position = vec4(aPos, 1.0); }\n";
+    const char* fs = "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(undeclared, 1.0); }\n";
+    try {
+        engine::gl::linkProgram("test", vs, fs);
+        ADD_FAILURE() << "a broken shader built";
+    } catch (const engine::gl::GlStartupError& e) {
+        std::string m = e.what();
+        EXPECT_NE(m.find("the test shader's fragment stage did not compile"), std::string::npos) << m;
+        EXPECT_NE(m.find("undeclared"), std::string::npos) << "the driver's log names the fault: " << m;
+    }
+    EXPECT_NE(engine::gl::linkProgram("test", vs, "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n"),
+              0u);
 }
 
 TEST_F(GlRendererTest, ScreenCanvasImagesAndLabelsAndWorldLabelsAreDrawn) {
