@@ -4,12 +4,10 @@
 
 #include "engine/core/log.h"
 #include "engine/io/scene_loader.h"
-#include "engine/render/model.h"
 
 namespace engine {
 
 AssetDatabase::AssetDatabase(std::filesystem::path root) : root_(std::move(root)), objectLimit_(kMaxObjectsPerLoad) {
-    addModelLoader(*this);
     std::error_code ec;
     if (!std::filesystem::is_directory(root_, ec)) return;
     std::vector<std::filesystem::path> files;
@@ -150,6 +148,11 @@ std::shared_ptr<Asset> AssetDatabase::asset(std::string_view kind, const std::st
 }
 
 void AssetDatabase::add(std::shared_ptr<Asset> asset) { assets_[asset->assetName()] = std::move(asset); }
+
+std::shared_ptr<Asset> AssetDatabase::loaded(const std::string& name) const {
+    auto it = assets_.find(name);
+    return it == assets_.end() ? nullptr : it->second;
+}
 
 std::optional<std::filesystem::path> AssetDatabase::file(const std::string& fileName) const {
     auto it = otherFiles_.find(fileName);

@@ -48,25 +48,25 @@ const ModelMaterial* Model::material(int index) const {
 bool isModelFileName(std::string_view name) { return name.ends_with(".glb") || name.ends_with(".gltf"); }
 
 std::shared_ptr<Model> findModel(AssetDatabase& assets, const std::string& name, std::string& error) {
-    std::shared_ptr<Asset> a = assets.asset("Model", name, error);
-    auto model = std::dynamic_pointer_cast<Model>(a);
-    if (a && !model) error = "\"" + name + "\" is an asset of another kind, not a model file";
+    if (std::shared_ptr<Asset> a = assets.loaded(name)) {
+        auto model = std::dynamic_pointer_cast<Model>(a);
+        if (!model) error = "\"" + name + "\" is an asset of another kind, not a model file";
+        return model;
+    }
+    if (!isModelFileName(name)) {
+        error = "\"" + name + "\" is not a model file (expected a .glb or .gltf file under the assets)";
+        return nullptr;
+    }
+    auto path = assets.file(name);
+    if (!path) {
+        error = "no model file \"" + name + "\" in the assets";
+        return nullptr;
+    }
+    std::shared_ptr<Model> model = readModelFile(*path, error);
+    if (!model) return nullptr;
+    model->setAssetName(name);
+    assets.add(model);
     return model;
-}
-
-void addModelLoader(AssetDatabase& assets) {
-    assets.addLoader("Model", [&assets](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
-        if (!isModelFileName(name)) {
-            error = "\"" + name + "\" is not a model file (expected a .glb or .gltf file under the assets)";
-            return nullptr;
-        }
-        auto path = assets.file(name);
-        if (!path) {
-            error = "no model file \"" + name + "\" in the assets";
-            return nullptr;
-        }
-        return readModelFile(*path, error);
-    });
 }
 
 float legSwingDegrees(std::string_view state, float time, bool phaseB) {

@@ -1,8 +1,8 @@
 #pragma once
 // A model: meshes placed by a tree of nodes, with materials and images, read from a glTF 2.0 file
 // (.glb or .gltf, images embedded or beside it as PNG) under the assets directory. A MeshRenderer's
-// `mesh` names one by its path in the assets ("models/jeans.glb"); the asset database loads each file
-// once (asset kind "Model").
+// `mesh` names one by its path in the assets ("models/jeans.glb"); each file is read once and kept by
+// the asset database.
 //
 // Coordinates: glTF is right-handed, the world here is left-handed (x right, y up, z forward); reading
 // mirrors x (and turns triangles round), so a model that faces +z in its file faces +z here, its left
@@ -98,10 +98,8 @@ public:
 std::shared_ptr<Model> readModelFile(const std::filesystem::path& file, std::string& error);
 // Whether a mesh name names a model file (by its extension).
 bool isModelFileName(std::string_view name);
-// The model a name gives, loaded once through the asset database.
+// The model a name gives, read once and kept by the asset database.
 std::shared_ptr<Model> findModel(AssetDatabase& assets, const std::string& name, std::string& error);
-// Makes the asset database read model files when asked for a "Model" asset.
-void addModelLoader(AssetDatabase& assets);
 
 // Every node's model-space matrix for an animator in `state` for `time` seconds (state "" means no
 // animator: the rest pose).
