@@ -16,7 +16,7 @@ INDIGO_DEFINE_COMPONENT(MeshRenderer)
 
 void MeshRenderer::reflect(Reflector<MeshRenderer>& r) {
     r.inherit<Renderer>();
-    r.field("mesh", &MeshRenderer::mesh);
+    r.field("mesh", &MeshRenderer::mesh).field("shadow", &MeshRenderer::shadow);
     r.check([](const MeshRenderer& m, LoadCheck& at) {
         const Material* mat = m.sharedMaterial.get();
         if (mat && !mat->texture.empty() && !at.assetFile(mat->texture))

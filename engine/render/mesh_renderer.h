@@ -12,6 +12,9 @@ class MeshRenderer final : public Renderer {
     INDIGO_COMPONENT(MeshRenderer)
 public:
     std::string mesh = "cube";
+    // A soft round shadow on the ground under the mesh, this wide in the mesh's own units (0: none),
+    // so that what stands on the road is seen to stand on it. It lies at the mesh's lowest point.
+    float shadow = 0;
 
     static void reflect(Reflector<MeshRenderer>& r);
     // Whether `mesh` names a generated primitive.

@@ -96,7 +96,12 @@ void main() {
     vec3 base = vColor.rgb * t.rgb;
     vec3 col = base;
     float alpha = vColor.a * t.a;
-    if (vEmission.w > 1.5) {
+    if (vEmission.w > 2.5) {
+        // A blob shadow: a dark disc on the ground, soft from well inside its rim.
+        float r = length(vLocal) * 2.0;
+        alpha *= 1.0 - smoothstep(0.2, 1.0, r);
+        if (alpha <= 0.002) discard;
+    } else if (vEmission.w > 1.5) {
         // A particle: a soft round dot on its square.
         float r = length(vLocal) * 2.0;
         alpha *= 1.0 - smoothstep(0.6, 1.0, r);
@@ -367,6 +372,7 @@ struct GlRenderer::Impl {
         std::vector<GLuint> images;
         Vector3 centre;
         float radius = 1;
+        float bottom = 0;  // the lowest y of the rest pose, where a blob shadow lies
     };
     std::unordered_map<std::string, ModelEntry> models;
 
@@ -517,6 +523,7 @@ struct GlRenderer::Impl {
         Bounds b = boundsOf(points, moves ? 1.15f : 1.0f);
         e.centre = b.centre;
         e.radius = b.radius;
+        e.bottom = b.bottom;
         return models.emplace(name, std::move(e)).first->second;
     }
 
@@ -590,7 +597,7 @@ struct GlRenderer::Impl {
     }
 
     // How an instance is shaded (the emission's w in the shader).
-    static constexpr float kUnlit = 0, kLit = 1, kParticle = 2;
+    static constexpr float kUnlit = 0, kLit = 1, kParticle = 2, kShadow = 3;
 
     void add(int geometry, GLuint texture, const Matrix4& m, Color color, Color emission, float shading, const Vector3& camPos,
              const Vector3& camFwd) {
@@ -617,6 +624,7 @@ struct GlRenderer::Impl {
     struct Bounds {
         Vector3 centre;
         float radius = 1;
+        float bottom = 0;
     };
     std::unordered_map<std::string, Bounds> bounds;  // primitives by name
 
@@ -629,6 +637,7 @@ struct GlRenderer::Impl {
         Bounds b;
         if (points.empty()) return b;
         b.centre = (lo + hi) * 0.5f;
+        b.bottom = lo.y;
         b.radius = 0;
         for (Vector3 p : points) b.radius = std::max(b.radius, (p - b.centre).length() * room);
         return b;
@@ -657,19 +666,30 @@ struct GlRenderer::Impl {
             ModelEntry* entry = isPrimitiveName(r->mesh) ? nullptr : &modelFor(r->mesh);
             if (entry && !entry->model) entry = nullptr;  // unreadable: a cube marks the place
             Vector3 centre;
-            float radius;
+            float radius, bottom;
             if (entry) {
                 centre = entry->centre;
                 radius = entry->radius;
+                bottom = entry->bottom;
             } else {
                 const Bounds& b = primitiveBounds(r->mesh);
                 centre = b.centre;
                 radius = b.radius;
+                bottom = b.bottom;
             }
             Matrix4 world = worldMatrix(t);
             Vector3 ls = t.lossyScale();
             radius *= std::max({std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)});
             if (!frustum.sphereVisible(world.multiplyPoint(centre), radius)) continue;
+            if (mat && mat->fadeFar > mat->fadeNear) {
+                Vector3 d = t.position() - camPos;
+                float depth = d.x * camFwd.x + d.y * camFwd.y + d.z * camFwd.z;
+                float k = std::clamp((depth - mat->fadeNear) / (mat->fadeFar - mat->fadeNear), 0.0f, 1.0f);
+                base.a *= k;
+                emission = {emission.r * k, emission.g * k, emission.b * k, emission.a};
+                if (base.a <= 0.001f) continue;
+            }
+            if (r->shadow > 0) addShadow(world, bottom, r->shadow * std::max(std::fabs(ls.x), std::fabs(ls.z)), base.a, camPos, camFwd);
             if (entry) {
                 const Model& model = *entry->model;
                 const Animator* a = animatorOf(r->sceneObject());
@@ -689,6 +709,18 @@ struct GlRenderer::Impl {
                 add(g, texture, world, base, emission, shading, camPos, camFwd);
             }
         }
+    }
+
+    // A blob shadow flat on the ground under a mesh: the soft disc of the particle square, lying down.
+    void addShadow(const Matrix4& world, float bottom, float size, float alpha, Vector3 camPos, Vector3 camFwd) {
+        Vector3 at = world.multiplyPoint({0, bottom, 0});
+        Matrix4 m;
+        m.at(0, 0) = size;
+        m.at(2, 1) = size;   // the square's y along the ground's z
+        m.at(1, 2) = -1;     // its face up
+        m.at(0, 3) = at.x, m.at(1, 3) = at.y + 0.02f, m.at(2, 3) = at.z;
+        add(geometryFor("quad"), whiteTexture, m, Color{0.05f, 0.05f, 0.1f, std::min(0.998f, 0.5f * alpha)}, Color::clear(), kShadow,
+            camPos, camFwd);
     }
 
     void simulateParticles(float dt) {
