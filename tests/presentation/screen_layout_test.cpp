@@ -21,6 +21,8 @@
 #include "engine/render/camera.h"
 #include "framework/actions/game_flow_actions.h"
 #include "runner/game_manager.h"
+#include "runner/player_script.h"
+#include "engine/vcam/virtual_camera.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -209,13 +211,14 @@ TEST_P(ScreenLayoutTest, EveryElementIsOnScreenReadableAndUncovered) {
         }
 }
 
-// The run's money label stands beside the lead pant, and the run camera follows the lead with a lag
-// (a fast swipe or a knock-back takes the column and its label off to the side for a moment). Steered to
-// either bound and held there, once the camera has caught up, the label's plate lies on the screen,
-// clear of a notch's side insets.
-class RunLabelLayoutTest : public ScreenLayoutTest {};
+// The run camera follows the lead pant with a lag, and the run's money label stands beside the lead.
+// Swiped fast to either bound and held there, on every frame (not only once the camera has caught up)
+// the picture frames the run: the lead pant, the money label's plate and the lead's lane 10 and 20
+// units ahead lie on the screen, clear of a notch's side insets, and so does the whole column a third
+// of a second after the swipe.
+class RunFramingTest : public ScreenLayoutTest {};
 
-TEST_P(RunLabelLayoutTest, TheRunsMoneyLabelIsOnScreenWithTheColumnHeldAtEitherBound) {
+TEST_P(RunFramingTest, TheColumnItsLabelAndTheTrackAheadStayInThePictureWhileSteered) {
     const Case c = GetParam();
     openFirstLevel(c.size, c.insets);
     auto& gm = component<GameManager>("GameManager");
@@ -224,24 +227,52 @@ TEST_P(RunLabelLayoutTest, TheRunsMoneyLabelIsOnScreenWithTheColumnHeldAtEitherB
     ASSERT_TRUE(gm.isGameStarted);
     engine::SceneObject* label = gm.moneyText.get();
     ASSERT_NE(label, nullptr);
+    PlayerScript* player = gm.playerScript();
+    ASSERT_NE(player, nullptr);
+    auto onScreen = [&](const Box& b) {
+        return b.min.x >= c.insets.left - 0.5f && b.max.x <= c.size.x - c.insets.right + 0.5f && b.min.y >= c.insets.bottom &&
+               b.max.y <= c.size.y - c.insets.top;
+    };
     float x = c.size.x / 2;
-    for (float to : {0.0f, c.size.x}) {
-        for (int f = 0; f < 20; ++f) {
-            x += (to - x) / float(20 - f);
+    int checked = 0;
+    for (float to : {0.0f, c.size.x, 0.0f}) {
+        const char* side = to == 0 ? "left" : "right";
+        // A swipe across the whole screen in a tenth of a second, then held for a second.
+        for (int f = 0; f < 66; ++f) {
+            if (f < 6) x += (to - x) / float(6 - f);
             frameWith({move(x, y)});
+            const engine::Camera* camera = engine::Camera::main();
+            ASSERT_NE(camera, nullptr);
+            if (gm.isPassedFinishLine || gm.isFailed || player->pants.empty()) break;
+            ++checked;
+            Box plate;
+            for (auto& corner : label->getComponent<engine::UiRect>()->worldCorners()) plate.add(camera->worldToScreenPoint(corner));
+            EXPECT_TRUE(onScreen(plate)) << "swiped " << side << ", frame " << f << ": the money label " << plate << " leaves the "
+                                         << c.size.x << " x " << c.size.y << " screen";
+            for (const auto& pant : player->pants) {
+                // The pants behind the lead swing after it: across a screen-wide swipe they may trail
+                // out for a moment, and are back within a third of a second.
+                if (!pant || (pant != gm.firstPant && f < 6 + 20)) continue;
+                Box box;
+                const engine::Vector3 p = pant->transform().position();
+                for (float dx : {-0.45f, 0.45f})
+                    for (float dy : {-0.5f, 0.5f})
+                        for (float dz : {-0.45f, 0.45f}) box.add(camera->worldToScreenPoint(p + engine::Vector3{dx, dy, dz}));
+                EXPECT_TRUE(onScreen(box)) << "swiped " << side << ", frame " << f << ": " << pant->path() << " " << box
+                                           << " leaves the screen";
+            }
+            const engine::Vector3 lead = gm.firstPant->transform().position();
+            for (float ahead : {10.0f, 20.0f}) {
+                Box lane;
+                lane.add(camera->worldToScreenPoint(lead + engine::Vector3{0, -0.5f, ahead}));
+                EXPECT_TRUE(onScreen(lane)) << "swiped " << side << ", frame " << f << ": the lane " << ahead
+                                            << " ahead of the lead " << lane << " is out of the picture";
+            }
+            if (::testing::Test::HasFailure()) return;
         }
-        frames(60);
-        const engine::Camera* camera = engine::Camera::main();
-        ASSERT_NE(camera, nullptr);
-        Box plate;
-        for (auto& corner : label->getComponent<engine::UiRect>()->worldCorners()) plate.add(camera->worldToScreenPoint(corner));
-        EXPECT_TRUE(plate.min.x >= c.insets.left - 0.5f && plate.max.x <= c.size.x - c.insets.right + 0.5f &&
-                    plate.min.y >= c.insets.bottom && plate.max.y <= c.size.y - c.insets.top)
-            << "column held at the " << (to == 0 ? "left" : "right") << " bound: the money label " << plate
-            << " leaves the " << c.size.x << " x " << c.size.y << " screen";
     }
+    EXPECT_GT(checked, 150) << "the column ran through the swipes";
 }
-
 std::vector<Case> cases() {
     std::vector<Case> out;
     // A phone in points, a phone in pixels, a tall phone in pixels, a short wide tablet in points.
@@ -271,6 +302,6 @@ std::vector<Case> runCases() {
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, RunLabelLayoutTest, ::testing::ValuesIn(runCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Screens, RunFramingTest, ::testing::ValuesIn(runCases()), caseName);
 
 }  // namespace
