@@ -273,6 +273,94 @@ TEST_P(RunFramingTest, TheColumnItsLabelAndTheTrackAheadStayInThePictureWhileSte
     }
     EXPECT_GT(checked, 150) << "the column ran through the swipes";
 }
+// The win panel over the finale it ends: the first level played to its win (the column runs straight
+// on), the panel open over the money tower the finale camera frames. No text of the panel covers a
+// label of the tower (a step's multiplier, the "BEST" badge) unless it stands on a plate that hides the
+// label whole, and the "BEST" badge is covered by nothing but the panel's tint.
+class WinOverTowerTest : public ScreenLayoutTest {};
+
+TEST_P(WinOverTowerTest, ThePanelsTextsLeaveTheTowersLabelsReadable) {
+    const Case c = GetParam();
+    // A best step the tower reaches, so that its badge shows where the camera looks.
+    writeSettings(R"({"CURRENT_LEVEL": 1, "GAME_TYPE_0": 1, "totalCash": 480, "soundMuted": 1, "HighScoreMultiplierIndex": 4})");
+    useShippedAssets();
+    startWithServices();
+    app->input().setScreenSize(c.size);
+    app->input().setSafeArea(c.insets);
+    auto err = app->loadSceneList(assetsDir / "scenes.json");
+    ASSERT_FALSE(err) << *err;
+    err = app->loadSceneNow(0);
+    ASSERT_FALSE(err) << *err;
+    frames(2);
+    frameWith({down(c.size.x / 2, c.size.y / 3)});
+    frameWith({up(c.size.x / 2, c.size.y / 3)});
+    engine::SceneObject* win = world().findByPath("LevelUI/EndCanvas/WinCanvas");
+    ASSERT_NE(win, nullptr);
+    int f = 0;
+    while (!win->activeInHierarchy() && f++ < 4000) frames(1);
+    ASSERT_TRUE(win->activeInHierarchy()) << "the first level is won running straight on";
+    frames(180);
+    engine::layoutUi(world());
+    const engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+
+    // The tower's labels as drawn: their ink, projected.
+    const engine::Font& font = engine::Font::ui();
+    struct TowerLabel {
+        std::string what;
+        Box box;
+        bool best;
+    };
+    std::vector<TowerLabel> tower;
+    bool bestShown = false;
+    engine::SceneObject* finale = world().findByPath("Finale");
+    ASSERT_NE(finale, nullptr);
+    std::vector<engine::SceneObject*> stack{finale};
+    while (!stack.empty()) {
+        engine::SceneObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy()) continue;
+        for (size_t i = 0; i < o->childCount(); ++i) stack.push_back(o->child(i));
+        const auto* text = o->getComponent<engine::Text>();
+        const auto* rect = o->getComponent<engine::UiRect>();
+        if (!text || !rect || !text->enabled() || text->text().empty() || text->color().a < 0.02f) continue;
+        std::vector<engine::GlyphQuad> quads;
+        engine::UiLocalRect r = rect->rect();
+        engine::layoutLabel(font, *text, r, quads);
+        Box box;
+        for (auto& q : quads)
+            for (float qx : {q.min.x, q.max.x})
+                for (float qy : {q.min.y, q.max.y})
+                    box.add(camera->worldToScreenPoint(o->transform().transformPoint({qx, qy, 0})));
+        if (box.empty() || box.max.x < 0 || box.min.x > c.size.x || box.max.y < 0 || box.min.y > c.size.y) continue;
+        const bool best = text->text() == "BEST";
+        bestShown = bestShown || best;
+        tower.push_back({o->path() + " \"" + text->text() + "\"", box, best});
+    }
+    EXPECT_TRUE(bestShown) << "the best step's badge is in the picture";
+
+    auto overlap = [](const Box& a, const Box& b) {
+        return std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x) > 1 && std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y) > 1;
+    };
+    auto inside = [](const Box& a, const Box& outer) {
+        return a.min.x >= outer.min.x && a.max.x <= outer.max.x && a.min.y >= outer.min.y && a.max.y <= outer.max.y;
+    };
+    const std::vector<Drawn> drawn = drawnElements(c.size);
+    for (const TowerLabel& t : tower) {
+        // Plates that hide the label: nearly opaque images of the panel around it.
+        bool hidden = false;
+        for (const Drawn& d : drawn)
+            if (!d.text && !d.backdrop && imageColor(*d.object->getComponent<engine::Image>()).a >= 0.9f && inside(t.box, d.box))
+                hidden = true;
+        EXPECT_FALSE(hidden && t.best) << "the badge " << t.what << " is hidden";
+        if (hidden) continue;
+        for (const Drawn& d : drawn) {
+            if (d.backdrop || (!d.text && !t.best)) continue;
+            EXPECT_FALSE(overlap(t.box, d.box)) << d.what << " " << d.box << " covers the tower's " << t.what << " " << t.box;
+        }
+    }
+}
+
 std::vector<Case> cases() {
     std::vector<Case> out;
     // A phone in points, a phone in pixels, a tall phone in pixels, a short wide tablet in points.
@@ -303,5 +391,6 @@ std::vector<Case> runCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, RunFramingTest, ::testing::ValuesIn(runCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Screens, WinOverTowerTest, ::testing::ValuesIn(runCases()), caseName);
 
 }  // namespace
