@@ -306,7 +306,7 @@ TEST_P(WinOverTowerTest, ThePanelsTextsLeaveTheTowersLabelsReadable) {
     ASSERT_NE(camera, nullptr);
 
     // The tower's labels as drawn: their ink, projected.
-    const engine::Font& font = engine::Font::ui();
+    const engine::Font& font = engine::Font::ui(engine::AssetDatabase(INDIGO_SOURCE_ASSETS));
     struct TowerLabel {
         std::string what;
         Box box;
