@@ -22,6 +22,7 @@
 #include "framework/save/save_system.h"
 #include "runner/camera_follow.h"
 #include "runner/player_script.h"
+#include "runner/track_layout.h"
 
 INDIGO_DEFINE_COMPONENT(GameManager)
 
@@ -280,4 +281,5 @@ void GameManager::reflect(engine::Reflector<GameManager>& r) {
         .operation("TouchDown", &GameManager::TouchDown)
         .operation("TouchUp", &GameManager::TouchUp)
         .sequence("MoneyRise", &GameManager::MoneyRise);
+    r.check(checkTrackLayout);
 }
