@@ -28,6 +28,11 @@ bool isSpeedName(std::string_view name) {
 void lintFields(const Object& target, const TypeInfo& info, const Json& written, const std::string& at, Warnings& out) {
     for (const FieldInfo& f : info.fields) {
         const std::string fieldAt = at + "/" + jsonPointerToken(f.name);
+        if (f.required && f.ops->unset(target))
+            out.emplace_back(fieldAt, "\"" + f.name + "\" is required: " + info.name + " cannot work without it, and it " +
+                                          (!written.contains(f.name)           ? "is not set"
+                                           : f.ops->dump(target).is_array() ? "is empty"
+                                                                            : "refers to nothing"));
         if (!written.contains(f.name)) continue;
         if (f.state)
             out.emplace_back(fieldAt, "\"" + f.name + "\" is run-time state that " + info.name +
@@ -63,7 +68,7 @@ void lintComponent(const LintComponent& lc, LoadCheck::Document& doc, Warnings& 
 
 }  // namespace
 
-void lintDocument(const LintInput& in, const AssetDatabase& assets, Warnings& out) {
+void lintDocument(const LintInput& in, AssetDatabase& assets, Warnings& out) {
     for (auto& [o, at] : *in.objectPlaces) {
         Vector3 s = o->transform().localScale();
         if (!(s.x > 0 && s.y > 0 && s.z > 0))
@@ -91,6 +96,7 @@ void lintDocument(const LintInput& in, const AssetDatabase& assets, Warnings& ou
     LoadCheck::Document doc;
     doc.scene = in.scene;
     doc.assetFile = [&assets](std::string_view name) { return assets.file(std::string(name)).has_value(); };
+    doc.assets = &assets;
     doc.warnings = &out;
     for (auto& o : *in.objects) doc.objects.push_back(o.get());
     std::map<const SceneObject*, const std::string*> places;
