@@ -32,6 +32,8 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 # a leak in it ends the run with a signal and fails the test (leaks unchecked where the runs draw, as
 # above). The soaks play hundreds of levels; ten back to back (every scene, two tracks of each) stand
 # in for them.
+# (tests/lsan-system.supp: what system libraries keep until the end.)
+LSAN_OPTIONS=suppressions=$(pwd)/tests/lsan-system.supp \
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ./build-sanitize/app_tests --gtest_brief=1 --gtest_filter='-SoakTest.*:OffscreenRunTest.*'
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
