@@ -39,9 +39,12 @@ void setAlpha(engine::Text& text, float a) {
     text.setColor(c);
 }
 
-// Where the collection label and its pop labels appear under the player root.
-constexpr engine::Vector3 kCollectionLabelPosition{-1, 1.35f, 0};
-constexpr engine::Vector3 kPopLabelPosition{-1, 0.85f, 0};
+// Where the collection label appears under the player root (x follows the lead: under the money
+// label's plate), and how a pop label rises above that plate, so that the gain, the money and the
+// streak's total never cover one another.
+constexpr engine::Vector3 kCollectionLabelPosition{-0.4f, 1.35f, 0};
+constexpr float kPopStart = 0.45f;  // above the money label's centre
+constexpr float kPopRise = 0.5f;
 // The collection label's alpha steps per 60 fps frame.
 constexpr float kLabelFadeInStep = 0.2f;
 constexpr float kLabelFadeOutStep = 0.1f;
@@ -87,6 +90,7 @@ void PlayerScript::onUpdate() {
         if (emptiedInRun) gm->LoseLevel();
     }
 
+    risePop(engine::Time::deltaTime());
     if (!startTimerForCollection) return;
     engine::SceneObject* label = CollectedTotalMoneyCanvas.get();
     engine::Text* text = labelText(label);
@@ -251,6 +255,12 @@ void PlayerScript::MoneyPop(int32_t amount, const std::string& popText) {
             CollectedTotalMoneyCanvas = engine::Ref<engine::SceneObject>(made);
             label = &made;
         }
+    } else if (engine::SceneObject* showing = pop_.get()) {
+        // A pop still rising takes the new gain: one figure, risen again from its start.
+        popAmount_ += amount;
+        popAge_ = 0;
+        if (engine::Text* text = labelText(showing)) text->setText("+$" + std::to_string(popAmount_));
+        risePop(0);
     } else if (prefab) {
         engine::SceneObject& pop = engine::instantiate(*prefab, engine::Vector3{}, engine::Quaternion::identity());
         pop.transform().setParent(&root.transform(), true);
@@ -258,24 +268,44 @@ void PlayerScript::MoneyPop(int32_t amount, const std::string& popText) {
             follow->followObject = CollectedTotalMoneyCanvas;
             follow->isFollow = true;
         }
-        pop.transform().setLocalPosition(kPopLabelPosition);
-        if (engine::Text* text = labelText(&pop)) {
-            text->setText(popText);
-            setAlpha(*text, 1);
-            engine::Ref<engine::Text> textRef(text);
-            engine::tween::value(*this, pop, 1, 0, 0.15f, [textRef](float a) {
-                if (engine::Text* t = textRef.get()) setAlpha(*t, a);
-            });
-        }
-        engine::tween::localMoveAxis(*this, pop, engine::Axis::Y, kCollectionLabelPosition.y, 0.15f);
-        if (!engine::tween::isTweening(*label))
-            engine::tween::scale(*this, *label, label->transform().localScale() * 1.2f, 0.15f).loops(2);
+        pop.transform().setLocalPosition(label->transform().localPosition());
+        if (engine::Text* text = labelText(&pop)) text->setText(popText);
+        pop_ = engine::Ref<engine::SceneObject>(pop);
+        popAge_ = 0;
+        popAmount_ = amount;
+        risePop(0);
     }
+    if (label && !engine::tween::isTweening(*label) && pop_)
+        engine::tween::scale(*this, *label, label->transform().localScale() * 1.2f, 0.15f).loops(2);
     collectedTotalMoney += amount;
     if (engine::Text* text = labelText(label)) text->setText("$" + std::to_string(collectedTotalMoney));
     startTimerForCollection = true;
     timer = 1;
     if (manager) manager->ShowMoney();
+}
+
+void PlayerScript::risePop(float dt) {
+    engine::SceneObject* pop = pop_.get();
+    if (!pop) return;
+    popAge_ += dt;
+    if (popAge_ >= kPopLife) {
+        engine::destroy(*pop);
+        pop_.reset();
+        return;
+    }
+    const float t = popAge_ / kPopLife;
+    engine::Vector3 p = pop->transform().localPosition();
+    // Over the money label's plate, at its depth; over the total when there is no money label.
+    engine::Vector3 base = kCollectionLabelPosition;
+    const GameManager* gm = manager.get();
+    if (const engine::SceneObject* money = gm ? gm->moneyText.get() : nullptr)
+        base = sceneObject().transform().inverseTransformPoint(money->transform().position());
+    else if (const engine::SceneObject* total = CollectedTotalMoneyCanvas.get())
+        base = total->transform().localPosition();
+    p.y = base.y + kPopStart + kPopRise * t;
+    p.z = base.z;
+    pop->transform().setLocalPosition(p);
+    if (engine::Text* text = labelText(pop)) setAlpha(*text, 1 - t * t);
 }
 
 void PlayerScript::reflect(engine::Reflector<PlayerScript>& r) {

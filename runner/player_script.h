@@ -15,7 +15,9 @@
 //   RemovePant takes a pant out and re-arranges. "Wave" pulses the column front to back.
 // - ObstacleHit blasts pants[index..] off the column, knocks the root back 10 units for 1 s and,
 //   0.1 s later, takes the lost pants' share of totalCash (none while totalCash is below 0).
-// - MoneyPop shows a gain on the collection label (creating it, or a rising "+$N" pop label beside it).
+// - MoneyPop shows a gain on the collection label (creating it, or a "+$N" pop label that rises above
+//   the money label's plate, clear of both, and fades out in kPopLife seconds, then goes). A gain while a pop still shows
+//   merges into it: its figure becomes the sum and it rises again from its start, so pops never pile up.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,4 +67,12 @@ public:
     void MoneyPop(int32_t amount, const std::string& popText);
 
     static void reflect(engine::Reflector<PlayerScript>& r);
+
+    static constexpr float kPopLife = 0.45f;  // seconds a pop label rises and fades
+
+private:
+    void risePop(float dt);
+    engine::Ref<engine::SceneObject> pop_;  // the pop label showing, if any
+    float popAge_ = 0;
+    int32_t popAmount_ = 0;
 };
