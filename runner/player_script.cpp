@@ -90,7 +90,7 @@ void PlayerScript::onUpdate() {
         if (emptiedInRun) gm->LoseLevel();
     }
 
-    risePop(engine::Time::deltaTime());
+    risePops(engine::Time::deltaTime());
     if (!startTimerForCollection) return;
     engine::SceneObject* label = CollectedTotalMoneyCanvas.get();
     engine::Text* text = labelText(label);
@@ -255,12 +255,13 @@ void PlayerScript::MoneyPop(int32_t amount, const std::string& popText) {
             CollectedTotalMoneyCanvas = engine::Ref<engine::SceneObject>(made);
             label = &made;
         }
-    } else if (engine::SceneObject* showing = pop_.get()) {
-        // A pop still rising takes the new gain: one figure, risen again from its start.
-        popAmount_ += amount;
-        popAge_ = 0;
-        if (engine::Text* text = labelText(showing)) text->setText("+$" + std::to_string(popAmount_));
-        risePop(0);
+    } else if (engine::SceneObject* showing = !pops_.empty() && pops_.back().age < kPopMerge ? pops_.back().label.get() : nullptr) {
+        // A pop just born takes the new gain: one figure, risen again from its start.
+        Pop& newest = pops_.back();
+        newest.amount += amount;
+        newest.age = 0;
+        if (engine::Text* text = labelText(showing)) text->setText("+$" + std::to_string(newest.amount));
+        risePops(0);
     } else if (prefab) {
         engine::SceneObject& pop = engine::instantiate(*prefab, engine::Vector3{}, engine::Quaternion::identity());
         pop.transform().setParent(&root.transform(), true);
@@ -270,12 +271,10 @@ void PlayerScript::MoneyPop(int32_t amount, const std::string& popText) {
         }
         pop.transform().setLocalPosition(label->transform().localPosition());
         if (engine::Text* text = labelText(&pop)) text->setText(popText);
-        pop_ = engine::Ref<engine::SceneObject>(pop);
-        popAge_ = 0;
-        popAmount_ = amount;
-        risePop(0);
+        pops_.push_back({engine::Ref<engine::SceneObject>(pop), 0, amount});
+        risePops(0);
     }
-    if (label && !engine::tween::isTweening(*label) && pop_)
+    if (label && !engine::tween::isTweening(*label) && !pops_.empty())
         engine::tween::scale(*this, *label, label->transform().localScale() * 1.2f, 0.15f).loops(2);
     collectedTotalMoney += amount;
     if (engine::Text* text = labelText(label)) text->setText("$" + std::to_string(collectedTotalMoney));
@@ -284,17 +283,7 @@ void PlayerScript::MoneyPop(int32_t amount, const std::string& popText) {
     if (manager) manager->ShowMoney();
 }
 
-void PlayerScript::risePop(float dt) {
-    engine::SceneObject* pop = pop_.get();
-    if (!pop) return;
-    popAge_ += dt;
-    if (popAge_ >= kPopLife) {
-        engine::destroy(*pop);
-        pop_.reset();
-        return;
-    }
-    const float t = popAge_ / kPopLife;
-    engine::Vector3 p = pop->transform().localPosition();
+void PlayerScript::risePops(float dt) {
     // Over the money label's plate, at its depth; over the total when there is no money label.
     engine::Vector3 base = kCollectionLabelPosition;
     const GameManager* gm = manager.get();
@@ -302,10 +291,23 @@ void PlayerScript::risePop(float dt) {
         base = sceneObject().transform().inverseTransformPoint(money->transform().position());
     else if (const engine::SceneObject* total = CollectedTotalMoneyCanvas.get())
         base = total->transform().localPosition();
-    p.y = base.y + kPopStart + kPopRise * t;
-    p.z = base.z;
-    pop->transform().setLocalPosition(p);
-    if (engine::Text* text = labelText(pop)) setAlpha(*text, 1 - t * t);
+    for (Pop& pop : pops_) {
+        engine::SceneObject* label = pop.label.get();
+        if (!label) continue;
+        pop.age += dt;
+        if (pop.age >= kPopLife) {
+            engine::destroy(*label);
+            pop.label.reset();
+            continue;
+        }
+        const float t = pop.age / kPopLife;
+        engine::Vector3 p = label->transform().localPosition();
+        p.y = base.y + kPopStart + kPopRise * t;
+        p.z = base.z;
+        label->transform().setLocalPosition(p);
+        if (engine::Text* text = labelText(label)) setAlpha(*text, 1 - t * t);
+    }
+    std::erase_if(pops_, [](const Pop& p) { return !p.label; });
 }
 
 void PlayerScript::reflect(engine::Reflector<PlayerScript>& r) {

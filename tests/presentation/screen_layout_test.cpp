@@ -274,8 +274,9 @@ TEST_P(RunFramingTest, TheColumnItsLabelAndTheTrackAheadStayInThePictureWhileSte
     }
     EXPECT_GT(checked, 150) << "the column ran through the swipes";
 }
-// A streak of gains as the column runs at the left bound: the collection total and the "+$N" pop
-// above it, drawn every frame, never cover each other or the money label's plate, and stay on screen.
+// A streak of gains as the column runs at the left bound: the collection total and the "+$N" pops
+// above the money label, drawn every frame, never cover one another or the money label's plate, and
+// stay on screen.
 class MoneyPopLayoutTest : public ScreenLayoutTest {};
 
 TEST_P(MoneyPopLayoutTest, PopsRiseClearOfTheCollectionTotal) {
@@ -307,8 +308,8 @@ TEST_P(MoneyPopLayoutTest, PopsRiseClearOfTheCollectionTotal) {
     };
     int popsSeen = 0;
     for (int f = 0; f < 90; ++f) {
-        // Pants every tenth of a second for half a second, then a paint gate's pay after a pause.
-        if ((f < 50 && f % 6 == 0) || f == 70) player->MoneyPop(10, "+$10");
+        // Pants every tenth of a second and every fifth for most of a second, then one more after a pause.
+        if ((f < 30 && f % 6 == 0) || (f >= 30 && f < 60 && f % 12 == 0) || f == 75) player->MoneyPop(10, "+$10");
         frames(1);
         const engine::Camera* camera = engine::Camera::main();
         ASSERT_NE(camera, nullptr);
@@ -317,12 +318,16 @@ TEST_P(MoneyPopLayoutTest, PopsRiseClearOfTheCollectionTotal) {
         const Box totalBox = ink(total, *camera);
         Box plate;
         for (auto& corner : gm.moneyText->getComponent<engine::UiRect>()->worldCorners()) plate.add(camera->worldToScreenPoint(corner));
+        std::vector<Box> popBoxes;
         for (size_t i = 0; i < player->sceneObject().childCount(); ++i) {
             const engine::SceneObject* pop = player->sceneObject().child(i);
             if (pop == total || pop->name() != "CollectionLabel") continue;
             const Box popBox = ink(pop, *camera);
             if (popBox.empty()) continue;
             ++popsSeen;
+            for (const Box& other : popBoxes)
+                EXPECT_FALSE(overlap(popBox, other)) << "frame " << f << ": two pops " << popBox << " and " << other << " cover each other";
+            popBoxes.push_back(popBox);
             EXPECT_FALSE(overlap(popBox, totalBox)) << "frame " << f << ": the pop " << popBox << " covers the total " << totalBox;
             EXPECT_FALSE(overlap(popBox, plate)) << "frame " << f << ": the pop " << popBox << " covers the money label " << plate;
             EXPECT_TRUE(popBox.min.x >= c.insets.left && popBox.max.y <= c.size.y - c.insets.top) << "frame " << f << ": the pop " << popBox << " is off the screen";

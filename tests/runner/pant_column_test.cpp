@@ -154,7 +154,7 @@ TEST_F(PantColumnTest, GainsHalfASecondApartKeepOneLabelAndItsSum) {
     EXPECT_EQ(labelText().text(), "$20");
     EXPECT_EQ(component<engine::Text>("Player/LabelHolder/LabelParent/MoneyText").text(), "$20");
     // The pop label starts 0.45 above the money label's centre (clear of it and of the total under it)
-    // and rises 0.5 further as it fades out in 0.45 s; a gain while it rises merges into it and starts
+    // and rises 0.5 further as it fades out in 0.45 s; a gain within 0.25 s merges into it and starts
     // it again.
     engine::SceneObject* pop = object("Player").child(object("Player").childCount() - 1);
     ASSERT_NE(pop, first.get());
@@ -172,6 +172,13 @@ TEST_F(PantColumnTest, GainsHalfASecondApartKeepOneLabelAndItsSum) {
     EXPECT_FLOAT_EQ(pop->transform().localPosition().y, plateY + 0.45f);
     EXPECT_FLOAT_EQ(pop->child(0)->getComponent<engine::Text>()->color().a, 1);
     EXPECT_EQ(labelText().text(), "$34");
+    // A gain after the merge window starts a pop of its own, under the older one, which has risen.
+    frames(20);
+    gain(5);
+    engine::SceneObject* next = object("Player").child(object("Player").childCount() - 1);
+    EXPECT_NE(next, pop);
+    EXPECT_EQ(next->child(0)->getComponent<engine::Text>()->text(), "+$5");
+    EXPECT_GT(pop->transform().localPosition().y - next->transform().localPosition().y, 0.3f);
     frames(static_cast<int>(PlayerScript::kPopLife * 60) + 1);
     EXPECT_FALSE(popRef) << "a risen pop goes";
     frames(40);
