@@ -256,10 +256,9 @@ void PlayerScript::MoneyPop(int32_t amount, const std::string& popText) {
             label = &made;
         }
     } else if (engine::SceneObject* showing = !pops_.empty() && pops_.back().age < kPopMerge ? pops_.back().label.get() : nullptr) {
-        // A pop just born takes the new gain: one figure, risen again from its start.
+        // A pop just born takes the new gain: one figure, rising on as it was.
         Pop& newest = pops_.back();
         newest.amount += amount;
-        newest.age = 0;
         if (engine::Text* text = labelText(showing)) text->setText("+$" + std::to_string(newest.amount));
         risePops(0);
     } else if (prefab) {

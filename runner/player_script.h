@@ -17,8 +17,8 @@
 //   0.1 s later, takes the lost pants' share of totalCash (none while totalCash is below 0).
 // - MoneyPop shows a gain on the collection label (creating it, or a "+$N" pop label that rises above
 //   the money label's plate, clear of both, and fades out in kPopLife seconds, then goes). A gain
-//   within kPopMerge seconds of the newest pop merges into it (its figure becomes the sum and it rises
-//   again from its start); a later one starts a new pop under the older ones, which have risen clear.
+//   within kPopMerge seconds of the newest pop's birth merges into it (its figure becomes the sum; it
+//   rises on); a later one starts a new pop under the older ones, which have risen clear.
 #include <cstdint>
 #include <string>
 #include <vector>

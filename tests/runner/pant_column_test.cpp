@@ -154,8 +154,7 @@ TEST_F(PantColumnTest, GainsHalfASecondApartKeepOneLabelAndItsSum) {
     EXPECT_EQ(labelText().text(), "$20");
     EXPECT_EQ(component<engine::Text>("Player/LabelHolder/LabelParent/MoneyText").text(), "$20");
     // The pop label starts 0.45 above the money label's centre (clear of it and of the total under it)
-    // and rises 0.5 further as it fades out in 0.45 s; a gain within 0.25 s merges into it and starts
-    // it again.
+    // and rises 0.5 further as it fades out in 0.45 s; a gain within 0.25 s of its birth merges into it.
     engine::SceneObject* pop = object("Player").child(object("Player").childCount() - 1);
     ASSERT_NE(pop, first.get());
     engine::Ref<engine::SceneObject> popRef(pop);
@@ -169,16 +168,16 @@ TEST_F(PantColumnTest, GainsHalfASecondApartKeepOneLabelAndItsSum) {
     gain(14);
     EXPECT_EQ(object("Player").child(object("Player").childCount() - 1), pop) << "no second pop";
     EXPECT_EQ(pop->child(0)->getComponent<engine::Text>()->text(), "+$24");
-    EXPECT_FLOAT_EQ(pop->transform().localPosition().y, plateY + 0.45f);
-    EXPECT_FLOAT_EQ(pop->child(0)->getComponent<engine::Text>()->color().a, 1);
+    EXPECT_NEAR(pop->transform().localPosition().y, plateY + 0.45f + 0.5f * (9.0f / 60) / PlayerScript::kPopLife, 1e-4f)
+        << "it rises on";
     EXPECT_EQ(labelText().text(), "$34");
     // A gain after the merge window starts a pop of its own, under the older one, which has risen.
-    frames(20);
+    frames(7);
     gain(5);
     engine::SceneObject* next = object("Player").child(object("Player").childCount() - 1);
     EXPECT_NE(next, pop);
     EXPECT_EQ(next->child(0)->getComponent<engine::Text>()->text(), "+$5");
-    EXPECT_GT(pop->transform().localPosition().y - next->transform().localPosition().y, 0.3f);
+    EXPECT_GT(pop->transform().localPosition().y - next->transform().localPosition().y, 0.25f);
     frames(static_cast<int>(PlayerScript::kPopLife * 60) + 1);
     EXPECT_FALSE(popRef) << "a risen pop goes";
     frames(40);
