@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -207,7 +208,7 @@ TEST_F(TrackColumnTest, WaterPaysFiveOncePerDirtyPant) {
     EXPECT_EQ(moneyLabel(), "$-5");
     EXPECT_EQ(labelTexts, (std::vector<std::string>{"$5", "$10", "$15", "$20", "$25"}));
     EXPECT_EQ(pops.total, 4 * 5) << "the pops show each gain after the first";
-    EXPECT_EQ(shownPop(), nullptr) << "no pop label is left once they have risen";
+    EXPECT_TRUE(named("CollectionLabel").empty()) << "each pop is put away once it has risen, and so is the label";
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(pant(i).isThisDirty);
