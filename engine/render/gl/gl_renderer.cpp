@@ -83,6 +83,7 @@ in vec4 vEmission;
 in vec2 vLocal;
 in vec2 vUv;
 uniform sampler2D uTex;
+uniform int uTextured;  // 0: no texture bound but the white one, the sample is skipped
 uniform vec3 uLightDir;
 uniform vec3 uCameraPos;
 uniform vec3 uSky;
@@ -91,8 +92,8 @@ uniform vec4 uFog;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
-    // Untextured things sample a white texel.
-    vec4 t = texture(uTex, vUv);
+    // A software rasteriser pays for every sample: untextured batches skip it.
+    vec4 t = uTextured == 1 ? texture(uTex, vUv) : vec4(1.0);
     vec3 base = vColor.rgb * t.rgb;
     vec3 col = base;
     float alpha = vColor.a * t.a;
@@ -347,7 +348,7 @@ struct Frustum {
 struct GlRenderer::Impl {
     AssetDatabase* assets = nullptr;
     GLuint litProgram = 0, uiProgram = 0;
-    GLint uLitTex = -1;
+    GLint uLitTex = -1, uTextured = -1;
     GLint uViewProj = -1, uLightDir = -1, uCameraPos = -1, uSky = -1, uGround = -1, uFog = -1, uFogRange = -1;
     GLint uiViewProj = -1, uiTex = -1, uiAlphaOnlyLoc = -1;
     std::vector<Geometry> geometries;
@@ -783,6 +784,11 @@ struct GlRenderer::Impl {
 
     std::vector<size_t> order;
 
+    void bindLitTexture(GLuint texture) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glUniform1i(uTextured, texture != whiteTexture ? 1 : 0);
+    }
+
     void drawBatches() {
         size_t total = 0;
         for (auto& b : batches) total += b.instances.size();
@@ -807,7 +813,7 @@ struct GlRenderer::Impl {
             const Batch& b = batches[i];
             size_t n = b.instances.size();
             const Geometry& g = geometries[static_cast<size_t>(b.geometry)];
-            if (b.texture != bound) glBindTexture(GL_TEXTURE_2D, bound = b.texture);
+            if (b.texture != bound) bindLitTexture(bound = b.texture);
             bindInstances(g, first);
             glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
             ++stats->drawCalls;
@@ -834,7 +840,7 @@ struct GlRenderer::Impl {
                    transparent[j].texture == transparent[i].texture)
                 ++j;
             const Geometry& g = geometries[static_cast<size_t>(transparent[i].geometry)];
-            glBindTexture(GL_TEXTURE_2D, transparent[i].texture);
+            bindLitTexture(transparent[i].texture);
             bindInstances(g, i);
             glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
             ++stats->drawCalls;
@@ -1132,6 +1138,7 @@ GlRenderer::GlRenderer(AssetDatabase* assets) : impl_(std::make_unique<Impl>()) 
     d.uFog = glGetUniformLocation(d.litProgram, "uFog");
     d.uFogRange = glGetUniformLocation(d.litProgram, "uFogRange");
     d.uLitTex = glGetUniformLocation(d.litProgram, "uTex");
+    d.uTextured = glGetUniformLocation(d.litProgram, "uTextured");
     d.uiProgram = linkProgram("UI", kUiVertex, kUiFragment);
     d.uiViewProj = glGetUniformLocation(d.uiProgram, "uViewProj");
     d.uiTex = glGetUniformLocation(d.uiProgram, "uTex");
