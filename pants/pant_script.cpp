@@ -220,7 +220,9 @@ void PantScript::Fall() {
     engine::SceneObject& self = sceneObject();
     PlayerScript* ps = playerScript();
     GameManager* gm = ps ? ps->manager.get() : nullptr;
+    // A lost pant is felt as well as heard: a warning pulse (a stream of pickups never crowds it out).
     engine::playSound(engine::SoundEffect::Fall);
+    Reusable::Haptic::Warning();
     const bool wasLead = gm && gm->firstPant == &self;
     // A lead pant that falls hands the lead to the first pant behind it that is not falling too.
     engine::SceneObject* heir = nullptr;

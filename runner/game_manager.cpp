@@ -224,6 +224,7 @@ void GameManager::reflect(engine::Reflector<GameManager>& r) {
         .field("tutArrow", &GameManager::tutArrow)
         .field("finalMoneyAmountToMultiply", &GameManager::finalMoneyAmountToMultiply)
         .field("levels", &GameManager::levels)
+        .field("earnedText", &GameManager::earnedText)
         .operation("TouchDown", &GameManager::TouchDown)
         .operation("TouchUp", &GameManager::TouchUp)
         .sequence("MoneyRise", &GameManager::MoneyRise);

@@ -97,6 +97,9 @@ public:
     engine::Ref<engine::SceneObject> tutArrow;
     int32_t finalMoneyAmountToMultiply = 0;  // no behaviour reads it
     std::vector<engine::Ref<engine::SceneObject>> levels;
+    // The win panel's line of what the level earned, beside the banked total it leads to; written
+    // when the payout starts (none: not shown).
+    engine::Ref<engine::Text> earnedText;
 
     void onCreate() override;
     void onStart() override;

@@ -22,9 +22,11 @@
 #include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/material.h"
+#include "engine/platform/sound.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/runtime/game.h"
 #include "engine/timing/tween.h"
+#include "engine/ui/text.h"
 #include "engine/vcam/virtual_camera.h"
 #include "finale/money_flight.h"
 #include "finale/multiplier_script.h"
@@ -115,11 +117,17 @@ void GameManager::PayOut() {
             engine::tween::scale(*this, *marker, marker->transform().localScale() * 1.2f, 0.5f).loops(2);
         engine::settings().setInt(kHighScoreMultiplierIndexKey, k);
         engine::settings().save();
+        // A new best is a moment of its own: felt and heard, not only shown.
+        Reusable::Haptic::Success();
+        engine::playSound(engine::SoundEffect::NewBest);
     }
 
     engine::MeshRenderer* look = piece ? piece->getComponent<engine::MeshRenderer>() : nullptr;
     startSequence(changeColor(engine::Ref<engine::SceneObject>(look ? piece : nullptr),
                               look ? look->material() : nullptr, 0, false));
+    if (engine::Text* earned = earnedText.get())
+        earned->setText("This level earned $" + std::to_string(instantaitedMoneyCount) + ", banked $" +
+                        std::to_string(playerPrefMoney + instantaitedMoneyCount));
     const engine::SceneObject* top = firstMoneyBundle.get();
     startSequence(moneyMovement(top ? top->transform().position() : tempPos, instantaitedMoneyCount));
 }
