@@ -9,38 +9,49 @@
 
 namespace app {
 
-int64_t runFixedStep(engine::Application& app, const engine::InputTimeline& input, engine::InputTimeline* recorded,
-                     const engine::AnalyticsService& analytics, const FixedStepLimits& limits,
-                     const std::function<void()>& afterFrame) {
+FrameLoop::FrameLoop(engine::Application& app, const engine::InputTimeline& input, engine::InputTimeline* recorded,
+                     const engine::AnalyticsService& analytics, const RunLimits& limits)
+    : app_(app), input_(input), recorded_(recorded), analytics_(analytics), limits_(limits), first_(app.framesRun()),
+      failedLoads_(app.failedSceneLoads()) {}
+
+bool FrameLoop::over() {
     constexpr int64_t kUntilCompleteCap = 60 * 60 * 60;
     constexpr double kAfterCompletion = 5.0;
-    const int64_t first = app.framesRun();
-    std::optional<double> completedAt;
-    uint64_t eventsSeen = 0;
-    std::vector<engine::InputEvent> frameEvents;
-    const size_t failedLoads = app.failedSceneLoads();
-    while (true) {
-        if (app.failedSceneLoads() > failedLoads) break;
-        const int64_t f = app.framesRun();
-        if (limits.frames && f >= *limits.frames) break;
-        if (!limits.frames && f >= kUntilCompleteCap) break;
-        if (app.quitRequested()) break;
-        if (limits.untilComplete) {
-            const auto& events = analytics.events();
-            for (eventsSeen = std::max(eventsSeen, events.firstNumber()); !completedAt && eventsSeen < events.total(); ++eventsSeen)
-                if (events.number(eventsSeen).event == engine::AnalyticsEvent::Completed) completedAt = app.time();
-            if (completedAt && app.time() >= *completedAt + kAfterCompletion - 1e-6) break;
-        }
-        const auto& given = input.eventsAt(f);
-        frameEvents.assign(given.begin(), given.end());
-        if (limits.touches) limits.touches->addEvents(app, f, frameEvents);
-        if (recorded)
-            for (const auto& e : frameEvents) recorded->add(f, e);
-        app.input().beginFrame(frameEvents);
-        app.frame(limits.dt);
+    if (app_.failedSceneLoads() > failedLoads_) return true;
+    const int64_t f = app_.framesRun();
+    if (limits_.frames && f >= *limits_.frames) return true;
+    if (app_.quitRequested()) return true;
+    if (!limits_.untilComplete) return false;
+    if (!limits_.frames && f >= kUntilCompleteCap) return true;
+    const auto& events = analytics_.events();
+    for (eventsSeen_ = std::max(eventsSeen_, events.firstNumber()); !completedAt_ && eventsSeen_ < events.total(); ++eventsSeen_)
+        if (events.number(eventsSeen_).event == engine::AnalyticsEvent::Completed) completedAt_ = app_.time();
+    return completedAt_ && app_.time() >= *completedAt_ + kAfterCompletion - 1e-6;
+}
+
+void FrameLoop::frame(std::vector<engine::InputEvent>& events, float dt) {
+    const int64_t f = app_.framesRun();
+    for (const auto& e : input_.eventsAt(f)) events.push_back(e);
+    if (limits_.touches) limits_.touches->addEvents(app_, f, events);
+    if (recorded_)
+        for (const auto& e : events) recorded_->add(f, e);
+    app_.input().beginFrame(events);
+    app_.frame(dt);
+}
+
+int64_t FrameLoop::framesRun() const { return app_.framesRun() - first_; }
+
+int64_t runFixedStep(engine::Application& app, const engine::InputTimeline& input, engine::InputTimeline* recorded,
+                     const engine::AnalyticsService& analytics, const RunLimits& limits,
+                     const std::function<void()>& afterFrame) {
+    FrameLoop loop(app, input, recorded, analytics, limits);
+    std::vector<engine::InputEvent> events;
+    while (!loop.over()) {
+        events.clear();
+        loop.frame(events, limits.dt);
         if (afterFrame) afterFrame();
     }
-    return app.framesRun() - first;
+    return loop.framesRun();
 }
 
 }  // namespace app

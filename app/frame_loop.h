@@ -1,8 +1,8 @@
 #pragma once
-// The fixed-step frame loop of a run without a window: every frame takes exactly `dt` seconds of game
-// time, whatever the wall clock, so the same seed and input give the same run frame for frame. An
-// offscreen run (frames drawn into an image, not a window) uses this same loop and draws in
-// `afterFrame`, so it steps exactly as a headless run does, only as fast as it can draw.
+// The one frame loop of every run. Without a window every frame takes exactly `dt` seconds of game
+// time, whatever the wall clock, so the same seed and input give the same run frame for frame; an
+// offscreen run (frames drawn into an image, not a window) steps exactly as a headless run does and
+// draws after each frame. A window (screen.h) runs the same loop on the measured frame time.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -26,8 +26,8 @@ public:
     virtual void addEvents(engine::Application& app, int64_t frame, std::vector<engine::InputEvent>& events) = 0;
 };
 
-struct FixedStepLimits {
-    float dt = 1.0f / 60.0f;
+struct RunLimits {
+    float dt = 1.0f / 60.0f;        // the frame time of a run without a window
     std::optional<int64_t> frames;  // stop after this many frames
     // Stop 5 simulated seconds after the first level-completed event (at most an hour of frames when
     // `frames` is not set).
@@ -36,12 +36,39 @@ struct FixedStepLimits {
     InputSource* touches = nullptr;
 };
 
-// Runs frames until a limit is reached, the game asks to quit, or a scene load fails (a broken level
-// must not look like a run that went well). Each frame's events of `input` are fed
-// in and appended to `recorded` (when given). `analytics` is where completion is seen. Returns the
+// What headless, offscreen and window runs share: when the run is over, and how a frame's input is
+// gathered, recorded and fed in.
+class FrameLoop {
+public:
+    // Each frame's events of `input` (a replay) are fed in and appended to `recorded` (when given);
+    // `analytics` is where completion is seen.
+    FrameLoop(engine::Application& app, const engine::InputTimeline& input, engine::InputTimeline* recorded,
+              const engine::AnalyticsService& analytics, const RunLimits& limits);
+    // Whether the run ends before the next frame: a frame limit is reached, the game asked to quit, a
+    // scene failed to load (a broken level must not look like a run that went well), or the level was
+    // completed long enough ago (with until-complete).
+    bool over();
+    // Runs one frame of `dt` seconds on `events` (the host's own, a window's), to which the replay's
+    // and the touches' events of the frame are added.
+    void frame(std::vector<engine::InputEvent>& events, float dt);
+    int64_t framesRun() const;
+
+private:
+    engine::Application& app_;
+    const engine::InputTimeline& input_;
+    engine::InputTimeline* recorded_;
+    const engine::AnalyticsService& analytics_;
+    RunLimits limits_;
+    int64_t first_;
+    size_t failedLoads_;
+    std::optional<double> completedAt_;
+    uint64_t eventsSeen_ = 0;
+};
+
+// Runs frames of the fixed time until the loop is over, calling `afterFrame` after each. Returns the
 // number of frames run.
 int64_t runFixedStep(engine::Application& app, const engine::InputTimeline& input, engine::InputTimeline* recorded,
-                     const engine::AnalyticsService& analytics, const FixedStepLimits& limits,
+                     const engine::AnalyticsService& analytics, const RunLimits& limits,
                      const std::function<void()>& afterFrame = {});
 
 }  // namespace app

@@ -3,15 +3,21 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "app/level_results.h"
 #include "engine/anim/animator.h"
 #include "engine/core/compat.h"
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/analytics.h"
+#include "engine/platform/haptics.h"
+#include "engine/platform/sound.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/material_field.h"
+#include "engine/runtime/application.h"
 
 namespace app {
 namespace {
@@ -81,6 +87,52 @@ void shortenFloats(engine::Json& report) {
     if (ec != std::errc()) return;
     *end = '\0';
     report = std::strtod(digits, nullptr);
+}
+
+engine::Json runReport(const RunRecord& run) {
+    engine::Application& application = run.application;
+    engine::Json report;
+    report["frames"] = application.framesRun();
+    report["scene"] = application.activeSceneName();
+    report["buildIndex"] = application.activeBuildIndex();
+    report["settings"] = application.settings().savedJson();
+    engine::Json a = engine::Json::array();
+    for (auto& e : run.analytics.events())
+        a.push_back({{"frame", e.frame}, {"event", engine::analyticsEventName(e.event)}, {"level", e.level}});
+    report["analytics"] = a;
+    engine::Json h = engine::Json::array();
+    for (auto& p : run.haptics.pulses()) h.push_back({{"frame", p.frame}, {"kind", engine::hapticKindName(p.kind)}});
+    report["haptics"] = h;
+    engine::Json sounds = engine::Json::array();
+    for (auto& e : run.sound.started()) sounds.push_back({{"frame", e.frame}, {"name", engine::soundEffectName(e.effect)}});
+    report["sounds"] = sounds;
+    engine::Json log = engine::Json::array();
+    for (auto& e : engine::Log::entries())
+        log.push_back({{"frame", e.frame}, {"level", e.level == engine::LogLevel::Warning ? "warning" : "info"}, {"text", e.text}});
+    report["log"] = log;
+    report["dump"] = run.dump;
+    engine::Json loads = engine::Json::array();
+    for (auto& l : application.sceneLoads()) {
+        engine::Json entry = {{"frame", l.frame}, {"scene", l.scene}, {"buildIndex", l.buildIndex}, {"outcome", l.error ? "failed" : "loaded"}};
+        if (l.error) entry["error"] = *l.error;
+        loads.push_back(entry);
+    }
+    report["sceneLoads"] = loads;
+    report["levels"] = run.levels.toJson();
+    // A session of hours keeps the newest entries of each list only: how many came before them.
+    engine::Json dropped = engine::Json::object();
+    auto note = [&](const char* list, uint64_t n) {
+        if (n) dropped[list] = n;
+    };
+    note("analytics", run.analytics.events().dropped());
+    note("haptics", run.haptics.pulses().dropped());
+    note("sounds", run.sound.started().dropped());
+    note("log", engine::Log::entries().dropped());
+    note("sceneLoads", application.sceneLoads().dropped());
+    note("levels", run.levels.results().dropped());
+    if (!dropped.empty()) report["dropped"] = dropped;
+    shortenFloats(report);
+    return report;
 }
 
 }  // namespace app

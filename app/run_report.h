@@ -8,11 +8,29 @@
 #include "engine/core/reflection.h"
 
 namespace engine {
+class AnalyticsService;
+class Application;
 class Component;
+class Haptics;
+class Sound;
 class World;
 }  // namespace engine
 
 namespace app {
+
+class LevelResults;
+
+// What a run's report is made of, read after the application has quit.
+struct RunRecord {
+    engine::Application& application;
+    const engine::AnalyticsService& analytics;
+    const engine::Haptics& haptics;
+    const engine::Sound& sound;
+    const LevelResults& levels;
+    engine::Json dump;  // the --dump entries, taken as the game quit
+};
+// The report of --report, key by key as docs/run-report.md lists them, its numbers shortened.
+engine::Json runReport(const RunRecord& run);
 
 // The dump entry of one component.
 engine::Json dumpComponent(const engine::Component& c);

@@ -36,10 +36,9 @@ bool displayAvailable() {
 }
 
 WindowLoop::WindowLoop(engine::Application& app, engine::Display& display, const engine::InputTimeline& input,
-                       engine::InputTimeline* recorded, const engine::AnalyticsService& analytics, const FixedStepLimits& limits,
+                       engine::InputTimeline* recorded, const engine::AnalyticsService& analytics, const RunLimits& limits,
                        Inspector* inspector)
-    : app_(app), display_(display), input_(input), recorded_(recorded), analytics_(analytics), limits_(limits),
-      inspector_(inspector), t0_(Clock::now()), first_(app.framesRun()) {
+    : app_(app), display_(display), loop_(app, input, recorded, analytics, limits), inspector_(inspector), t0_(Clock::now()) {
     last_ = now();
     if (inspector_)
         display_.setRawEventHook([inspector](const void* e) { return inspector->handleEvent(e); });
@@ -50,17 +49,7 @@ WindowLoop::~WindowLoop() { display_.setRawEventHook({}); }
 double WindowLoop::now() const { return std::chrono::duration<double>(Clock::now() - t0_).count(); }
 
 bool WindowLoop::step() {
-    constexpr int64_t kUntilCompleteCap = 60 * 60 * 60;
-    const int64_t f = app_.framesRun();
-    if (limits_.frames && f >= *limits_.frames) return false;
-    if (!limits_.frames && limits_.untilComplete && f >= kUntilCompleteCap) return false;
-    if (app_.quitRequested()) return false;
-    if (limits_.untilComplete) {
-        const auto& done = analytics_.events();
-        for (eventsSeen_ = std::max(eventsSeen_, done.firstNumber()); !completedAt_ && eventsSeen_ < done.total(); ++eventsSeen_)
-            if (done.number(eventsSeen_).event == engine::AnalyticsEvent::Completed) completedAt_ = app_.time();
-        if (completedAt_ && app_.time() >= *completedAt_ + 5.0 - 1e-6) return false;
-    }
+    if (loop_.over()) return false;
     events_.clear();
     if (!display_.poll(events_)) return false;
     if (!display_.focused()) {
@@ -79,34 +68,18 @@ bool WindowLoop::step() {
             return false;
         });
     }
-    for (const auto& e : input_.eventsAt(f)) events_.push_back(e);
-    if (limits_.touches) limits_.touches->addEvents(app_, f, events_);
-    if (recorded_)
-        for (const auto& e : events_) recorded_->add(f, e);
     app_.input().setScreenSize(display_.drawableSize());
     app_.input().setSafeArea(safeArea_ ? *safeArea_ : display_.safeArea());
-    app_.input().beginFrame(events_);
     double t = now();
     float dt = static_cast<float>(std::clamp(t - last_, 0.0, 0.1));
     last_ = t;
-    app_.frame(dt);
+    loop_.frame(events_, dt);
     if (inspector_) inspector_->draw(dt);
     display_.present();
     // Where the host paces frames (a browser's animation frames), the loop never sleeps itself.
     double wait = display_.pacedByHost() ? 0 : limiter_.waitBefore(now(), app_.targetFrameRate());
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     return true;
-}
-
-int64_t WindowLoop::framesRun() const { return app_.framesRun() - first_; }
-
-int64_t runWindowLoop(engine::Application& app, engine::Display& display, const engine::InputTimeline& input,
-                      engine::InputTimeline* recorded, const engine::AnalyticsService& analytics, const FixedStepLimits& limits,
-                      Inspector* inspector) {
-    WindowLoop loop(app, display, input, recorded, analytics, limits, inspector);
-    while (loop.step()) {
-    }
-    return loop.framesRun();
 }
 
 std::function<void()> offscreenAfterFrame(engine::Application& app, engine::gl::RenderModule& render, std::vector<Capture> captures,

@@ -36,17 +36,20 @@ std::optional<Capture> parseCapture(const std::string& text);
 
 // The window's loop one pass at a time, for hosts that call it from their own loop (a browser's
 // animation frames): step() polls, runs a frame (none while paused), presents and paces; it returns
-// false once the loop is over.
+// false once the loop is over. It ends as every run does (FrameLoop::over), or when the window closes.
+// The frame time is the measured one clamped to 0.1 s; frames are paced to the application's target
+// frame rate; while the window has no focus the game is paused (no frames run). Events of `input` (a
+// replay) are fed by frame as in a fixed-step run, after the window's own.
 class WindowLoop {
 public:
     WindowLoop(engine::Application& app, engine::Display& display, const engine::InputTimeline& input,
-               engine::InputTimeline* recorded, const engine::AnalyticsService& analytics, const FixedStepLimits& limits,
+               engine::InputTimeline* recorded, const engine::AnalyticsService& analytics, const RunLimits& limits,
                Inspector* inspector);
     ~WindowLoop();
     WindowLoop(const WindowLoop&) = delete;
     WindowLoop& operator=(const WindowLoop&) = delete;
     bool step();
-    int64_t framesRun() const;
+    int64_t framesRun() const { return loop_.framesRun(); }
     // Lays the UI out for these insets instead of the ones the display reports (--safe-area).
     void overrideSafeArea(engine::ScreenInsets insets) { safeArea_ = insets; }
 
@@ -55,28 +58,14 @@ private:
     double now() const;
     engine::Application& app_;
     engine::Display& display_;
-    const engine::InputTimeline& input_;
-    engine::InputTimeline* recorded_;
-    const engine::AnalyticsService& analytics_;
-    FixedStepLimits limits_;
+    FrameLoop loop_;
     Inspector* inspector_;
     Clock::time_point t0_;
-    int64_t first_;
     double last_ = 0;
     engine::FrameLimiter limiter_;
-    std::optional<double> completedAt_;
-    uint64_t eventsSeen_ = 0;
     std::vector<engine::InputEvent> events_;
     std::optional<engine::ScreenInsets> safeArea_;
 };
-
-// Runs the window's loop until the window closes, a limit is reached or the game quits. The frame time
-// is the measured one clamped to 0.1 s; frames are paced to the application's target frame rate;
-// while the window has no focus the game is paused (no frames run). Events of `input` (a replay) are
-// fed by frame as in a fixed-step run, after the window's own. Returns the frames run.
-int64_t runWindowLoop(engine::Application& app, engine::Display& display, const engine::InputTimeline& input,
-                      engine::InputTimeline* recorded, const engine::AnalyticsService& analytics, const FixedStepLimits& limits,
-                      Inspector* inspector);
 
 // What an offscreen run saw of its frames: how fast they were drawn and with how many draw calls.
 struct OffscreenStats {
