@@ -75,6 +75,7 @@ void GameManager::onStart() {
     playerPrefMoney = engine::settings().getInt(kTotalCashKey, 0);
     if (playerPrefMoney != 0) playerPrefMoney += kReturnBonus;
     if (totalMoney) totalMoney->setText(std::to_string(playerPrefMoney));
+    bankAtStart_ = playerPrefMoney;
 
     // 7. The best multiplier step of earlier levels.
     highScoreMultiplierIndex = engine::settings().getInt(kHighScoreMultiplierIndexKey, 0);
@@ -168,7 +169,7 @@ void GameManager::onUpdate() {
     // 2. Forward motion.
     if (isForward && PlayerParent) {
         engine::Vector3 p = PlayerParent->transform().position();
-        p.z += forwardSpeed * dt;
+        p.z += forwardSpeed * (isPassedFinishLine ? finaleSpeedFactor : 1.0f) * dt;
         PlayerParent->transform().setPosition(p);
     }
 
@@ -225,6 +226,8 @@ void GameManager::reflect(engine::Reflector<GameManager>& r) {
         .field("finalMoneyAmountToMultiply", &GameManager::finalMoneyAmountToMultiply)
         .field("levels", &GameManager::levels)
         .field("earnedText", &GameManager::earnedText)
+        .field("moneyPerBundle", &GameManager::moneyPerBundle)
+        .field("finaleSpeedFactor", &GameManager::finaleSpeedFactor)
         .operation("TouchDown", &GameManager::TouchDown)
         .operation("TouchUp", &GameManager::TouchUp)
         .sequence("MoneyRise", &GameManager::MoneyRise);

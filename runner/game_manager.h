@@ -100,6 +100,12 @@ public:
     // The win panel's line of what the level earned, beside the banked total it leads to; written
     // when the payout starts (none: not shown).
     engine::Ref<engine::Text> earnedText;
+    // Money in one bundle of the tower (each 0.3 above the last): the level's choice of how fast the
+    // tower rises for its money; its steps are placed to match.
+    int32_t moneyPerBundle = 3;
+    // Past the finish line the column rides on at forwardSpeed times this (1: as on the track): a long
+    // column's last pant reaches the platform without a long wait.
+    float finaleSpeedFactor = 1;
 
     void onCreate() override;
     void onStart() override;
@@ -137,4 +143,6 @@ private:
     engine::Vector3 pointerWorld() const;
     void placeMoneyLabels();
     bool columnRuns() const;
+
+    int32_t bankAtStart_ = 0;  // the banked total when the level began (the earned line counts from it)
 };

@@ -1,6 +1,6 @@
 // The finale's payout: the money rise, the flash of the reached multiplier step and the money flight.
 //
-// MoneyRise stacks one bundle per run (3 money each) on the top bundle until totalCash is spent, with
+// MoneyRise stacks one bundle per run (moneyPerBundle each, 3 unless the level says otherwise) on the top bundle until totalCash is spent, with
 // the finale camera on the newest; 0.5 s after the last, the payout step reads the step the tower's
 // top entered last (PlayerScript::lastMult): a better one than the stored best becomes the stored best
 // ("HighScoreMultiplierIndex") and shows its marker; the step's first piece flashes white seven times
@@ -40,7 +40,6 @@ namespace {
 constexpr float kBundleSeconds = 0.015f;
 constexpr float kBundleRise = 0.3f;
 constexpr float kBundleTurnDegrees = 5;
-constexpr int32_t kMoneyPerBundle = 3;
 constexpr float kPayoutDelaySeconds = 0.5f;
 constexpr float kSwitchSeconds = 0.25f;
 constexpr int32_t kLastSwitch = 7;
@@ -72,7 +71,8 @@ engine::Sequence GameManager::MoneyRise() {
     engine::SceneObject* top = firstMoneyBundle.get();
     if (!top) {
         engine::Log::warning("GameManager: firstMoneyBundle is not assigned; the money is paid without a tower");
-        instantaitedMoneyCount += std::max(0, (totalCash + kMoneyPerBundle - 1) / kMoneyPerBundle) * kMoneyPerBundle;
+        const int32_t per = std::max(1, moneyPerBundle);
+        instantaitedMoneyCount += std::max(0, (totalCash + per - 1) / per) * per;
         totalCash = std::min(totalCash, 0);
         invoke([this] { PayOut(); }, kPayoutDelaySeconds);
         co_return;
@@ -91,9 +91,10 @@ engine::Sequence GameManager::MoneyRise() {
         follow->FollowObject = firstMoneyBundle;
 
     if (totalCash > 0) {
-        instantaitedMoneyCount += kMoneyPerBundle;
+        const int32_t per = std::max(1, moneyPerBundle);
+        instantaitedMoneyCount += per;
         startSequence("MoneyRise");
-        totalCash -= kMoneyPerBundle;
+        totalCash -= per;
     } else {
         invoke([this] { PayOut(); }, kPayoutDelaySeconds);
     }
@@ -125,9 +126,11 @@ void GameManager::PayOut() {
     engine::MeshRenderer* look = piece ? piece->getComponent<engine::MeshRenderer>() : nullptr;
     startSequence(changeColor(engine::Ref<engine::SceneObject>(look ? piece : nullptr),
                               look ? look->material() : nullptr, 0, false));
-    if (engine::Text* earned = earnedText.get())
-        earned->setText("This level earned $" + std::to_string(instantaitedMoneyCount) + ", banked $" +
-                        std::to_string(playerPrefMoney + instantaitedMoneyCount));
+    // What the level earned: the humans' pay (already banked) and this payout, beside the total it makes.
+    if (engine::Text* earned = earnedText.get()) {
+        const int32_t banked = playerPrefMoney + instantaitedMoneyCount;
+        earned->setText("This level earned $" + std::to_string(banked - bankAtStart_) + ", banked $" + std::to_string(banked));
+    }
     const engine::SceneObject* top = firstMoneyBundle.get();
     startSequence(moneyMovement(top ? top->transform().position() : tempPos, instantaitedMoneyCount));
 }
