@@ -4,6 +4,8 @@
 
 #include "engine/anim/animator.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/haptics.h"
+#include "engine/platform/sound.h"
 #include "engine/ui/text.h"
 #include "pants/pant_script.h"
 #include "engine/vcam/virtual_camera.h"
@@ -111,6 +113,13 @@ TEST_F(PantFollowingTest, PantOverAFallSurfaceFallsOnceOnlyWhenCPI) {
         EXPECT_FALSE(component<engine::Rigidbody>("Pant2").isKinematic());
         EXPECT_EQ(component<engine::Text>("Player/LabelHolder/LabelParent/MoneyText").text(), "$40");
         EXPECT_LT(worldPos("Pant2").y, -0.2f) << "it drops";
+        // A fall is felt as well as heard, once.
+        ASSERT_NE(engine::Haptics::current(), nullptr);
+        int warnings = 0, sounds = 0;
+        for (auto& p : engine::Haptics::current()->pulses()) warnings += p.kind == engine::HapticKind::Warning;
+        for (auto& p : engine::Sound::current()->started()) sounds += p.effect == engine::SoundEffect::Fall;
+        EXPECT_EQ(warnings, 1);
+        EXPECT_EQ(sounds, 1);
     }
 }
 
