@@ -18,7 +18,6 @@
 #include "app/balance.h"
 #include "app/frame_loop.h"
 #include "app/run_report.h"
-#include "app/run_summary.h"
 #include "app/inspector.h"
 #include "app/level_results.h"
 #include "app/screen.h"
@@ -170,7 +169,6 @@ struct Session {
     std::vector<std::string> captureErrors;
     std::filesystem::path assetsDir;
     std::optional<AutoPlayer> autoplayer;  // made once the seed is known
-    RunSummary summary;
     LevelResults levelResults;
     int soakReported = 0;  // levels won when the soak last looked
 
@@ -182,6 +180,7 @@ struct Session {
 std::optional<int> readCommandLine(Session& s, const std::vector<std::string>& args) {
     Options& o = s.o;
     if (auto err = parseOptions(args, o)) return fail(*err);
+    engine::Log::setVerbose(o.verbose);
     if (o.help) {
         std::fputs(usageText().c_str(), stdout);
         return 0;
@@ -279,7 +278,7 @@ void installModules(Session& s) {
     if (engine::AudioOutput* a = s.audio.get())
         services.sound.setBackend({[a](engine::SoundEffect e) { a->play(e); }, [a](bool m) { a->setMuted(m); }});
     if (s.display) {
-        s.render = &application.addModule(std::make_unique<engine::gl::RenderModule>(application, *s.display, o.msaa));
+        s.render = &application.addModule(std::make_unique<engine::gl::RenderModule>(application.assets(), *s.display, o.msaa));
         if (s.window) services.haptics.setBackend([d = s.display.get()](engine::HapticKind k) { d->rumble(k); });
     }
     engine::Input& input = application.input();
@@ -367,7 +366,6 @@ void runWithoutWindow(Session& s) {
         auto draw = offscreenAfterFrame(application, *s.render, s.o.captures, s.captureErrors, stats);
         runFixedStep(application, s.timeline, recorded, *s.analytics, limits, [&] {
             draw();
-            s.summary.afterFrame(application, *s.analytics);
             s.levelResults.observe(application, *s.analytics);
             soakAfterFrame(s);
         });
@@ -375,12 +373,10 @@ void runWithoutWindow(Session& s) {
         std::fprintf(stderr, "indigo-run: %s\n", describe(stats, static_cast<int>(px.x), static_cast<int>(px.y)).c_str());
     } else {
         runFixedStep(application, s.timeline, recorded, *s.analytics, limits, [&] {
-            s.summary.afterFrame(application, *s.analytics);
             s.levelResults.observe(application, *s.analytics);
             soakAfterFrame(s);
         });
     }
-    if (s.o.summary) std::printf("%s\n", s.summary.line().c_str());
 }
 
 // After the last frame, as closing the window would end it: the application quits, then the record
@@ -390,7 +386,6 @@ int finish(Session& s) {
     s.inspector.reset();
     const Options& o = s.o;
     engine::Application& application = *s.application;
-    for (auto& e : s.captureErrors) std::fprintf(stderr, "indigo-run: %s\n", e.c_str());
     std::optional<std::string> failedLoad;
     for (auto& l : application.sceneLoads())
         if (l.error) failedLoad = l.error;
@@ -398,21 +393,32 @@ int finish(Session& s) {
     application.quit([&] {
         for (auto& t : o.dumps) dump[t] = dumpType(application.world(), t);
     });
+    s.levelResults.afterQuit(application.settings());
+    if (o.summary && !s.window) std::printf("%s\n", s.levelResults.summaryLine().c_str());
 
     if (o.record && !writeJson(*o.record, s.recorded.toJson())) return fail("cannot write " + o.record->string());
     if (o.report) {
         engine::Json report = runReport({application, *s.analytics, *s.haptics, *s.sound, s.levelResults, std::move(dump)});
         if (!writeJson(*o.report, report)) return fail("cannot write " + o.report->string());
     }
+    // What the run did not do that it was asked to: each is an error, and the run fails.
+    std::vector<std::string> errors = s.captureErrors;
+    for (const Capture& c : o.captures)
+        if (c.frame > application.framesRun())
+            errors.push_back("--capture " + std::to_string(c.frame) + ":" + c.file.string() + " was not written: the run ended after " +
+                             std::to_string(application.framesRun()) + " frames");
+    if (!application.settings().lastSaveError().empty())
+        errors.push_back("the progress was not saved: " + application.settings().lastSaveError());
+    if (failedLoad) errors.push_back("a scene failed to load: " + *failedLoad);
     // One line that says how the run went, whatever else scrolled by.
-    const size_t errors = application.failedSceneLoads();
-    std::fprintf(stderr, "indigo-run: scene \"%s\", %lld frames, %zu warnings, %zu errors\n", application.activeSceneName().c_str(),
-                 static_cast<long long>(application.framesRun()), warningCount(), errors);
-    if (failedLoad) {
-        std::fprintf(stderr, "indigo-run: a scene failed to load: %s\n", failedLoad->c_str());
-        return 1;
-    }
-    return 0;
+    const uint64_t placeholders = engine::Log::placeholderTotal();
+    const std::string hidden = placeholders && !engine::Log::verbose()
+                                   ? " (" + std::to_string(placeholders) + " of them placeholders' fixed reminders, shown with --verbose)"
+                                   : "";
+    for (const std::string& e : errors) std::fprintf(stderr, "indigo-run: %s\n", e.c_str());
+    std::fprintf(stderr, "indigo-run: scene \"%s\", %lld frames, %zu warnings%s, %zu errors\n", application.activeSceneName().c_str(),
+                 static_cast<long long>(application.framesRun()), warningCount(), hidden.c_str(), errors.size());
+    return errors.empty() ? 0 : 1;
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ std::optional<Worker> spawnRun(const BalanceOptions& o, const std::filesystem::p
     std::vector<std::string> args = {"indigo-run", "--headless", "--autoplay", "--until-complete", "--frames",
                                      std::to_string(kMaxFrames), "--seed", std::to_string(seed), "--data-dir",
                                      (w.dir / "data").string(), "--report", (w.dir / "report.json").string(),
-                                     "--assets", o.assetsDir.string()};
+                                     "--assets", o.assetsDir.string(), "--verbose"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -147,11 +147,11 @@ struct Inspector::Impl {
         auto recent = static_cast<int64_t>(kRecentSeconds * fps);
         int64_t since = app.frameIndex() - recent;
         if (ImGui::CollapsingHeader("Haptic pulses (last seconds)", ImGuiTreeNodeFlags_DefaultOpen))
-            if (auto* h = engine::Haptics::current())
+            if (auto* h = engine::haptics())
                 for (const auto& p : h->pulses())
                     if (p.frame >= since) ImGui::Text("frame %lld  %s", static_cast<long long>(p.frame), std::string(engine::hapticKindName(p.kind)).c_str());
         if (ImGui::CollapsingHeader("Analytics events (last seconds)", ImGuiTreeNodeFlags_DefaultOpen))
-            if (auto* a = engine::AnalyticsService::current())
+            if (auto* a = engine::analytics())
                 for (const auto& e : a->events())
                     if (e.frame >= since)
                         ImGui::Text("frame %lld  %s level %d", static_cast<long long>(e.frame),
@@ -194,19 +194,27 @@ void Inspector::draw(float dt) {
     const engine::Application::SceneLoadRecord* failed = nullptr;
     for (const auto& l : impl_->app.sceneLoads())
         if (l.error) failed = &l;
-    if (!visible_ && !failed) return;
+    // So is a save of the progress that failed: the money on screen is not kept.
+    const std::string& saveError = impl_->app.settings().lastSaveError();
+    if (!visible_ && !failed && saveError.empty()) return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    if (failed) {
+    if (failed || !saveError.empty()) {
         const ImVec2 screen = ImGui::GetIO().DisplaySize;
         ImGui::SetNextWindowPos(ImVec2(8, screen.y - 8), ImGuiCond_Always, ImVec2(0, 1));
         ImGui::SetNextWindowSize(ImVec2(screen.x - 16, 0), ImGuiCond_Always);
-        ImGui::Begin("Scene load failed", nullptr,
+        ImGui::Begin(failed ? "Scene load failed" : "Progress not saved", nullptr,
                      ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
-        ImGui::TextColored(ImVec4(1, 0.35f, 0.3f, 1), "Scene \"%s\" failed to load at frame %lld:", failed->scene.c_str(),
-                           static_cast<long long>(failed->frame));
-        ImGui::TextWrapped("%s", failed->error->c_str());
+        if (failed) {
+            ImGui::TextColored(ImVec4(1, 0.35f, 0.3f, 1), "Scene \"%s\" failed to load at frame %lld:", failed->scene.c_str(),
+                               static_cast<long long>(failed->frame));
+            ImGui::TextWrapped("%s", failed->error->c_str());
+        }
+        if (!saveError.empty()) {
+            ImGui::TextColored(ImVec4(1, 0.35f, 0.3f, 1), "The progress was not saved:");
+            ImGui::TextWrapped("%s", saveError.c_str());
+        }
         ImGui::End();
     }
     if (!visible_) {

@@ -4,14 +4,18 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/io/settings_store.h"
 #include "engine/platform/analytics.h"
 #include "engine/runtime/application.h"
 #include "finale/dropped_human_script.h"
-#include "finale/place_holder_script.h"
 #include "runner/game_manager.h"
 #include "runner/player_script.h"
 
 namespace app {
+
+void LevelResults::updateBanked(LevelResult& r, const engine::SettingsStore& settings) const {
+    r.banked = GameManager::StoredTotalAsRead(settings.savedInt(GameManager::kTotalCashKey, 0)) - cashAtStart_;
+}
 
 void LevelResults::observe(engine::Application& app, const engine::AnalyticsService& analytics) {
     // A new scene ends the level of the previous one.
@@ -28,7 +32,8 @@ void LevelResults::observe(engine::Application& app, const engine::AnalyticsServ
             r.startFrame = e.frame;
             results_.push_back(r);
             inLevel_ = true;
-            cashAtStart_ = app.settings().getInt(GameManager::kTotalCashKey, 0);
+            // The total as the level's set-up reads it: saved before the level could change it.
+            cashAtStart_ = GameManager::StoredTotalAsRead(app.settings().savedInt(GameManager::kTotalCashKey, 0));
         } else if (inLevel_ && !results_.empty()) {
             std::string& outcome = results_.back().outcome;
             if (e.event == engine::AnalyticsEvent::Completed && outcome != "completed") ++completed_;
@@ -38,24 +43,34 @@ void LevelResults::observe(engine::Application& app, const engine::AnalyticsServ
     }
     if (!inLevel_ || results_.empty()) return;
     LevelResult& r = results_.back();
+    if (results_.total() == 1) first_ = r;
     engine::SceneObject* tagged = app.world().findWithTag("GameManager");
     GameManager* gm = tagged ? tagged->getComponent<GameManager>() : nullptr;
     if (!gm) return;
+    updateBanked(r, app.settings());
     if (gm->isPassedFinishLine && !r.moneyAtFinish) r.moneyAtFinish = gm->totalCash;
     // The finale goes on after the win (money still lands): the counts follow it until the scene ends.
-    if (!r.moneyAtFinish) return;
-    r.humansMet = 0;
-    r.pantsHung = 0;
-    for (const engine::Component* c : app.world().components()) {
-        if (!c->sceneObject().isLive()) continue;
-        if (auto* h = dynamic_cast<const DroppedHumanScript*>(c)) r.humansMet += h->isEnteredPants;
-        else if (auto* p = dynamic_cast<const PlaceHolderScript*>(c)) r.pantsHung += p->isPicked;
+    if (r.moneyAtFinish) {
+        r.humansMet = 0;
+        for (const engine::Component* c : app.world().components())
+            if (auto* h = dynamic_cast<const DroppedHumanScript*>(c); h && c->sceneObject().isLive()) r.humansMet += h->isEnteredPants;
+        // The pants that hung, however many the platform has places for.
+        const PlayerScript* column = gm->playerScript();
+        r.pantsHung = column ? column->index : 0;
+        const engine::SceneObject* last = PlayerScript::lastMult.get();
+        const auto found = std::find_if(gm->multipliers.begin(), gm->multipliers.end(),
+                                        [&](const engine::Ref<engine::SceneObject>& m) { return last && m.get() == last; });
+        r.multiplierStep = found == gm->multipliers.end() ? -1 : static_cast<int32_t>(found - gm->multipliers.begin());
+        const std::string name = r.multiplierStep < 0 ? std::string() : last->name();
+        r.multiplierLabel = name.rfind("Step ", 0) == 0 ? name.substr(5) : name;
     }
-    const engine::SceneObject* last = PlayerScript::lastMult.get();
-    const auto found = std::find_if(gm->multipliers.begin(), gm->multipliers.end(),
-                                    [&](const engine::Ref<engine::SceneObject>& m) { return last && m.get() == last; });
-    r.multiplierStep = found == gm->multipliers.end() ? -1 : static_cast<int32_t>(found - gm->multipliers.begin());
-    r.banked = app.settings().getInt(GameManager::kTotalCashKey, 0) - cashAtStart_;
+    if (results_.total() == 1) first_ = r;
+}
+
+void LevelResults::afterQuit(const engine::SettingsStore& settings) {
+    if (!inLevel_ || results_.empty()) return;
+    updateBanked(results_.back(), settings);
+    if (results_.total() == 1) first_ = results_.back();
 }
 
 engine::Json LevelResults::toJson() const {
@@ -70,6 +85,20 @@ engine::Json LevelResults::toJson() const {
                         {"multiplierStep", r.multiplierStep},
                         {"banked", r.banked}});
     return list;
+}
+
+std::string LevelResults::summaryLine() const {
+    if (!first_) return "No level was played";
+    const LevelResult& r = *first_;
+    std::string out = "Level " + std::to_string(r.level);
+    if (r.outcome == "completed")
+        out += " completed: $" + std::to_string(r.moneyAtFinish.value_or(0)) + " at the finish line, multiplier " +
+               (r.multiplierLabel.empty() ? std::string("none") : r.multiplierLabel) + " reached";
+    else if (r.outcome == "failed")
+        out += " lost: the column ran out of pants";
+    else
+        out += " not finished";
+    return out + ", $" + std::to_string(r.banked) + " banked";
 }
 
 }  // namespace app

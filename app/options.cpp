@@ -90,6 +90,7 @@ const Rule kRules[] = {
 const char* const kIntro = "usage: indigo-run [options]\n\nPlays Indigo Run from the first scene of the scene list.\n\n";
 const char* const kAfterRun =
     "\nA scene that fails to load during a run ends it: the error is printed and the exit status is 1.\n"
+    "A run whose last save of the progress failed, or that left a --capture unwritten, exits with 1 too.\n"
     "The last line of every run says the scene, the frames run and the warnings and errors counted.\n\n";
 
 }  // namespace
@@ -112,13 +113,16 @@ const std::vector<OptionSpec>& optionTable() {
          "instead of the ones the platform reports (none on a desktop)",
          Run, [](Options& o, const std::string& v) { return static_cast<bool>(o.safeArea = parseInsets(v)); },
          "--safe-area expects TOP,RIGHT,BOTTOM,LEFT in pixels (0 or more each)"},
-        {"--capture", "FRAME:FILE", nullptr, "offscreen: write the picture after FRAME frames as a PNG (repeatable)", Run,
+        {"--capture", "FRAME:FILE", nullptr,
+         "offscreen: write the picture after FRAME frames (1 or more) as a PNG (repeatable);\n"
+         "a run that ends before FRAME fails",
+         Run,
          [](Options& o, const std::string& v) {
              std::optional<Capture> c = parseCapture(v);
              if (c) o.captures.push_back(*c);
              return c.has_value();
          },
-         "--capture expects FRAME:FILE"},
+         "--capture expects FRAME:FILE, FRAME 1 or more (the picture after that many frames)"},
         {"--msaa", "N", "0: none", "offscreen: N samples per pixel for smooth edges (default {default})", Run, integer(&Options::msaa, 0, 16),
          "--msaa expects samples per pixel, 0 to 16"},
         {"--dt", "SECONDS", "1/60", "frame time of a headless or offscreen run (default {default})", Run, setDt,
@@ -151,6 +155,11 @@ const std::vector<OptionSpec>& optionTable() {
          "without a window: print one line at the end, the level played, how it\n"
          "ended, its money at the finish line, the multiplier reached, the banked total",
          Run, sets(&Options::summary), nullptr},
+        {"--verbose", nullptr, nullptr,
+         "show every log line on the console: the game's informational lines and the\n"
+         "placeholders' fixed reminders too (by default only warnings and errors, and the\n"
+         "summary; the report and the inspector have every line either way)",
+         Run, sets(&Options::verbose), nullptr},
         {"--input", "FILE", "no input", "replay a JSON input timeline (default: {default})", Run, text(&Options::input),
          "--input expects a file"},
         {"--record", "FILE", "none", "write the input of the run as a JSON input timeline (default: {default})", Run,

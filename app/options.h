@@ -27,6 +27,7 @@ struct Options {
     bool untilComplete = false;
     bool autoplay = false;
     bool summary = false;
+    bool verbose = false;
     std::optional<uint64_t> seed;
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::string> scene;

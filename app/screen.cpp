@@ -23,7 +23,8 @@ std::optional<Capture> parseCapture(const std::string& text) {
     if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return std::nullopt;
     Capture c;
     auto [p, ec] = std::from_chars(text.data(), text.data() + colon, c.frame);
-    if (ec != std::errc() || p != text.data() + colon || c.frame < 0) return std::nullopt;
+    // Frame 0 is before any frame has run: there is no picture to take.
+    if (ec != std::errc() || p != text.data() + colon || c.frame < 1) return std::nullopt;
     c.file = text.substr(colon + 1);
     return c;
 }

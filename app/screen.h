@@ -31,7 +31,7 @@ struct Capture {
     int64_t frame = 0;
     std::filesystem::path file;
 };
-// "FRAME:FILE"; nothing when malformed.
+// "FRAME:FILE", FRAME 1 or more; nothing when malformed.
 std::optional<Capture> parseCapture(const std::string& text);
 
 // The window's loop one pass at a time, for hosts that call it from their own loop (a browser's

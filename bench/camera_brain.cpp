@@ -22,7 +22,7 @@ void BM_CameraBrainFrame(benchmark::State& state) {
     config.assetsDir = std::filesystem::temp_directory_path() / "indigo-bench-none";
     config.dataDir = std::filesystem::temp_directory_path() / "indigo-bench-data";
     engine::Application app(config);
-    auto& brains = app.addModule(std::make_unique<engine::CameraBrainModule>(app));
+    auto& brains = app.addModule(std::make_unique<engine::CameraBrainModule>());
     auto& world = app.world();
     for (int i = 0; i < others; ++i) world.createObject("Static").addComponent<engine::BoxCollider>();
     auto& main = world.createObject("Main");

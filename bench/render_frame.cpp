@@ -83,8 +83,8 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     {
         engine::Application app(config);
         app.input().setScreenSize({1080, 1920});
-        app.addModule(std::make_unique<engine::CameraBrainModule>(app));
-        auto& render = app.addModule(std::make_unique<engine::gl::RenderModule>(app, *display));
+        app.addModule(std::make_unique<engine::CameraBrainModule>());
+        auto& render = app.addModule(std::make_unique<engine::gl::RenderModule>(app.assets(), *display));
         if (auto err = app.loadSceneFileNow(dir / "level.json")) {
             state.SkipWithError(err->c_str());
             return;

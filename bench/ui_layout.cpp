@@ -39,8 +39,8 @@ void BM_UiLayout(benchmark::State& state) {
             }
         }
     }
-    engine::layoutUi();
-    for (auto _ : state) engine::layoutUi();
+    engine::layoutUi(world);
+    for (auto _ : state) engine::layoutUi(world);
     state.counters["elements"] = elements;
 }
 

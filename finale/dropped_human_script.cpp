@@ -124,7 +124,7 @@ void DroppedHumanScript::wearPant(engine::Ref<engine::SceneObject> pantRef) {
     game->PulseMoneyText(1.25f);
     // Runs up to its first wait now, so the run money is already lowered when the label is written.
     startSequence(moneyMovement(pant->transform().position() + kMoneyRise));
-    game->playerPrefMoney += kPrefMoneyPerPant;
+    game->AddBanked(kPrefMoneyPerPant);
     game->ShowMoney();
     pant->setActive(false);
 
@@ -142,7 +142,7 @@ void DroppedHumanScript::wearPant(engine::Ref<engine::SceneObject> pantRef) {
 }
 
 engine::Sequence DroppedHumanScript::moneyMovement(engine::Vector3 P) {
-    if (GameManager* game = manager.get()) game->totalCash -= moneyRoll();
+    if (GameManager* game = manager.get()) game->AddCash(-moneyRoll());
     for (int32_t counter = 0; counter < moneyRoll(); ++counter) {
         GameManager* game = manager.get();
         if (!game) co_return;

@@ -14,7 +14,7 @@
 
 namespace {
 
-void landMoney(GameManager& manager, bool pulse, const std::function<void()>& onLanded) {
+void landMoney(GameManager& manager, bool pulse) {
     if (pulse) Reusable::Haptic::Light();
     engine::playSound(engine::SoundEffect::MoneyLanding);
     if (engine::Text* label = manager.totalMoney.get()) {
@@ -22,20 +22,19 @@ void landMoney(GameManager& manager, bool pulse, const std::function<void()>& on
         if (!engine::tween::isTweening(labelObject))
             engine::tween::scale(manager, labelObject, {1.2f, 1.2f, 1.2f}, 0.1f).loops(2);
     }
-    ++manager.playerPrefMoney;
+    manager.LandBanked(1);
     if (engine::Text* label = manager.totalMoney.get()) label->setText(std::to_string(manager.playerPrefMoney));
-    if (onLanded) onLanded();
 }
 
 }  // namespace
 
-void flyMoneySprite(engine::Component& owner, GameManager& manager, engine::Vector3 from, bool pulse,
-                    std::function<void()> onLanded) {
+void flyMoneySprite(engine::Component& owner, GameManager& manager, engine::Vector3 from, bool pulse) {
+    manager.PromiseBanked(1);
     engine::SceneObject* prefab = manager.moneySpritePrefab.get();
     engine::Camera* camera = engine::Camera::main();
     if (!prefab || !camera || prefab->childCount() == 0) {
         engine::Log::warning("Money flight: no money sprite template with a sprite child, or no main camera; the money is paid without a sprite");
-        landMoney(manager, pulse, onLanded);
+        landMoney(manager, pulse);
         return;
     }
     const engine::Vector3 screen = camera->worldToScreenPoint(from);
@@ -51,8 +50,8 @@ void flyMoneySprite(engine::Component& owner, GameManager& manager, engine::Vect
     engine::tween::move(owner, sprite, target ? target->transform().position() : sprite.transform().position(), 0.5f);
     engine::Ref<GameManager> managerRef(manager);
     engine::Ref<engine::SceneObject> copyRef(copy);
-    engine::tween::scale(owner, sprite, {0, 0, 0}, 0.1f).delay(0.4f).onComplete([managerRef, copyRef, pulse, onLanded = std::move(onLanded)] {
+    engine::tween::scale(owner, sprite, {0, 0, 0}, 0.1f).delay(0.4f).onComplete([managerRef, copyRef, pulse] {
         if (engine::SceneObject* c = copyRef.get()) engine::destroy(*c);
-        if (GameManager* m = managerRef.get()) landMoney(*m, pulse, onLanded);
+        if (GameManager* m = managerRef.get()) landMoney(*m, pulse);
     });
 }

@@ -119,7 +119,7 @@ void riseFromPool(PantScript& pant, PantScript::SpriteList trail, bool showPoolE
 void mudSplash(PantScript& pant) {
     pant.invoke([&pant] {
         if (GameManager* gm = pant.manager()) {
-            gm->totalCash -= kMudCost;
+            gm->AddCash(-kMudCost);
             gm->ShowMoney();
         }
     }, kMudCostDelay);
@@ -151,7 +151,7 @@ void waterSplash(PantScript& pant) {
         PlayerScript* player = pant.playerScript();
         GameManager* gm = pant.manager();
         if (!player || !gm) return;
-        gm->totalCash += kWashReward;
+        gm->AddCash(kWashReward);
         player->MoneyPop(kWashReward, "+$5");
     }, kWashRewardDelay);
     if (GameManager* gm = pant.manager()) gm->PulseMoneyText(kMoneyPulse);

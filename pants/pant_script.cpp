@@ -155,7 +155,7 @@ void PantScript::PickUp(engine::SceneObject& other) {
     loose->PlayerParent = PlayerParent;
     loose->isAllowedToFollow = true;
     loose->isAllowedToStayInStack = true;
-    gm->totalCash += 10;
+    gm->AddCash(10);
     ps->MoneyPop(10, "+$10");
     gm->PulseMoneyText(1.25f);
 }
@@ -236,7 +236,7 @@ void PantScript::Fall() {
         // The run's money label goes down with the column's last standing pant.
         if (wasLead && !heir)
             if (engine::SceneObject* holder = gm->labelHolder()) holder->transform().setParent(&self.transform(), true);
-        gm->totalCash -= kFallCost;
+        gm->AddCash(-kFallCost);
         gm->ShowMoney();
     }
     self.setTag("Untagged");

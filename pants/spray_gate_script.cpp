@@ -12,6 +12,7 @@
 #include "pants/sprite_generator.h"
 #include "runner/game_manager.h"
 #include "runner/player_script.h"
+#include "engine/runtime/game.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void SprayGateScript::onTriggerExit(engine::Collider& other) {
     PlayerScript* player = pant->playerScript();
     GameManager* manager = pant->manager();
     if (!player || !manager) return;
-    manager->totalCash += kPaintReward;
+    manager->AddCash(kPaintReward);
     pant->isPainted = true;
     manager->ShowMoney();
     player->MoneyPop(kPaintReward, "+$14");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/math/mathf.h"
 #include "engine/core/reflection.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
@@ -51,7 +52,7 @@ void ScreenshotTaker::onStart() {
 }
 
 void ScreenshotTaker::onUpdate() {
-    if (!engine::Input::current().keyDown(ssKey)) return;
+    if (!engine::input().keyDown(ssKey)) return;
     OpenFolders();
     if (!coroutineControl) startSequence(CaptureSequence());
 }
@@ -71,7 +72,7 @@ engine::Sequence ScreenshotTaker::CaptureSequence() {
         TakeScreenShot(static_cast<int32_t>(r.x), static_cast<int32_t>(r.y));
         co_await engine::wait(0.02f);
     }
-    ++ssCount;
+    ssCount = engine::addSaturated(ssCount, 1);  // at the limit, the last number is written over
     engine::settings().setInt("ssCount", ssCount);
     coroutineControl = false;
 }

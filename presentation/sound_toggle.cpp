@@ -10,7 +10,7 @@ INDIGO_DEFINE_COMPONENT(SoundToggle)
 
 void SoundToggle::onStart() {
     const bool muted = engine::settings().getInt(engine::Sound::kMutedKey, 0) != 0;
-    if (engine::Sound* sound = engine::Sound::current()) sound->setMuted(muted);
+    if (engine::Sound* sound = engine::sound()) sound->setMuted(muted);
     show(muted);
 }
 
@@ -18,7 +18,7 @@ void SoundToggle::Toggle() {
     const bool muted = engine::settings().getInt(engine::Sound::kMutedKey, 0) == 0;
     engine::settings().setInt(engine::Sound::kMutedKey, muted ? 1 : 0);
     engine::settings().save();
-    if (engine::Sound* sound = engine::Sound::current()) sound->setMuted(muted);
+    if (engine::Sound* sound = engine::sound()) sound->setMuted(muted);
     show(muted);
 }
 

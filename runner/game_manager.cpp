@@ -1,5 +1,6 @@
 #include "runner/game_manager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/platform/sound.h"
@@ -71,19 +72,44 @@ void GameManager::onStart() {
     // A touch routed before this set-up (in the scene's first frame) has already begun the run.
     if (StartPanel && !isGameStarted) StartPanel->setActive(true);
 
-    // 6. The banked total.
-    playerPrefMoney = engine::settings().getInt(kTotalCashKey, 0);
-    if (playerPrefMoney != 0) playerPrefMoney += kReturnBonus;
+    // 6. The banked total. A negative one (an edited file) would be shown and would earn the bonus.
+    const int32_t stored = engine::settings().getInt(kTotalCashKey, 0);
+    playerPrefMoney = StoredTotalAsRead(stored);
+    if (playerPrefMoney != stored)
+        engine::Log::warning("GameManager: stored " + std::string(kTotalCashKey) + " is " + std::to_string(stored) +
+                             ", below 0; using " + std::to_string(playerPrefMoney));
+    if (playerPrefMoney != 0) AddBanked(kReturnBonus);
     if (totalMoney) totalMoney->setText(std::to_string(playerPrefMoney));
     bankAtStart_ = playerPrefMoney;
 
-    // 7. The best multiplier step of earlier levels.
-    highScoreMultiplierIndex = engine::settings().getInt(kHighScoreMultiplierIndexKey, 0);
+    // 7. The best multiplier step of earlier levels. One past the level's steps could never be beaten.
+    const int32_t topStep = multipliers.empty() ? 0 : static_cast<int32_t>(multipliers.size()) - 1;
+    const int32_t best = engine::settings().getInt(kHighScoreMultiplierIndexKey, 0);
+    highScoreMultiplierIndex = std::clamp(best, 0, topStep);
+    if (highScoreMultiplierIndex != best)
+        engine::Log::warning("GameManager: stored " + std::string(kHighScoreMultiplierIndexKey) + " is " +
+                             std::to_string(best) + ", outside the level's steps 0 to " + std::to_string(topStep) +
+                             "; using " + std::to_string(highScoreMultiplierIndex));
     markBestMultiplierStep();
 }
 
+void GameManager::AddCash(int64_t amount) { totalCash = engine::addSaturated(totalCash, amount); }
+
+void GameManager::AddBanked(int64_t amount) { playerPrefMoney = engine::addSaturated(playerPrefMoney, amount); }
+
+void GameManager::PromiseBanked(int64_t amount) { moneyToCome_ = engine::addSaturated(moneyToCome_, amount); }
+
+void GameManager::LandBanked(int64_t amount) {
+    PromiseBanked(-amount);
+    AddBanked(amount);
+}
+
+int32_t GameManager::BankedTotalToStore() const { return engine::addSaturated(playerPrefMoney, moneyToCome_); }
+
+void GameManager::StoreBankedTotal() { engine::settings().setInt(kTotalCashKey, BankedTotalToStore()); }
+
 engine::Vector3 GameManager::pointerWorld() const {
-    engine::Vector2 p = engine::Input::current().pointerPosition();
+    engine::Vector2 p = engine::input().pointerPosition();
     engine::Camera* cam = OrtoCam.get();
     return cam ? cam->screenToWorldPoint({p.x, p.y, 0}) : engine::Vector3{};
 }

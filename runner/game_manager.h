@@ -6,8 +6,9 @@
 //   first level (and with PlayerScript::isCPI off) shows tutArrow and puts vCam1 at (0.51, 3.86, 78.45)
 //   and the player root at (0, 0, 83.98); resets the clamps to ±3.8 and timer to 0.5; shows StartPanel
 //   (unless a touch routed in the same first frame has already begun the run);
-//   reads the banked total from "totalCash" (a non-zero one gets +15, shown in totalMoney) and the
-//   best multiplier step from "HighScoreMultiplierIndex".
+//   reads the banked total from "totalCash" (a non-zero one gets +15, shown in totalMoney; a negative
+//   one reads as 0) and the best multiplier step from "HighScoreMultiplierIndex" (one outside the
+//   level's steps reads as the nearest step); both with a warning when the stored value is unsound.
 // - TouchDown / TouchUp are bound to the touch surface's pointer-down and pointer-up. The first touch
 //   hides StartPanel, starts the run (isGameStarted, isForward) and fires "run" on every pant's
 //   child 0 animator.
@@ -124,6 +125,19 @@ public:
     // Pulses moneyText to `factor` times its scale over 0.1 s and back, unless it is already tweened.
     void PulseMoneyText(float factor);
 
+    // The run's money and the banked total change only through these: they add in 64 bits and stop
+    // at the 32-bit limits instead of wrapping.
+    void AddCash(int64_t amount);
+    void AddBanked(int64_t amount);
+    // Money on its way to the banked total (sprites in flight, the payout not yet flown) is promised
+    // first and lands later; the total stored at the win counts it, so that the write which records
+    // the win holds the level's whole earnings, whenever the game stops after it.
+    void PromiseBanked(int64_t amount);
+    void LandBanked(int64_t amount);
+    int32_t BankedTotalToStore() const;
+    // A stored banked total as the set-up reads it (before the return bonus): a negative one reads as 0.
+    static int32_t StoredTotalAsRead(int32_t stored) { return stored < 0 ? 0 : stored; }
+
     // Finale (game_manager_payout.cpp).
     engine::Sequence MoneyRise();
 
@@ -140,9 +154,13 @@ private:
                                  int32_t loopThis, bool WhiteThis);
     engine::Sequence moneyMovement(engine::Vector3 pos, int32_t amount);
 
+    // Stores the banked total with the money still to come, just before the win is recorded.
+    void StoreBankedTotal();
+
     engine::Vector3 pointerWorld() const;
     void placeMoneyLabels();
     bool columnRuns() const;
 
+    int32_t moneyToCome_ = 0;
     int32_t bankAtStart_ = 0;  // the banked total when the level began (the earned line counts from it)
 };

@@ -4,10 +4,9 @@
 // the finale camera on the newest; 0.5 s after the last, the payout step reads the step the tower's
 // top entered last (PlayerScript::lastMult): a better one than the stored best becomes the stored best
 // ("HighScoreMultiplierIndex") and shows its marker; the step's first piece flashes white seven times
-// (changeColor), while up to 80 sprites carry the paid money to the banked total (moneyMovement), which
-// is stored under "totalCash" when the last sprite has been launched, counting the sprites still in
-// flight (their money is on its way to the shown total). The level is completed once, after the
-// seventh switch.
+// (changeColor), while up to 80 sprites carry the paid money to the banked total (moneyMovement). The
+// level is completed once, after the seventh switch; the banked total, counting the money still on its
+// way, is stored in the same save that records the win (a game stopped during the flight keeps it).
 //
 // A tower that reached no step of this scene (lastMult empty, from an earlier scene, or not among
 // `multipliers`) still pays and completes the level: nothing is compared or flashed, and the
@@ -21,6 +20,7 @@
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
+#include "engine/math/mathf.h"
 #include "engine/render/material.h"
 #include "engine/platform/sound.h"
 #include "engine/render/mesh_renderer.h"
@@ -71,8 +71,9 @@ engine::Sequence GameManager::MoneyRise() {
     engine::SceneObject* top = firstMoneyBundle.get();
     if (!top) {
         engine::Log::warning("GameManager: firstMoneyBundle is not assigned; the money is paid without a tower");
-        const int32_t per = std::max(1, moneyPerBundle);
-        instantaitedMoneyCount += std::max(0, (totalCash + per - 1) / per) * per;
+        const int64_t per = std::max(1, moneyPerBundle);
+        const int64_t bundles = std::max<int64_t>(0, (int64_t{totalCash} + per - 1) / per);
+        instantaitedMoneyCount = engine::addSaturated(instantaitedMoneyCount, bundles * per);
         totalCash = std::min(totalCash, 0);
         invoke([this] { PayOut(); }, kPayoutDelaySeconds);
         co_return;
@@ -92,9 +93,9 @@ engine::Sequence GameManager::MoneyRise() {
 
     if (totalCash > 0) {
         const int32_t per = std::max(1, moneyPerBundle);
-        instantaitedMoneyCount += per;
+        instantaitedMoneyCount = engine::addSaturated(instantaitedMoneyCount, per);
         startSequence("MoneyRise");
-        totalCash -= per;
+        AddCash(-per);
     } else {
         invoke([this] { PayOut(); }, kPayoutDelaySeconds);
     }
@@ -126,12 +127,14 @@ void GameManager::PayOut() {
     engine::MeshRenderer* look = piece ? piece->getComponent<engine::MeshRenderer>() : nullptr;
     startSequence(changeColor(engine::Ref<engine::SceneObject>(look ? piece : nullptr),
                               look ? look->material() : nullptr, 0, false));
-    // What the level earned: the humans' pay (already banked) and this payout, beside the total it makes.
-    if (engine::Text* earned = earnedText.get()) {
-        const int32_t banked = playerPrefMoney + instantaitedMoneyCount;
-        earned->setText("This level earned $" + std::to_string(banked - bankAtStart_) + ", banked $" + std::to_string(banked));
-    }
     const engine::SceneObject* top = firstMoneyBundle.get();
+    PromiseBanked(instantaitedMoneyCount);
+    // What the level earned: the humans' pay and this payout, beside the total it makes.
+    if (engine::Text* earned = earnedText.get()) {
+        const int32_t banked = BankedTotalToStore();
+        earned->setText("This level earned $" + std::to_string(engine::addSaturated(banked, -int64_t{bankAtStart_})) +
+                        ", banked $" + std::to_string(banked));
+    }
     startSequence(moneyMovement(top ? top->transform().position() : tempPos, instantaitedMoneyCount));
 }
 
@@ -150,22 +153,25 @@ engine::Sequence GameManager::changeColor(engine::Ref<engine::SceneObject> obj, 
         startSequence(changeColor(obj, orjMaterial, loopThis, WhiteThis));
     } else if (!isSuccess) {
         isSuccess = true;
+        // The save system saves when it hears of the win: the earnings go into that same write.
+        StoreBankedTotal();
         if (Reusable::GameFlowActions* flow = Reusable::GameFlowActions::instanceFor(kTypeName))
             flow->LevelCompleted(Reusable::LevelType::LevelType_1);
+        // A scene without a save system still keeps the win's money (a save that just failed is not retried).
+        engine::SettingsStore& store = engine::settings();
+        if (store.hasUnsavedChanges() && store.lastSaveError().empty()) store.save();
     }
 }
 
+// The payout step has promised `amount` to the banked total: each sprite carries one of it, the rest lands at
+// once after the last launch. The total is stored when the level is won, not here.
 engine::Sequence GameManager::moneyMovement(engine::Vector3 pos, int32_t amount) {
     const int32_t remainder = amount >= kMaxSprites ? amount - kMaxSprites : 0;
     const int32_t sprites = std::max(0, amount - remainder);
-    auto landed = std::make_shared<int32_t>(0);
     for (int32_t i = 0; i < sprites; ++i) {
-        flyMoneySprite(*this, *this, pos, true, [landed] { ++*landed; });
+        PromiseBanked(-1);  // the sprite promises its own one
+        flyMoneySprite(*this, *this, pos, true);
         co_await engine::wait(kSpriteGapSeconds);
     }
-    playerPrefMoney += remainder;
-    // The sprites of the last half second are still flying: their money is the player's all the same.
-    const int32_t inFlight = sprites - *landed;
-    engine::settings().setInt(kTotalCashKey, playerPrefMoney + inFlight);
-    engine::settings().save();
+    LandBanked(remainder);
 }

@@ -1,5 +1,6 @@
 #include "runner/player_script.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -194,12 +195,13 @@ void PlayerScript::ObstacleHit(engine::SceneObject& Obstacle, int32_t index) {
             GameManager* g = manager.get();
             if (!g) return;
             int32_t divisor = lost + static_cast<int32_t>(pants.size());
-            int32_t share = divisor != 0 ? g->totalCash / divisor : 0;
+            // In debt (mud before any pickup) the pants lost take nothing: a negative share would pay for the hit.
+            const int32_t share = divisor != 0 ? std::max(0, g->totalCash / divisor) : 0;
             engine::Log::info("TotalCash = " + std::to_string(g->totalCash) + " totalLoose = " + std::to_string(lost) +
                               " pantCount = " + std::to_string(pants.size()) + " LoosePerPant =  " +
                               std::to_string(share));
             engine::Log::info(" multiply Amount = " + std::to_string(share));
-            g->totalCash -= lost * share;
+            g->AddCash(-int64_t{lost} * share);
             g->ShowMoney();
         },
         0.1f);

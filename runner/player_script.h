@@ -12,7 +12,7 @@
 //   (-0.1 a frame) once it has run out, and is destroyed at alpha 0 with its sum reset.
 // - ReArrange re-links the chain after pants left; "Wave" pulses the column front to back.
 // - ObstacleHit blasts pants[index..] off the column, knocks the root back 10 units for 1 s and,
-//   0.1 s later, takes the lost pants' share of totalCash.
+//   0.1 s later, takes the lost pants' share of totalCash (none while totalCash is below 0).
 // - MoneyPop shows a gain on the collection label (creating it, or a rising "+$N" pop label beside it).
 #include <cstdint>
 #include <string>

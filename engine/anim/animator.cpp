@@ -4,15 +4,16 @@
 
 #include <algorithm>
 
-#include "engine/runtime/application.h"
+#include "engine/core/world.h"
 
 namespace engine {
 namespace {
 const std::string kDefaultState = "default";
 
-int64_t currentFrame() {
-    Application* app = Application::currentOrNull();
-    return app ? app->frameIndex() : 0;
+// The clock of the world the animator lives in (frame 0 outside one: a template).
+FrameClock clockOf(const Component& c) {
+    const World* world = c.sceneObject().world();
+    return world ? world->clock() : FrameClock{};
 }
 }  // namespace
 
@@ -22,7 +23,7 @@ const std::string& Animator::state() const {
 }
 
 void Animator::setTrigger(std::string_view name) {
-    int64_t frame = currentFrame();
+    int64_t frame = clockOf(*this).frame;
     triggers_.push_back({std::string(name), frame});
     while (triggers_.size() > kTriggerHistory) triggers_.pop_front();
     if (name == state() || std::find(states.begin(), states.end(), name) == states.end()) return;
@@ -32,7 +33,8 @@ void Animator::setTrigger(std::string_view name) {
 }
 
 void Animator::onUpdate() {
-    if (currentFrame() != enteredFrame_) stateTime_ += Time::deltaTime();
+    const FrameClock clock = clockOf(*this);
+    if (clock.frame != enteredFrame_) stateTime_ += clock.deltaTime;
 }
 
 INDIGO_DEFINE_COMPONENT(Animator)

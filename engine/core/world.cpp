@@ -4,12 +4,30 @@
 #include <cassert>
 
 #include "engine/core/log.h"
+#include "engine/core/module.h"
 #include "engine/timing/scheduler.h"
 #include "engine/core/reflection.h"
 
 namespace engine {
 
 World::~World() { clearWithoutHooks(); }
+
+void World::provideAs(std::type_index type, void* service) {
+    for (auto& [t, s] : services_)
+        if (t == type) {
+            s = service;
+            return;
+        }
+    services_.emplace_back(type, service);
+}
+
+void* World::findService(std::type_index type) const {
+    for (const auto& [t, s] : services_)
+        if (t == type) return s;
+    return nullptr;
+}
+
+void World::installModule(Module& module) { module.installed(*this); }
 
 void World::clearWithoutHooks() {
     components_.clear();

@@ -5,11 +5,23 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/scene_object.h"
 
 namespace engine {
+
+class Module;
+
+// Where the world is in time: the frame being run (or the last one run, between frames), the game time
+// at its start and its length. The loop owner sets it as each frame begins.
+struct FrameClock {
+    int64_t frame = 0;
+    double time = 0;
+    float deltaTime = 0;
+};
 
 class World {
 public:
@@ -70,6 +82,28 @@ public:
     // Attaches a component to an object; on a live, active object it is created and enabled at once.
     Component& attach(SceneObject& object, std::unique_ptr<Component> component);
 
+    // What the world hands out to its components and modules: the modules installed on it and the
+    // services the loop owner provides (the input, the platform's haptics and sound), each by its type.
+    // Engine code below the application finds what it needs here, never through the application.
+    template <class T>
+    void provide(T& service) {
+        provideAs(std::type_index(typeid(T)), &service);
+    }
+    template <class T>
+    T* service() const {
+        return static_cast<T*>(findService(std::type_index(typeid(T))));
+    }
+    // Provides the module under its own type and tells it its world (Module::installed). The caller
+    // keeps the module alive for as long as the world runs it.
+    template <class M>
+    M& install(M& module) {
+        provide<M>(module);
+        installModule(module);
+        return module;
+    }
+    const FrameClock& clock() const { return clock_; }
+    void setClock(const FrameClock& clock) { clock_ = clock; }
+
 private:
     friend class SceneObject;
     void bringUp(Component& c);
@@ -82,6 +116,9 @@ private:
     void destroyTreeNow(SceneObject& root);
     void destroyRoots(bool keepSurvivors);
     void compact();
+    void provideAs(std::type_index type, void* service);
+    void* findService(std::type_index type) const;
+    void installModule(Module& module);
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;
@@ -93,6 +130,8 @@ private:
     bool needsCompact_ = false;
     uint64_t structureVersion_ = 1;
     uint64_t hierarchyVersion_ = 1;
+    std::vector<std::pair<std::type_index, void*>> services_;  // a handful: a walk beats a hash
+    FrameClock clock_;
 };
 
 // Copies `source` and its subtree into `out` (parents first) without making anything live; fields

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/core/compat.h"
 #include "engine/core/log.h"
@@ -234,36 +235,46 @@ ReadResult readWholeFile(const fs::path& path, std::string& text, std::string& p
     }
 }
 
+// What is wrong with one value of the file ("" when it is a 32-bit integer, stored in `out`).
+std::string readValue(const std::string& text, const std::string& key, const nlohmann::json& value, int32_t& out) {
+    if (value.is_number_float()) {
+        // A whole number too large for 64 bits arrives as a double: name it as written.
+        std::string literal = jsonLiteralAt(text, "/" + jsonPointerToken(key));
+        double d = value.get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && literal.find_first_of(".eE") == std::string::npos)
+            return literal + ", outside the 32-bit integer range";
+        return (literal.empty() ? value.dump() : literal) + ", not an integer";
+    }
+    if (!value.is_number_integer()) return std::string("a ") + value.type_name() + ", not an integer";
+    // Non-negative literals parse as unsigned, negative ones as signed.
+    bool inRange = false;
+    int64_t number = 0;
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<uint64_t>();
+        inRange = u <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+        number = inRange ? static_cast<int64_t>(u) : 0;
+    } else {
+        number = value.get<int64_t>();
+        inRange = number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max();
+    }
+    if (!inRange) return value.dump() + ", outside the 32-bit integer range";
+    out = static_cast<int32_t>(number);
+    return {};
+}
+
 // Parses the settings file (the game's one JSON reader: a key given twice is refused); returns an
-// empty string on success or what is wrong with it.
-std::string parseSettings(const std::string& text, std::map<std::string, int32_t>& out) {
+// empty string on success or what makes the whole file unreadable. A value that is not a 32-bit
+// integer costs only its own key: it is left out and described in `dropped`.
+std::string parseSettings(const std::string& text, std::map<std::string, int32_t>& out, std::vector<std::string>& dropped) {
     nlohmann::json doc;
     if (auto err = parseJsonText(text, doc)) return "it is not valid JSON (" + *err + ")";
     if (!doc.is_object()) return std::string("it holds a JSON ") + doc.type_name() + ", not an object of integers";
     for (const auto& [key, value] : doc.items()) {
-        const std::string where = "the value of " + nlohmann::json(key).dump();
-        if (value.is_number_float()) {
-            // A whole number too large for 64 bits arrives as a double: name it as written.
-            std::string literal = jsonLiteralAt(text, "/" + jsonPointerToken(key));
-            double d = value.get<double>();
-            if (std::isfinite(d) && d == std::floor(d) && literal.find_first_of(".eE") == std::string::npos)
-                return where + " is " + literal + ", outside the 32-bit integer range";
-            return where + " is " + (literal.empty() ? value.dump() : literal) + ", not an integer";
-        }
-        if (!value.is_number_integer()) return where + " is a " + value.type_name() + ", not an integer";
-        // Non-negative literals parse as unsigned, negative ones as signed.
-        bool inRange = false;
-        int64_t number = 0;
-        if (value.is_number_unsigned()) {
-            const auto u = value.get<uint64_t>();
-            inRange = u <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
-            number = inRange ? static_cast<int64_t>(u) : 0;
-        } else {
-            number = value.get<int64_t>();
-            inRange = number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max();
-        }
-        if (!inRange) return where + " is " + value.dump() + ", outside the 32-bit integer range";
-        out[key] = static_cast<int32_t>(number);
+        int32_t number = 0;
+        if (std::string problem = readValue(text, key, value, number); !problem.empty())
+            dropped.push_back("the value of " + nlohmann::json(key).dump() + " is " + problem);
+        else
+            out[key] = number;
     }
     return {};
 }
@@ -306,9 +317,13 @@ void SettingsStore::load() {
     }
 
     std::map<std::string, int32_t> parsed;
-    if (read == ReadResult::Ok) problem = parseSettings(text, parsed);
+    std::vector<std::string> dropped;
+    if (read == ReadResult::Ok) problem = parseSettings(text, parsed, dropped);
     if (problem.empty()) {
+        for (const std::string& d : dropped)
+            Log::warning(printable("settings: " + path.string() + ": " + d + "; that key is dropped, the others are kept"));
         values_ = parsed;
+        // The file still holds the dropped keys: the next save writes it without them.
         saved_ = std::move(parsed);
         return;
     }
@@ -329,9 +344,10 @@ void SettingsStore::load() {
 
 bool SettingsStore::save() {
     const fs::path path = filePath();
+    lastSaveError_.clear();
     const auto fail = [&](const std::string& why) {
-        Log::warning(printable("settings: could not save " + path.string() + ": " + why +
-                               "; the previously saved file is unchanged"));
+        lastSaveError_ = printable("could not save " + path.string() + ": " + why);
+        Log::warning("settings: " + lastSaveError_ + "; the previously saved file is unchanged");
         return false;
     };
     // An unset directory would mean writing into whatever the working directory happens to be.
@@ -408,6 +424,11 @@ bool SettingsStore::save() {
 int32_t SettingsStore::getInt(const std::string& key, int32_t defaultValue) const {
     const auto it = values_.find(key);
     return it == values_.end() ? defaultValue : it->second;
+}
+
+int32_t SettingsStore::savedInt(const std::string& key, int32_t defaultValue) const {
+    const auto it = saved_.find(key);
+    return it == saved_.end() ? defaultValue : it->second;
 }
 
 // Keys must be UTF-8 because the file is JSON text. A key that is not is refused with a warning (its

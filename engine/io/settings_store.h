@@ -18,11 +18,13 @@ public:
     const std::filesystem::path& directory() const { return dir_; }
     std::filesystem::path filePath() const;
 
-    // Reads settings.json. A missing file gives an empty store. A corrupt one (not JSON, a key given
-    // twice, a value that is not a 32-bit integer, larger than 1 MB) is renamed aside under a name of its
-    // own (settings.json.corrupt-<UTC time>, the newest kKeptSetAside kept), reported once as a warning,
-    // and the store starts empty. One that exists but cannot be read (no permission, a directory) is
-    // left alone: the store starts empty and refuses to save over it.
+    // Reads settings.json. A missing file gives an empty store. A key whose value is not a 32-bit
+    // integer (a string, 3.0, null, true, one out of range) is dropped with a warning naming it, and
+    // every other key is kept. A corrupt file (not JSON, not an object, a key given twice, larger than
+    // 1 MB) is renamed aside under a name of its own (settings.json.corrupt-<UTC time>, the newest
+    // kKeptSetAside kept), reported once as a warning, and the store starts empty. One that exists but
+    // cannot be read (no permission, a directory) is left alone: the store starts empty and refuses to
+    // save over it.
     void load();
     static constexpr int kKeptSetAside = 5;
     // Writes the store atomically: temporary file, flush and sync, rename over settings.json.
@@ -31,8 +33,15 @@ public:
     bool save();
     // Whether save() refuses because the existing file could not be read at load.
     bool saveBlocked() const { return blocked_; }
+    // Why the last save() failed, or "" when it succeeded (or none was made): a run that ends with a
+    // failed save has not kept its progress, whatever it showed.
+    const std::string& lastSaveError() const { return lastSaveError_; }
+    // Whether the values differ from the ones last saved (or loaded).
+    bool hasUnsavedChanges() const { return values_ != saved_; }
 
     int32_t getInt(const std::string& key, int32_t defaultValue = 0) const;
+    // The value as last saved (or loaded): what the file on disk holds.
+    int32_t savedInt(const std::string& key, int32_t defaultValue = 0) const;
     void setInt(const std::string& key, int32_t value);
     bool hasKey(const std::string& key) const;
     void deleteKey(const std::string& key);
@@ -56,6 +65,7 @@ private:
     std::map<std::string, int32_t> values_;
     std::map<std::string, int32_t> saved_;
     bool blocked_ = false;
+    std::string lastSaveError_;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace engine {
 
@@ -12,5 +14,14 @@ constexpr float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > h
 // Linear interpolation with the factor clamped to [0, 1], as game code expects of a per-frame lerp.
 constexpr float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
 constexpr float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+
+// a + b in 64 bits, saturated at the 32-bit limits: money and counters stop at the edge of their range
+// instead of wrapping (signed overflow is undefined).
+constexpr int32_t addSaturated(int32_t a, int64_t b) {
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    if (b > hi - a) return static_cast<int32_t>(hi);
+    if (b < lo - a) return static_cast<int32_t>(lo);
+    return static_cast<int32_t>(a + b);
+}
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class PhysicsModule;
 class Rigidbody;
 
 class Collider : public Component {
@@ -48,7 +49,7 @@ private:
     Vector3 center_{};
     bool isTrigger_ = false;
     Shape shape_;
-    bool registered_ = false;
+    PhysicsModule* registered_ = nullptr;  // the physics it is registered with, if any
     uint32_t physicsId_ = 0;
 };
 

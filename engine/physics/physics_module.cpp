@@ -4,12 +4,19 @@
 #include <cassert>
 #include <cmath>
 
-#include "engine/runtime/application.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 
 namespace engine {
+namespace {
+// The physics installed on the world of a component's object (none for a template or a bare world).
+PhysicsModule* physicsOf(const Component& c) {
+    World* world = c.sceneObject().world();
+    return world ? world->service<PhysicsModule>() : nullptr;
+}
+}  // namespace
 
 // --- components -----------------------------------------------------------------------------------
 
@@ -32,26 +39,24 @@ void Collider::setTrigger(bool trigger) {
 }
 
 void Collider::changed() {
-    if (registered_)
-        if (PhysicsModule* m = PhysicsModule::current()) m->colliderChanged(*this);
+    if (registered_) registered_->colliderChanged(*this);
 }
 
 void Collider::onEnable() {
-    if (PhysicsModule* m = PhysicsModule::current()) m->add(*this);
+    if (PhysicsModule* m = physicsOf(*this)) m->add(*this);
 }
 
 void Collider::onDisable() {
-    if (PhysicsModule* m = PhysicsModule::current()) m->remove(*this);
+    if (registered_) registered_->remove(*this);
 }
 
 Collider::~Collider() {
-    if (registered_)
-        if (PhysicsModule* m = PhysicsModule::current()) m->remove(*this);
+    if (registered_) registered_->remove(*this);
 }
 
 void Rigidbody::changed() {
     if (created())
-        if (PhysicsModule* m = PhysicsModule::current()) m->bodyChanged(*this);
+        if (PhysicsModule* m = physicsOf(*this)) m->bodyChanged(*this);
 }
 
 void Rigidbody::onCreate() { changed(); }
@@ -59,7 +64,7 @@ void Rigidbody::onCreate() { changed(); }
 void Rigidbody::addImpulse(Vector3 impulse) {
     pendingImpulses_.push_back(impulse);
     if (pendingImpulses_.size() == 1)
-        if (PhysicsModule* m = PhysicsModule::current()) m->impulsesAdded(*this);
+        if (PhysicsModule* m = physicsOf(*this)) m->impulsesAdded(*this);
 }
 
 void Rigidbody::addExplosionForce(float force, Vector3 position, float radius, float upwardsModifier) {
@@ -110,20 +115,15 @@ PhysicsModule::PhysicsModule() = default;
 PhysicsModule::~PhysicsModule() {
     for (auto& e : pool_) {
         if (!e.collider) continue;
-        e.collider->registered_ = false;
+        e.collider->registered_ = nullptr;
         if (e.transform->watcher() == this) e.transform->setWatcher(nullptr, 0);
     }
-}
-
-PhysicsModule* PhysicsModule::current() {
-    Application* app = Application::currentOrNull();
-    return app ? app->module<PhysicsModule>() : nullptr;
 }
 
 void PhysicsModule::add(Collider& c) {
     if (c.registered_) return;
     if (c.physicsId_ == 0) c.physicsId_ = nextId_++;
-    c.registered_ = true;
+    c.registered_ = this;
     const uint32_t id = c.physicsId_;
     uint32_t slot;
     if (!freeSlots_.empty()) {
@@ -150,7 +150,7 @@ void PhysicsModule::add(Collider& c) {
 
 void PhysicsModule::remove(Collider& c) {
     if (!c.registered_) return;
-    c.registered_ = false;
+    c.registered_ = nullptr;
     const uint32_t id = c.physicsId_;
     const uint32_t slot1 = slotOf(id);
     if (!slot1) return;
@@ -546,12 +546,5 @@ bool PhysicsModule::raycast(Vector3 origin, Vector3 direction, float length, Hit
     hit.distance = h.distance;
     return true;
 }
-
-namespace Physics {
-bool raycast(Vector3 origin, Vector3 direction, float length, Hit& hit) {
-    PhysicsModule* m = PhysicsModule::current();
-    return m && m->raycast(origin, direction, length, hit);
-}
-}  // namespace Physics
 
 }  // namespace engine

@@ -36,8 +36,6 @@ public:
     PhysicsModule();
     ~PhysicsModule() override;
 
-    static PhysicsModule* current();
-
     void framePhysics(float dt) override;
     // Brings every changed collider's shape up to date without stepping (ray casts right after a load).
     void sync();
@@ -138,10 +136,5 @@ private:
     uint32_t nextId_ = 1;
     uint64_t passes_ = 0;  // sync passes run (marks the bodies whose driver a pass has chosen)
 };
-
-namespace Physics {
-// Ray cast into the running application's physics.
-bool raycast(Vector3 origin, Vector3 direction, float length, Hit& hit);
-}  // namespace Physics
 
 }  // namespace engine

@@ -27,7 +27,6 @@ public:
     virtual void levelCompleted(int32_t level) { record(AnalyticsEvent::Completed, level); }
     virtual void levelFailed(int32_t level) { record(AnalyticsEvent::Failed, level); }
     const RecentList<Record>& events() const { return events_; }
-    static AnalyticsService* current();
 
 protected:
     virtual void record(AnalyticsEvent e, int32_t level);

@@ -36,8 +36,6 @@ public:
     void clear() { pulses_.clear(); }
     // What plays a pulse on the device; none headless.
     void setBackend(std::function<void(HapticKind)> backend) { backend_ = std::move(backend); }
-    // The running application's haptics (nullptr when none is installed).
-    static Haptics* current();
 
 private:
     RecentList<Pulse> pulses_;

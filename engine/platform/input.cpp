@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/runtime/application.h"
 
 namespace engine {
 
@@ -28,7 +27,5 @@ void Input::beginFrame(const std::vector<InputEvent>& events) {
 }
 
 bool Input::keyDown(std::string_view key) const { return std::find(keys_.begin(), keys_.end(), key) != keys_.end(); }
-
-Input& Input::current() { return Application::current().input(); }
 
 }  // namespace engine

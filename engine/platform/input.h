@@ -44,7 +44,6 @@ public:
     void setSafeArea(ScreenInsets s) { safeArea_ = s; }
 
     // Shortcuts to the running application's input.
-    static Input& current();
 
 private:
     Vector2 pointer_{};

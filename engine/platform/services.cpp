@@ -3,8 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/runtime/application.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/haptics.h"
 
@@ -29,10 +29,10 @@ void Haptics::setBudget(int perSecond, int lightPerSecond) {
 }
 
 void Haptics::play(HapticKind kind) {
-    Application* app = Application::currentOrNull();
+    const World* w = world();
     if (perSecond_ > 0) {
-        const double now = app ? app->time() : 0;
-        // A window of one second ending now; a new application's clock may start again below the last.
+        const double now = w ? w->clock().time : 0;
+        // A window of one second ending now; a new world's clock may start again below the last.
         while (!recent_.empty() && (recent_.front().time <= now - 1.0 || recent_.front().time > now)) recent_.pop_front();
         const bool light = kind == HapticKind::Light;
         const auto lights = std::count_if(recent_.begin(), recent_.end(), [](const Played& p) { return p.light; });
@@ -42,13 +42,8 @@ void Haptics::play(HapticKind kind) {
         }
         recent_.push_back({now, light});
     }
-    pulses_.push_back({app ? app->frameIndex() : 0, kind});
+    pulses_.push_back({w ? w->clock().frame : 0, kind});
     if (backend_) backend_(kind);
-}
-
-Haptics* Haptics::current() {
-    Application* app = Application::currentOrNull();
-    return app ? app->module<Haptics>() : nullptr;
 }
 
 std::string_view analyticsEventName(AnalyticsEvent e) {
@@ -61,15 +56,7 @@ std::string_view analyticsEventName(AnalyticsEvent e) {
 }
 
 void AnalyticsService::record(AnalyticsEvent e, int32_t level) {
-    Application* app = Application::currentOrNull();
-    events_.push_back({app ? app->frameIndex() : 0, e, level});
-}
-
-AnalyticsService* AnalyticsService::current() {
-    Application* app = Application::currentOrNull();
-    if (!app) return nullptr;
-    if (auto* f = app->module<FileAnalyticsService>()) return f;
-    return app->module<AnalyticsService>();
+    events_.push_back({world() ? world()->clock().frame : 0, e, level});
 }
 
 void FileAnalyticsService::record(AnalyticsEvent e, int32_t level) {

@@ -1,6 +1,6 @@
 #include "engine/platform/sound.h"
 
-#include "engine/runtime/application.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -28,15 +28,15 @@ void Sound::setRepeatBudget(int perSecond) {
 }
 
 void Sound::play(SoundEffect effect) {
-    Application* app = Application::currentOrNull();
+    const World* w = world();
     if (repeatsPerSecond_ > 0 && effect != SoundEffect::Music) {
-        const double now = app ? app->time() : 0;
+        const double now = w ? w->clock().time : 0;
         std::deque<double>& recent = recent_[static_cast<size_t>(effect)];
         while (!recent.empty() && (recent.front() <= now - 1.0 || recent.front() > now)) recent.pop_front();
         if (static_cast<int>(recent.size()) >= repeatsPerSecond_) return;
         recent.push_back(now);
     }
-    started_.push_back({app ? app->frameIndex() : 0, effect});
+    started_.push_back({w ? w->clock().frame : 0, effect});
     if (backend_.play && !muted_) backend_.play(effect);
 }
 
@@ -48,15 +48,6 @@ void Sound::setMuted(bool muted) {
 void Sound::setBackend(Backend backend) {
     backend_ = std::move(backend);
     if (backend_.setMuted) backend_.setMuted(muted_);
-}
-
-Sound* Sound::current() {
-    Application* app = Application::currentOrNull();
-    return app ? app->module<Sound>() : nullptr;
-}
-
-void playSound(SoundEffect effect) {
-    if (Sound* s = Sound::current()) s->play(effect);
 }
 
 }  // namespace engine

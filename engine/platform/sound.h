@@ -44,8 +44,6 @@ public:
         std::function<void(bool)> setMuted;
     };
     void setBackend(Backend backend);
-    // The running application's sound (nullptr when none is installed).
-    static Sound* current();
 
 private:
     RecentList<Started> started_;
@@ -55,7 +53,5 @@ private:
     std::array<std::deque<double>, kSoundEffectCount> recent_;  // start times within the last second
 };
 
-// What game code calls: plays through the running application's sound, if it has one.
-void playSound(SoundEffect effect);
 
 }  // namespace engine

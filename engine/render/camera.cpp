@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/runtime/application.h"
+#include "engine/core/world.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/mathf.h"
+#include "engine/platform/input.h"
 
 namespace engine {
 namespace {
@@ -88,8 +89,8 @@ Vector2 Camera::pixelSize() const {
     Vector2 s;
     if (targetTexture) {
         s = {static_cast<float>(targetTexture->width), static_cast<float>(targetTexture->height)};
-    } else if (Application* app = Application::currentOrNull()) {
-        s = app->input().screenSize();
+    } else if (const Input* input = sceneObject().world() ? sceneObject().world()->service<Input>() : nullptr) {
+        s = input->screenSize();
     } else {
         s = Input().screenSize();
     }

@@ -4,6 +4,10 @@
 
 #include "engine/core/log.h"
 #include "engine/io/scene_loader.h"
+#include "engine/physics/physics_module.h"
+#include "engine/platform/analytics.h"
+#include "engine/platform/haptics.h"
+#include "engine/platform/sound.h"
 
 namespace engine {
 namespace {
@@ -29,6 +33,7 @@ Application::Application(AppConfig config) : config_(std::move(config)) {
     assets_ = std::make_unique<AssetDatabase>(config_.assetsDir);
     settings_.setDirectory(config_.dataDir);
     settings_.load();
+    world_.provide(input_);
 }
 
 Application::~Application() {
@@ -151,6 +156,7 @@ void Application::frame(float dt) {
         frameIndex_ = framesRun_;
         dt_ = dt;
         time_ += dt;
+        world_.setClock({frameIndex_, time_, dt_});
         Log::setFrame(frameIndex_);
         world_.beginFrame();
         scheduler_.setTime(time_);
@@ -228,5 +234,32 @@ const std::filesystem::path& persistentDataPath() { return Application::current(
 void setTargetFrameRate(int fps) {
     if (Application* app = Application::currentOrNull()) app->setTargetFrameRate(fps);
 }
+
+Input& input() { return Application::current().input(); }
+Haptics* haptics() {
+    Application* app = Application::currentOrNull();
+    return app ? app->module<Haptics>() : nullptr;
+}
+Sound* sound() {
+    Application* app = Application::currentOrNull();
+    return app ? app->module<Sound>() : nullptr;
+}
+AnalyticsService* analytics() {
+    Application* app = Application::currentOrNull();
+    if (!app) return nullptr;
+    if (auto* f = app->module<FileAnalyticsService>()) return f;
+    return app->module<AnalyticsService>();
+}
+void playSound(SoundEffect effect) {
+    if (Sound* s = sound()) s->play(effect);
+}
+
+namespace Physics {
+bool raycast(Vector3 origin, Vector3 direction, float length, Hit& hit) {
+    Application* app = Application::currentOrNull();
+    PhysicsModule* m = app ? app->module<PhysicsModule>() : nullptr;
+    return m && m->raycast(origin, direction, length, hit);
+}
+}  // namespace Physics
 
 }  // namespace engine

@@ -1,14 +1,12 @@
 #pragma once
-// The application: the layer above core, io and platform that ties them together. Game components do
-// not include it; they use engine/core/game.h. It owns the world, the timing machinery, the settings store, assets and modules,
+// The application: the layer above every other part of the engine that ties them together. Game
+// components do not include it; they use engine/runtime/game.h. It owns the world, the timing machinery, the settings store, assets and modules,
 // runs the frame in the fixed order of docs/engine.md, loads scenes and quits.
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -51,17 +49,17 @@ public:
     Input& input() { return input_; }
     const AppConfig& config() const { return config_; }
 
+    // Installs a module on the world (which hands it out by its type M) and runs it in the frame's steps.
     template <class M>
     M& addModule(std::unique_ptr<M> m) {
         M& ref = *m;
-        moduleIndex_[std::type_index(typeid(M))] = m.get();
         modules_.push_back(std::move(m));
+        world_.install(ref);
         return ref;
     }
     template <class M>
     M* module() const {
-        auto it = moduleIndex_.find(std::type_index(typeid(M)));
-        return it == moduleIndex_.end() ? nullptr : static_cast<M*>(it->second);
+        return world_.service<M>();
     }
 
     // The scene list (scenes.json): {"scenes": [{"name": "...", "file": "scenes/x.json"}, ...]}.
@@ -130,7 +128,6 @@ private:
     Input input_;
     std::unique_ptr<AssetDatabase> assets_;
     std::vector<std::unique_ptr<Module>> modules_;
-    std::unordered_map<std::type_index, Module*> moduleIndex_;
     World world_;  // declared last: destroyed first, while the scheduler and modules still exist
 
     std::vector<SceneEntry> sceneList_;

@@ -1,6 +1,7 @@
 #pragma once
 // What game code asks of the running game: frame time, scene loads, copies, destruction, lookups by
-// tag and the settings store. Components include this, never the application.
+// tag, the settings store, the input and the platform's services. Components include this, never the
+// application. (Engine code below the application asks its world instead: World::service.)
 //
 // Pointers and references returned here are valid for the call only: a field keeps a Ref.
 #include <cstdint>
@@ -15,7 +16,13 @@
 
 namespace engine {
 
+class AnalyticsService;
+class Haptics;
+class Input;
 class SceneObject;
+class Sound;
+enum class SoundEffect;
+struct Hit;
 
 namespace Time {
 // Seconds of the current frame (fixed headless, measured and clamped in a window).
@@ -48,5 +55,19 @@ void requestQuit();
 const std::filesystem::path& persistentDataPath();
 // The frame rate a windowed run is limited to (-1: the display's own pace).
 void setTargetFrameRate(int fps);
+
+// The input of this frame.
+Input& input();
+// The running game's platform services (nullptr when the game has none installed).
+Haptics* haptics();
+Sound* sound();
+AnalyticsService* analytics();
+// Plays through the running game's sound, if it has one.
+void playSound(SoundEffect effect);
+
+namespace Physics {
+// Ray cast into the running game's physics (see PhysicsModule::raycast); false without physics.
+bool raycast(Vector3 origin, Vector3 direction, float length, Hit& hit);
+}  // namespace Physics
 
 }  // namespace engine

@@ -21,9 +21,9 @@ StandardModules installStandardModules(Application& app, std::optional<std::file
     AnalyticsService& analytics =
         analyticsFile ? static_cast<AnalyticsService&>(app.addModule(std::make_unique<FileAnalyticsService>(*analyticsFile)))
                       : app.addModule(std::make_unique<AnalyticsService>());
-    app.addModule(std::make_unique<UiInputModule>(app));
+    app.addModule(std::make_unique<UiInputModule>());
     app.addModule(std::make_unique<PhysicsModule>());
-    app.addModule(std::make_unique<CameraBrainModule>(app));
+    app.addModule(std::make_unique<CameraBrainModule>());
     return {haptics, sound, analytics};
 }
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/runtime/application.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
 #include "engine/ui/ui_rect.h"
 
 namespace engine {
@@ -21,14 +21,14 @@ std::vector<Handle>& enabledCanvases() {
 
 }  // namespace
 
-Vector2 uiScreenSize() {
-    Application* app = Application::currentOrNull();
-    return app ? app->input().screenSize() : Vector2{1080, 1920};
+Vector2 uiScreenSize(const World* world) {
+    const Input* input = world ? world->service<Input>() : nullptr;
+    return input ? input->screenSize() : Vector2{1080, 1920};
 }
 
-ScreenInsets uiSafeArea() {
-    Application* app = Application::currentOrNull();
-    return app ? app->input().safeArea() : ScreenInsets{};
+ScreenInsets uiSafeArea(const World* world) {
+    const Input* input = world ? world->service<Input>() : nullptr;
+    return input ? input->safeArea() : ScreenInsets{};
 }
 
 UiLocalRect safeAreaRect(Vector2 screen, const ScreenInsets& insets) {
@@ -79,7 +79,10 @@ UiLocalRect Canvas::rect(Vector2 screen, const ScreenInsets& insets) const {
     return {{px.min.x / s, px.min.y / s}, {px.max.x / s, px.max.y / s}};
 }
 
-UiLocalRect Canvas::rect() const { return rect(uiScreenSize(), uiSafeArea()); }
+UiLocalRect Canvas::rect() const {
+    const World* world = sceneObject().world();
+    return rect(uiScreenSize(world), uiSafeArea(world));
+}
 
 void Canvas::fitToScreen(Vector2 screen) {
     if (!screenSpace() || !isRootCanvas()) return;
@@ -94,7 +97,7 @@ void Canvas::fitToScreen(Vector2 screen) {
 void Canvas::onEnable() {
     auto& list = enabledCanvases();
     if (std::find(list.begin(), list.end(), handle()) == list.end()) list.push_back(handle());
-    fitToScreen(uiScreenSize());
+    fitToScreen(uiScreenSize(sceneObject().world()));
 }
 
 void Canvas::onDisable() {
@@ -102,7 +105,7 @@ void Canvas::onDisable() {
     list.erase(std::remove(list.begin(), list.end(), handle()), list.end());
 }
 
-void Canvas::onEdit() { fitToScreen(uiScreenSize()); }
+void Canvas::onEdit() { fitToScreen(uiScreenSize(sceneObject().world())); }
 
 std::vector<Canvas*> Canvas::rootCanvasesInDrawOrder() {
     auto& list = enabledCanvases();

@@ -69,7 +69,7 @@ public:
     float scaleFactor(Vector2 screen) const;
     // The rectangle it gives its children, for a screen of `screen` pixels with those insets.
     UiLocalRect rect(Vector2 screen, const ScreenInsets& safeArea) const;
-    // The same for the screen the UI is laid out for (uiScreenSize, uiSafeArea).
+    // The same for the screen its world's UI is laid out for (uiScreenSize, uiSafeArea).
     UiLocalRect rect() const;
     // Sets the Transform of a screen-space root canvas as described above (no-op otherwise).
     void fitToScreen(Vector2 screen);
@@ -93,10 +93,11 @@ public:
 // and siblings in order: the order of drawing (each on top of those visited before it).
 void forEachInDrawOrder(const Canvas& canvas, const std::function<void(SceneObject&)>& visit);
 
-// The size of the screen the UI is laid out for: the running application's Input::screenSize().
-Vector2 uiScreenSize();
-// Its insets: the running application's Input::safeArea() (none without one).
-ScreenInsets uiSafeArea();
+// The size of the screen the UI of `world` is laid out for: the screen size of the Input it provides
+// (1080 x 1920 without one: a template, a bare world).
+Vector2 uiScreenSize(const World* world);
+// Its insets: the Input's safe area (none without one).
+ScreenInsets uiSafeArea(const World* world);
 
 // The safe area of a screen of `screen` pixels, in pixels from its bottom left. Insets that are
 // negative or not numbers count as 0; where the two insets of one axis leave no room between them

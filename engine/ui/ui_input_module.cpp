@@ -2,8 +2,9 @@
 
 #include <vector>
 
-#include "engine/runtime/application.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/platform/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
 
@@ -89,15 +90,20 @@ void UiInputModule::pointerUp(Vector2 px) {
 }
 
 void UiInputModule::frameInput(float) {
-    layoutUi();
+    if (!world()) return;
+    layoutUi(*world());
+    const Input* input = world()->service<Input>();
+    if (!input) return;
     // A copy: bindings may not change the input, but nothing here should depend on that.
-    std::vector<InputEvent> events = app_.input().events();
+    std::vector<InputEvent> events = input->events();
     for (const InputEvent& e : events) {
         if (e.kind == InputEvent::Kind::PointerDown) pointerDown(e.position);
         else if (e.kind == InputEvent::Kind::PointerUp) pointerUp(e.position);
     }
 }
 
-void UiInputModule::frameRender(float) { layoutUi(); }
+void UiInputModule::frameRender(float) {
+    if (world()) layoutUi(*world());
+}
 
 }  // namespace engine

@@ -23,12 +23,10 @@
 
 namespace engine {
 
-class Application;
 class SceneObject;
 
 class UiInputModule final : public Module {
 public:
-    explicit UiInputModule(Application& app) : app_(app) {}
 
     void frameInput(float dt) override;
     void frameRender(float dt) override;
@@ -47,7 +45,6 @@ private:
     void pointerDown(Vector2 px);
     void pointerUp(Vector2 px);
 
-    Application& app_;
     Ref<SceneObject> pressed_;
     Ref<SceneObject> upReceiver_, clickReceiver_;  // of the current press
 };

@@ -185,9 +185,9 @@ void layoutTree(SceneObject& o, const UiLocalRect& parentRect) {
 
 }  // namespace
 
-void layoutUi() {
-    Vector2 screen = uiScreenSize();
-    ScreenInsets safeArea = uiSafeArea();
+void layoutUi(const World& world) {
+    Vector2 screen = uiScreenSize(&world);
+    ScreenInsets safeArea = uiSafeArea(&world);
     for (Canvas* c : Canvas::rootCanvasesInDrawOrder()) {
         c->fitToScreen(screen);
         // The root canvas sets its own rectangle; a UiRect beside it is left out.

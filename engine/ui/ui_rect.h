@@ -96,8 +96,8 @@ private:
 };
 
 // Lays out every active canvas: fits screen-space canvases to the screen, then runs layout() of
-// every UiRect on their active objects, parents first, in one walk down each tree. The input module
-// runs it before routing the pointer and before drawing.
-void layoutUi();
+// every UiRect on their active objects, parents first, in one walk down each tree, for the screen of
+// `world` (uiScreenSize). The input module runs it before routing the pointer and before drawing.
+void layoutUi(const World& world);
 
 }  // namespace engine

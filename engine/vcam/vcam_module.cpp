@@ -1,13 +1,13 @@
 #include "engine/vcam/vcam_module.h"
 
 #include "engine/core/reflection.h"  // typeInfoOf<T> is instantiated here, not left to other files
-#include "engine/runtime/application.h"
+#include "engine/core/world.h"
 #include "engine/vcam/camera_brain.h"
 
 namespace engine {
 
 void CameraBrainModule::refresh() {
-    const World& world = app_.world();
+    const World& world = *this->world();
     version_ = world.structureVersion();
     cameras_.clear();
     brains_.clear();
@@ -23,7 +23,8 @@ void CameraBrainModule::refresh() {
 }
 
 void CameraBrainModule::frameRender(float dt) {
-    if (app_.world().structureVersion() != version_) refresh();
+    if (!world()) return;
+    if (world()->structureVersion() != version_) refresh();
     // Creation order, as the world lists them; pickLive and the loop below skip the inactive ones.
     live_.clear();
     for (const Ref<VirtualCamera>& c : cameras_)

@@ -12,19 +12,16 @@
 
 namespace engine {
 
-class Application;
 class CameraBrain;
 class VirtualCamera;
 
 class CameraBrainModule final : public Module {
 public:
-    explicit CameraBrainModule(Application& app) : app_(app) {}
     void frameRender(float dt) override;
 
 private:
     void refresh();
 
-    Application& app_;
     uint64_t version_ = 0;  // world structure version the lists below were made for
     std::vector<Ref<VirtualCamera>> cameras_;
     std::vector<Ref<CameraBrain>> brains_;

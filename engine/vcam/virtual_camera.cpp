@@ -2,8 +2,8 @@
 
 #include "engine/core/reflection.h"
 
-#include "engine/runtime/application.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
 #include "engine/math/noise.h"
 
 namespace engine {
@@ -49,7 +49,10 @@ Vector3 NoiseStage::rotationOffset() const {
     return sample(time_, amplitudeGain, rotationAmplitude, rotationFrequency, kRotationSeeds);
 }
 
-void NoiseStage::onUpdate() { time_ += static_cast<double>(Time::deltaTime()) * frequencyGain; }
+void NoiseStage::onUpdate() {
+    const World* world = sceneObject().world();
+    if (world) time_ += static_cast<double>(world->clock().deltaTime) * frequencyGain;
+}
 
 INDIGO_DEFINE_COMPONENT(VirtualCamera)
 

@@ -6,6 +6,7 @@
 #include "engine/platform/analytics.h"
 #include "framework/actions/game_flow_actions.h"
 #include "framework/save/save_system.h"
+#include "engine/runtime/game.h"
 
 namespace Reusable {
 namespace {
@@ -22,7 +23,7 @@ SaveSystem* saveSystemFor(const char* event) {
 
 // The service of the running application; without one, events are dropped with one warning.
 engine::AnalyticsService* serviceOf(bool& warned) {
-    engine::AnalyticsService* service = engine::AnalyticsService::current();
+    engine::AnalyticsService* service = engine::analytics();
     if (!service && !warned) {
         engine::Log::warning("AnalyticsManager: no analytics service is installed; level events are dropped");
         warned = true;
@@ -43,7 +44,7 @@ void AnalyticsManager::onCreate() {
 }
 
 void AnalyticsManager::onStart() {
-    engine::Log::warning("Uncomment methods to enable analytics!");
+    engine::Log::placeholderWarning("Uncomment methods to enable analytics!");
 }
 
 void AnalyticsManager::LevelCompleted(LevelType) {

@@ -1,5 +1,5 @@
 #pragma once
-// Forwards the level's life to the analytics service (engine::AnalyticsService::current()): level
+// Forwards the level's life to the analytics service (engine::analytics()): level
 // started when the level is created, completed and failed, each with the player's level number.
 // Subscribes at creation and never unsubscribes: the handlers end with the scene's GameFlowActions.
 // It must be created before the level managers, or it misses their onLevelCreated.

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/input.h"
+#include "engine/runtime/game.h"
 
 namespace Reusable {
 
@@ -28,7 +29,7 @@ std::optional<float> pointerViewportOffset(engine::Ref<engine::Camera>& cam, boo
         }
         return std::nullopt;
     }
-    const engine::Vector2 p = engine::Input::current().pointerPosition();
+    const engine::Vector2 p = engine::input().pointerPosition();
     return camera->screenToViewportPoint({p.x, p.y, 0}).x - 0.5f;
 }
 

@@ -5,7 +5,7 @@
 namespace Reusable {
 
 void logCreateLevelPlaceholder() {
-    engine::Log::warning("Your create level logic here:Spawning prefabsPre-calculating variables etc.");
+    engine::Log::placeholderWarning("Your create level logic here:Spawning prefabsPre-calculating variables etc.");
 }
 
 }  // namespace Reusable

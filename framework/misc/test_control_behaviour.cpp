@@ -8,11 +8,12 @@
 #include "framework/managers/level2_manager.h"
 #include "framework/managers/level3_manager.h"
 #include "framework/managers/level_manager.h"
+#include "engine/runtime/game.h"
 
 namespace Reusable {
 
 void TestControlBehaviour::onUpdate() {
-    if (!engine::Input::current().keyDown("N")) return;
+    if (!engine::input().keyDown("N")) return;
     GameFlowActions* flow = GameFlowActions::instanceFor(kTypeName);
     if (!flow) return;
     // Read each Instance just before its raise: a handler of an earlier raise may change the scene.

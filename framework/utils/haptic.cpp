@@ -3,11 +3,12 @@
 #include "engine/core/reflection.h"
 
 #include "engine/platform/haptics.h"
+#include "engine/runtime/game.h"
 
 namespace Reusable {
 namespace {
 void pulse(engine::HapticKind kind) {
-    if (engine::Haptics* h = engine::Haptics::current()) h->play(kind);
+    if (engine::Haptics* h = engine::haptics()) h->play(kind);
 }
 }  // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 // Haptic pulses. The six operations are static so that any component can pulse without looking the
-// singleton up; each asks the platform's haptics (engine::Haptics::current()) for one feedback kind.
+// singleton up; each asks the platform's haptics (engine::haptics()) for one feedback kind.
 // Whether the device can play it is the platform's matter; with no haptics installed nothing happens.
 #include "engine/core/type_decl.h"
 #include "framework/singleton/non_persistent_singleton.h"

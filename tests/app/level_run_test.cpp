@@ -32,12 +32,13 @@ const char* kDrag = R"({"screen": [1080, 1920], "events": [
 class LevelRunTest : public testsupport::TempDirTest {
 protected:
     LevelRunTest() : TempDirTest("level-run") {}
-    // Plays the first level with the drag, its last move to pixel x `lastX`.
-    json play(int lastX) {
+    // Plays the first level with the drag, its last move to pixel x `lastX`, for `frames` frames (or to
+    // the level's end), on the tests' track or another scene file.
+    json play(int lastX, const std::string& frames = "1150", const std::string& track = kTrack) {
         std::string input = kDrag;
         input.replace(input.find("%LAST%"), 6, std::to_string(lastX));
         testsupport::writeFile(dir / "drag.json", input);
-        auto r = testsupport::runGame({"--headless", "--scene-file", kTrack, "--frames", "1150", "--data-dir",
+        auto r = testsupport::runGame({"--headless", "--scene-file", track, "--frames", frames, "--data-dir",
                                        (dir / "data").string(), "--input", (dir / "drag.json").string(), "--report",
                                        (dir / "report.json").string(), "--dump", "GameManager", "--dump", "PlayerScript",
                                        "--dump", "PantScript", "--dump", "Text"},
@@ -89,6 +90,22 @@ TEST_F(LevelRunTest, ScriptedDragEarnsWhatTheTrackPays) {
     EXPECT_EQ(sounds(report, "obstacle"), 1);
     EXPECT_EQ(sounds(report, "fall"), 0);
     EXPECT_EQ(sounds(report, "fail"), 0);
+}
+
+TEST_F(LevelRunTest, PantsHungCountsThePantsThatHungNotThePlatformsPlaces) {
+    // The tests' track with an end platform of two places: the third pant to hang takes a random one.
+    std::string scene = testsupport::readText(kTrack);
+    const std::string platform = R"({ "id": "endPlatform", "template": "end-platform", "position": [0, 0, 260] })";
+    ASSERT_NE(scene.find(platform), std::string::npos);
+    scene.replace(scene.find(platform), platform.size(),
+                  R"({ "id": "endPlatform", "template": "end-platform", "position": [0, 0, 260], "components": [ { "type": "EndPlatformScript",
+                       "placeHolders": [ "#endPlatform/Spinner/Holder0", "#endPlatform/Spinner/Holder1" ] } ] })");
+    testsupport::writeFile(dir / "two-places.json", scene);
+    json report = play(420, "3000", (dir / "two-places.json").string());
+    ASSERT_EQ(report["levels"].size(), 1u);
+    EXPECT_EQ(report["levels"][0]["outcome"], "completed");
+    EXPECT_EQ(report["levels"][0]["pantsHung"], player(report)["index"]);
+    EXPECT_GT(report["levels"][0]["pantsHung"].get<int>(), 2);
 }
 
 TEST_F(LevelRunTest, ColumnSteeredIntoTheDropLosesTheLevelOnce) {

@@ -91,12 +91,26 @@ TEST_F(OffscreenRunTest, PictureFlagsAreCheckedBeforeAnythingRuns) {
     const std::vector<std::vector<std::string>> bad = {
         {"--headless", "--offscreen"}, {"--size", "10x10"}, {"--offscreen", "--size", "10"}, {"--offscreen", "--size", "0x10"},
         {"--offscreen", "--capture", "x:f.png"}, {"--offscreen", "--capture", "12"}, {"--capture", "1:f.png"},
+        {"--offscreen", "--capture", "0:f.png"},  // before any frame: there is no picture
         {"--msaa", "4"}, {"--offscreen", "--msaa", "-1"}};
     for (const auto& args : bad) {
         auto r = runGame(args, dir);
         EXPECT_EQ(r.exitCode, 2) << args.back() << ": " << r.stderrText;
         EXPECT_NE(r.stderrText.find("indigo-run:"), std::string::npos);
     }
+}
+
+TEST_F(OffscreenRunTest, ACaptureTheRunNeverReachedFailsTheRunAndIsNamed) {
+    auto r = runGame({"--offscreen", "--size", "90x160", "--frames", "3", "--data-dir", (dir / "data").string(), "--capture",
+                      "2:" + (dir / "two.png").string(), "--capture", "9:" + (dir / "nine.png").string()},
+                     dir);
+    EXPECT_EQ(r.exitCode, 1) << r.stderrText;
+    EXPECT_TRUE(std::filesystem::exists(dir / "two.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "nine.png"));
+    EXPECT_NE(r.stderrText.find("--capture 9:" + (dir / "nine.png").string() + " was not written: the run ended after 3 frames"),
+              std::string::npos)
+        << r.stderrText;
+    EXPECT_EQ(r.stderrText.find("two.png"), std::string::npos) << "the written one is not named";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// --summary: the one line a run without a window ends with, for a won and for a lost level.
+// What a run without a window tells a person: the --summary line, the short console and the exit
+// status, from the same record as the report's `levels` and --balance.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,13 +17,15 @@ class RunSummaryTest : public testsupport::TempDirTest {
 protected:
     RunSummaryTest() : TempDirTest("summary") {}
     std::string stdoutText() const { return testsupport::readText(dir / "stdout.txt"); }
+    static int lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 };
 
-TEST_F(RunSummaryTest, AWonLevelGivesItsMoneyMultiplierAndBankedTotal) {
+TEST_F(RunSummaryTest, TheSummaryTheReportAndBalanceAgreeOnEveryFigureOfOneRun) {
     // Autoplay wins the first level and taps the next-level button: the line is still the first level's.
-    auto r = testsupport::runGame({"--headless", "--autoplay", "--until-complete", "--summary", "--data-dir",
-                                   (dir / "data").string(), "--report", (dir / "report.json").string(), "--dump",
-                                   "GameManager"},
+    // The run is the one --balance makes of seed 1, from a banked total that is not 0 (the return bonus).
+    testsupport::writeFile(dir / "data" / "settings.json", R"({"totalCash": 500})");
+    auto r = testsupport::runGame({"--headless", "--autoplay", "--until-complete", "--frames", "10800", "--seed", "1", "--summary",
+                                   "--data-dir", (dir / "data").string(), "--report", (dir / "report.json").string()},
                                   dir);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     const std::string out = stdoutText();
@@ -31,12 +34,31 @@ TEST_F(RunSummaryTest, AWonLevelGivesItsMoneyMultiplierAndBankedTotal) {
         << out;
     json report = testsupport::readJson(dir / "report.json");
     EXPECT_EQ(report["scene"], "Level2") << "the next level was loaded";
-    EXPECT_EQ(std::stoi(m[3]), report["settings"]["totalCash"].get<int>()) << "the banked total as stored";
-    EXPECT_GT(std::stoi(m[1]), 0);
+    const json& level = report["levels"][0];
+    EXPECT_EQ(level["outcome"], "completed");
+    EXPECT_EQ(std::stoi(m[1]), level["moneyAtFinish"].get<int>());
+    EXPECT_EQ(std::stoi(m[3]), level["banked"].get<int>());
+    EXPECT_EQ(level["banked"].get<int>(), report["settings"]["totalCash"].get<int>() - 500) << "what the level added, as saved";
+    EXPECT_GT(level["banked"].get<int>(), 15);
     std::string lastStep;
     for (auto& e : report["log"])
         if (e["text"].get<std::string>().rfind("Here and last mult is = Step ", 0) == 0) lastStep = e["text"].get<std::string>().substr(29);
     EXPECT_EQ(m[2].str(), lastStep);
+
+    // --balance of the same level with one run plays seed 1 from a fresh store: its figures are the
+    // same level's (the banked money without the return bonus, which a fresh store does not get).
+    auto b = testsupport::runGame({"--balance", "1", "--runs", "1", "--out", (dir / "balance").string()}, dir);
+    ASSERT_EQ(b.exitCode, 0) << b.stderrText;
+    const std::string page = testsupport::readText(dir / "balance" / "level-1.md");
+    auto row = [&](const std::string& title, int value) {
+        const std::string v = std::to_string(value);
+        return "| " + title + " | " + v + " | " + v + " | " + v + " | " + v + " |";
+    };
+    EXPECT_NE(page.find(row("Money at the finish line", level["moneyAtFinish"].get<int>())), std::string::npos) << page;
+    EXPECT_NE(page.find(row("Humans met (who took a pant)", level["humansMet"].get<int>())), std::string::npos) << page;
+    EXPECT_NE(page.find(row("Pants hung on the end platform", level["pantsHung"].get<int>())), std::string::npos) << page;
+    EXPECT_NE(page.find(row("Multiplier steps reached", level["multiplierStep"].get<int>() + 1)), std::string::npos) << page;
+    EXPECT_NE(page.find(row("Money banked", level["banked"].get<int>() - 15)), std::string::npos) << page;
 }
 
 TEST_F(RunSummaryTest, ALostLevelSaysSo) {
@@ -49,6 +71,68 @@ TEST_F(RunSummaryTest, ALostLevelSaysSo) {
                                   dir);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_EQ(stdoutText(), "Level 1 lost: the column ran out of pants, $0 banked\n");
+}
+
+TEST_F(RunSummaryTest, ADefaultRunPrintsAShortConsoleAndVerboseEveryLine) {
+    for (bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "--verbose" : "default");
+        std::vector<std::string> args = {"--headless", "--autoplay", "--summary", "--data-dir", (dir / (verbose ? "v" : "d")).string(),
+                                         "--report", (dir / "report.json").string()};
+        if (verbose) args.push_back("--verbose");
+        auto r = testsupport::runGame(args, dir);
+        ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+        const std::string console = stdoutText() + r.stderrText;
+        const bool debugShown = console.find("anchor pos = ") != std::string::npos;
+        const bool placeholderShown = console.find("Uncomment methods to enable analytics!") != std::string::npos;
+        EXPECT_EQ(debugShown, verbose);
+        EXPECT_EQ(placeholderShown, verbose);
+        EXPECT_EQ(console.find("Here and last mult is = ") != std::string::npos, verbose);
+        if (!verbose) {
+            EXPECT_LE(lines(console), 10) << console;
+        } else {
+            EXPECT_GT(lines(console), 100);
+        }
+        // The log keeps every line either way.
+        json report = testsupport::readJson(dir / "report.json");
+        int anchors = 0, placeholders = 0;
+        for (auto& e : report["log"]) {
+            const std::string text = e["text"];
+            anchors += text.rfind("anchor pos = ", 0) == 0;
+            placeholders += e["level"] == "warning" && (text == "Uncomment methods to enable analytics!" ||
+                                                         text == "Your create level logic here:Spawning prefabsPre-calculating variables etc.");
+        }
+        EXPECT_GT(anchors, 10);
+        EXPECT_EQ(placeholders, 4) << "two per level scene";
+    }
+}
+
+TEST_F(RunSummaryTest, AStoreNearTheLimitStaysAtTheLargestTotalThroughAWholeLevel) {
+    // It turned negative after a win: the +15 and the payout wrapped.
+    testsupport::writeFile(dir / "data" / "settings.json", R"({"totalCash": 2147483640})");
+    auto r = testsupport::runGame({"--headless", "--autoplay", "--summary", "--data-dir", (dir / "data").string(), "--report",
+                                   (dir / "report.json").string(), "--dump", "GameManager", "--dump", "Text"},
+                                  dir);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    json report = testsupport::readJson(dir / "report.json");
+    EXPECT_EQ(report["levels"][0]["outcome"], "completed");
+    EXPECT_EQ(report["settings"]["totalCash"], 2147483647);
+    EXPECT_EQ(report["levels"][0]["banked"], 7);
+    EXPECT_EQ(report["dump"]["GameManager"][0]["fields"]["playerPrefMoney"], 2147483647) << "the next level's set-up";
+    bool shown = false;
+    for (auto& t : report["dump"]["Text"]) shown = shown || t["fields"]["text"] == "2147483647";
+    EXPECT_TRUE(shown) << "the banked total's label";
+    EXPECT_NE(stdoutText().find("$7 banked"), std::string::npos) << stdoutText();
+}
+
+TEST_F(RunSummaryTest, ARunWhoseSavesFailedExitsWithAnErrorInsteadOfSayingBanked) {
+    // The data directory cannot be made (a file stands where its parent should be), as with a full disk.
+    testsupport::writeFile(dir / "plain", "x");
+    auto r = testsupport::runGame({"--headless", "--autoplay", "--summary", "--data-dir", (dir / "plain" / "data").string()}, dir);
+    EXPECT_EQ(r.exitCode, 1) << r.stderrText;
+    EXPECT_NE(r.stderrText.find("indigo-run: the progress was not saved: could not save "), std::string::npos) << r.stderrText;
+    EXPECT_NE(r.stderrText.find(", 1 errors\n"), std::string::npos) << r.stderrText;
+    EXPECT_NE(stdoutText().find("completed"), std::string::npos);
+    EXPECT_NE(stdoutText().find(", $0 banked"), std::string::npos) << "nothing was written: " << stdoutText();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/platform/sound.h"
+#include "engine/runtime/game.h"
 #include "engine/timing/tween.h"
 #include "engine/ui/image.h"
 #include "engine/vcam/virtual_camera.h"
@@ -66,7 +67,7 @@ TEST_F(FinishAndHangTest, TheFirstPantAtTheFinishLineHandsTheRunToTheFinaleCamer
     auto cues = [&] {
         int n = 0;
         for (auto& p : haptics->pulses()) n += p.kind == engine::HapticKind::Success;
-        for (auto& p : engine::Sound::current()->started()) n += p.effect == engine::SoundEffect::FinishLine;
+        for (auto& p : engine::sound()->started()) n += p.effect == engine::SoundEffect::FinishLine;
         return n;
     };
     EXPECT_EQ(cues(), 2) << "the crossing is felt and heard";

@@ -1,5 +1,6 @@
 // The finale payout: the money tower, the best-step comparison, the flash and the money flight.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -144,15 +145,44 @@ TEST_F(PayoutTest, ThreeHundredFlyEightySpritesAndTheRestArrivesAtOnce) {
     EXPECT_EQ(storedTotal(), before + 300);
 }
 
-TEST_F(PayoutTest, NothingToPayStoresTheTotalRightAfterThePayoutStep) {
-    playFinale();
-    game->playerPrefMoney = 55;
-    const std::vector<SceneObject*> tower = rise(0);
-    EXPECT_EQ(tower.size(), 2u);
-    EXPECT_EQ(game->instantaitedMoneyCount, 0);
-    frames(32);  // the payout step, 0.5 s after the only bundle
-    EXPECT_EQ(storedTotal(), 55);
-    EXPECT_EQ(anchorLines(), 0);
+TEST_F(PayoutTest, TheWinIsSavedInOneWriteWithTheWholeEarningsWhileTheSpritesStillFly) {
+    // What the file on disk holds is what a game killed at that moment leaves. Before, the level
+    // counter was saved at the win and the money up to a second later: a kill in between lost it.
+    for (int32_t cash : {0, 10, 300}) {
+        SCOPED_TRACE(cash);
+        TearDown();
+        SetUp();
+        playFinale();
+        game->playerPrefMoney = 55;
+        const int32_t paid = (cash + 2) / 3 * 3;
+        int saves = 0;
+        engine::settings().onSaved = [&] { ++saves; };
+        rise(cash);
+        const auto onDisk = [&] {
+            return nlohmann::json::parse(testsupport::readText(dataDir / "settings.json"), nullptr, false);
+        };
+        int savesBeforeWin = 0;
+        for (int frame = 0; frame < 600 && !game->isSuccess; ++frame) {
+            frames(1);
+            savesBeforeWin = game->isSuccess ? savesBeforeWin : saves;
+            if (!game->isSuccess) {
+                EXPECT_FALSE(onDisk().contains("totalCash")) << "no money is saved before the win";
+            }
+        }
+        ASSERT_TRUE(game->isSuccess);
+        EXPECT_EQ(saves, savesBeforeWin + 1) << "one write records the win and its money";
+        EXPECT_EQ(onDisk().value("CURRENT_LEVEL", 0), 2);
+        EXPECT_EQ(onDisk().value("totalCash", -1), 55 + paid);
+        if (cash == 300) {
+            EXPECT_LT(game->playerPrefMoney, 55 + paid) << "sprites are still on their way";
+        }
+
+        // Sprites that land afterwards change nothing stored; a clean quit in that time keeps it too.
+        frames(30);
+        app->quit();
+        EXPECT_EQ(onDisk().value("totalCash", -1), 55 + paid);
+        EXPECT_EQ(onDisk().value("CURRENT_LEVEL", 0), 2);
+    }
 }
 
 TEST_F(PayoutTest, ABetterLastStepBecomesTheStoredBestAndTheFlashCompletesTheLevelOnce) {
@@ -179,7 +209,7 @@ TEST_F(PayoutTest, ABetterLastStepBecomesTheStoredBestAndTheFlashCompletesTheLev
         // A new best is felt and heard, once; an old one is not.
         int successes = 0, bestSounds = 0;
         for (auto& p : haptics->pulses()) successes += p.kind == engine::HapticKind::Success;
-        for (auto& p : engine::Sound::current()->started()) bestSounds += p.effect == engine::SoundEffect::NewBest;
+        for (auto& p : engine::sound()->started()) bestSounds += p.effect == engine::SoundEffect::NewBest;
         EXPECT_EQ(successes, better ? 1 : 0);
         EXPECT_EQ(bestSounds, better ? 1 : 0);
         for (int i = 0; i < 6; ++i) {
@@ -204,6 +234,29 @@ TEST_F(PayoutTest, ABetterLastStepBecomesTheStoredBestAndTheFlashCompletesTheLev
         EXPECT_GE(lights, 7);
         EXPECT_TRUE(game->isSuccess);
         EXPECT_EQ(completions(), 1);
+    }
+}
+
+TEST_F(PayoutTest, AStoredBestOutsideTheStepsReadsAsTheNearestStepWithAWarning) {
+    // Above the six steps the best could never be beaten nor marked again.
+    const struct { const char* stored; int read; } cases[] = {{"18", 5}, {"2147483647", 5}, {"-3", 0}, {"5", 5}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TearDown();
+        SetUp();
+        playFinale(std::string(R"({"HighScoreMultiplierIndex": )") + c.stored + "}");
+        EXPECT_EQ(game->highScoreMultiplierIndex, c.read);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(object("Step" + std::to_string(i) + "/Canvas/Best").activeSelf(), c.read && i == c.read);
+        const bool sound = std::to_string(c.read) == c.stored;
+        int stepWarnings = 0;
+        for (auto& e : engine::Log::entries()) stepWarnings += e.text.find("HighScoreMultiplierIndex") != std::string::npos;
+        EXPECT_EQ(stepWarnings, sound ? 0 : 1);
+        if (!sound) {
+            EXPECT_EQ(engine::Log::count(engine::LogLevel::Warning,
+                                         std::string("GameManager: stored HighScoreMultiplierIndex is ") + c.stored +
+                                             ", outside the level's steps 0 to 5; using " + std::to_string(c.read)),
+                      1);
+        }
     }
 }
 

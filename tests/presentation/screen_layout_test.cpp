@@ -117,7 +117,7 @@ protected:
         if (screen == Screen::Fail) flow->LevelFailed();
         // The end layers show after their delays and finish opening within three seconds.
         if (screen != Screen::Start) frames(180);
-        engine::layoutUi();
+        engine::layoutUi(world());
     }
 
     // Everything visible on the screen-space canvases, in drawing order.

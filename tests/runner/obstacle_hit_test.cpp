@@ -117,6 +117,17 @@ TEST_F(ObstacleHitTest, LittleMoneyGivesAZeroShareAndAPastTheEndIndexLosesNothin
     EXPECT_EQ(gm().totalCash, 40) << "nobody lost, nothing taken";
 }
 
+TEST_F(ObstacleHitTest, InDebtTheLostPantsTakeNothingAndGiveNothing) {
+    // Mud before any pickup leaves the run's money below 0: -9 / 4 would be a share of -2, paid for the hit.
+    startRun(4, 100);
+    gm().totalCash = -9;
+    player().ObstacleHit(object("Obstacle"), 2);
+    frames(7);
+    EXPECT_EQ(player().pants.size(), 2u);
+    EXPECT_EQ(gm().totalCash, -9);
+    EXPECT_EQ(logged("TotalCash = -9 totalLoose = 2 pantCount = 2 LoosePerPant =  0"), 1);
+}
+
 TEST_F(ObstacleHitTest, FollowerOutsideTheColumnDoesNotHit) {
     startRun(3, 100);
     // A human took Pant2 off the list, leaving its follow flag set.

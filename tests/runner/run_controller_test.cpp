@@ -2,7 +2,11 @@
 // forward motion and the speed restore.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/anim/animator.h"
+#include "engine/core/log.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "runner/game_manager.h"
@@ -106,6 +110,7 @@ struct BankedCase {
     const char* settings;  // the stored settings file, or "" for none
     int bankedTotal;
     const char* shown;
+    const char* warning;  // a part of the one warning expected, or "" for none
 };
 
 class BankedTotalTest : public RunControllerTest, public ::testing::WithParamInterface<BankedCase> {};
@@ -118,11 +123,24 @@ TEST_P(BankedTotalTest, StoredTotalIsShownWithTheReturnBonus) {
     EXPECT_EQ(component<engine::Text>("TotalMoney").text(), GetParam().shown);
     EXPECT_EQ(gm().minClamp, -3.8f);
     EXPECT_EQ(gm().maxClamp, 3.8f);
+    std::vector<std::string> warnings;
+    for (auto& e : engine::Log::entries())
+        if (e.level == engine::LogLevel::Warning && e.text.rfind("GameManager: ", 0) == 0) warnings.push_back(e.text);
+    if (*GetParam().warning) {
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(GetParam().warning), std::string::npos) << warnings[0];
+    } else {
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Totals, BankedTotalTest,
-                         ::testing::Values(BankedCase{"", 0, "0"}, BankedCase{R"({"totalCash": 0})", 0, "0"},
-                                           BankedCase{R"({"totalCash": 100})", 115, "115"}));
+                         ::testing::Values(BankedCase{"", 0, "0", ""}, BankedCase{R"({"totalCash": 0})", 0, "0", ""},
+                                           BankedCase{R"({"totalCash": 100})", 115, "115", ""},
+                                           // Near the limit the bonus stops at the largest value instead of wrapping.
+                                           BankedCase{R"({"totalCash": 2147483640})", 2147483647, "2147483647", ""},
+                                           // A negative total reads as none (no bonus either).
+                                           BankedCase{R"({"totalCash": -1000})", 0, "0", "stored totalCash is -1000, below 0; using 0"}));
 
 TEST_F(RunControllerTest, FirstLevelPlacesThePlayerForTheTutorialUnlessCPI) {
     for (bool cpi : {false, true}) {

@@ -1017,7 +1017,7 @@ void GlRenderer::renderFrame(World& world, Vector2 logicalScreen, float dt) {
     std::erase_if(d.emitterState, [&](const auto& kv) { return kv.second.lastFrame + 2 < d.frameNo; });
     d.simulateParticles(dt);
 
-    layoutUi();
+    layoutUi(world);
     std::vector<Canvas*> worldCanvases, screenCanvases;
     for (Canvas* c : Canvas::rootCanvasesInDrawOrder()) (c->screenSpace() ? screenCanvases : worldCanvases).push_back(c);
 

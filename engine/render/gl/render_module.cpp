@@ -1,11 +1,12 @@
 #include "engine/render/gl/render_module.h"
 
-#include "engine/runtime/application.h"
+#include "engine/core/world.h"
 #include "engine/platform/display.h"
+#include "engine/platform/input.h"
 
 namespace engine::gl {
 
-RenderModule::RenderModule(Application& app, Display& display, int samples) : app_(app), display_(display), renderer_(&app.assets()) {
+RenderModule::RenderModule(AssetDatabase& assets, Display& display, int samples) : display_(display), renderer_(&assets) {
     Vector2 s = display.drawableSize();
     if (display.offscreen()) renderer_.setOffscreenScreen(static_cast<int>(s.x), static_cast<int>(s.y), samples);
     else renderer_.setWindowScreen(s);
@@ -13,7 +14,9 @@ RenderModule::RenderModule(Application& app, Display& display, int samples) : ap
 
 void RenderModule::frameRender(float dt) {
     if (!display_.offscreen()) renderer_.setWindowScreen(display_.drawableSize());
-    renderer_.renderFrame(app_.world(), app_.input().screenSize(), dt);
+    if (!world()) return;
+    const Input* input = world()->service<Input>();
+    renderer_.renderFrame(*world(), input ? input->screenSize() : display_.drawableSize(), dt);
 }
 
 }  // namespace engine::gl

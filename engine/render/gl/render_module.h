@@ -8,7 +8,7 @@
 #include "engine/render/gl/gl_renderer.h"
 
 namespace engine {
-class Application;
+class AssetDatabase;
 class Display;
 }  // namespace engine
 
@@ -17,13 +17,13 @@ namespace engine::gl {
 class RenderModule final : public Module {
 public:
     // `display` has made the GL context current; it must outlive the module. An offscreen picture is
-    // drawn with `samples` samples per pixel (0: no multisampling; a window asks its own).
-    RenderModule(Application& app, Display& display, int samples = 0);
+    // drawn with `samples` samples per pixel (0: no multisampling; a window asks its own). It draws the
+    // world it is installed on, for the screen of the Input that world provides.
+    RenderModule(AssetDatabase& assets, Display& display, int samples = 0);
     void frameRender(float dt) override;
     GlRenderer& renderer() { return renderer_; }
 
 private:
-    Application& app_;
     Display& display_;
     GlRenderer renderer_;
 };

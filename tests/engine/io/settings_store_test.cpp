@@ -188,15 +188,6 @@ TEST_F(SettingsStoreTest, CorruptFileIsSetAsideReportedOnceAndDefaultsUsed) {
         {"invalid UTF-8 key", "{\"a\xff\": 1}", "not valid JSON"},
         {"JSON array", "[1, 2]", "array"},
         {"JSON number", "3", "number"},
-        {"string value", "{\"CURRENT_LEVEL\": \"2\"}", "\"CURRENT_LEVEL\" is a string"},
-        {"float value", "{\"CURRENT_LEVEL\": 2.5}", "\"CURRENT_LEVEL\" is 2.5"},
-        {"whole float value", "{\"CURRENT_LEVEL\": 2.0}", "not an integer"},
-        {"bool value", "{\"ok\": 1, \"CURRENT_LEVEL\": true}", "boolean"},
-        {"null value", "{\"CURRENT_LEVEL\": null}", "null"},
-        {"nested object", "{\"CURRENT_LEVEL\": {\"x\": 1}}", "object"},
-        {"above int32", "{\"CURRENT_LEVEL\": 2147483648}", "2147483648, outside the 32-bit"},
-        {"below int32", "{\"CURRENT_LEVEL\": -2147483649}", "-2147483649, outside the 32-bit"},
-        {"beyond int64", "{\"CURRENT_LEVEL\": 100000000000000000000}", "100000000000000000000, outside the 32-bit"},
         {"key given twice", "{\"CURRENT_LEVEL\": 2, \"CURRENT_LEVEL\": 3}", "\"CURRENT_LEVEL\" is given twice"},
         {"larger than the bound", "{\"k\": 1" + std::string(2 << 20, ' ') + "}", "larger than 1 MB"},
     };
@@ -229,6 +220,48 @@ TEST_F(SettingsStoreTest, CorruptFileIsSetAsideReportedOnceAndDefaultsUsed) {
         EXPECT_TRUE(store.save());
         EXPECT_EQ(loaded(dir).values(), (Values{{"CURRENT_LEVEL", 4}}));
         EXPECT_EQ(warnings().size(), 1u);
+    }
+}
+
+TEST_F(SettingsStoreTest, AValueThatIsNoIntegerDropsOnlyItsOwnKey) {
+    struct Case {
+        const char* name;
+        std::string entry;   // the odd key and value, beside two good keys
+        const char* reason;  // a part of the warning that says what was wrong
+    };
+    const std::vector<Case> cases = {
+        {"unknown key holding a string", "\"note\": \"hi\"", "\"note\" is a string"},
+        {"string counter", "\"CURRENT_LEVEL\": \"2\"", "\"CURRENT_LEVEL\" is a string"},
+        {"fraction", "\"CURRENT_LEVEL\": 12.7", "\"CURRENT_LEVEL\" is 12.7, not an integer"},
+        {"whole float", "\"CURRENT_LEVEL\": 3.0", "\"CURRENT_LEVEL\" is 3.0, not an integer"},
+        {"true", "\"CURRENT_LEVEL\": true", "boolean"},
+        {"null", "\"CURRENT_LEVEL\": null", "null"},
+        {"nested object", "\"CURRENT_LEVEL\": {\"x\": 1}", "object"},
+        {"above int32", "\"CURRENT_LEVEL\": 2147483648", "2147483648, outside the 32-bit"},
+        {"below int32", "\"CURRENT_LEVEL\": -2147483649", "-2147483649, outside the 32-bit"},
+        {"beyond int64", "\"CURRENT_LEVEL\": 100000000000000000000", "100000000000000000000, outside the 32-bit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::clear();
+        const fs::path dir = root_ / c.name;
+        fs::create_directories(dir);
+        writeFile(dir / "settings.json", "{\"totalCash\": 1750, " + c.entry + ", \"GAME_TYPE_0\": 7}");
+
+        SettingsStore store = loaded(dir);
+        EXPECT_EQ(store.values(), (Values{{"GAME_TYPE_0", 7}, {"totalCash", 1750}})) << "the progress is kept";
+        const auto w = warnings();
+        ASSERT_EQ(w.size(), 1u);
+        EXPECT_NE(w[0].find(c.reason), std::string::npos) << w[0];
+        EXPECT_NE(w[0].find("that key is dropped"), std::string::npos) << w[0];
+        EXPECT_NE(w[0].find((dir / "settings.json").string()), std::string::npos) << w[0];
+        EXPECT_TRUE(setAsideFiles(dir).empty()) << "only an unreadable file is set aside";
+
+        // The next save writes the file without the odd key, and the next start reads it silently.
+        EXPECT_TRUE(store.save());
+        Log::clear();
+        EXPECT_EQ(loaded(dir).values(), (Values{{"GAME_TYPE_0", 7}, {"totalCash", 1750}}));
+        EXPECT_TRUE(warnings().empty());
     }
 }
 
@@ -376,7 +409,16 @@ TEST_F(SettingsStoreTest, FailedSaveWarnsAndKeepsThePreviousFile) {
         EXPECT_FALSE(store.save());
         EXPECT_EQ(warnings().size(), 1u);
         EXPECT_EQ(store.savedJson(), (nlohmann::json{{"CURRENT_LEVEL", 1}}));
-        EXPECT_EQ(readFile(root_ / "settings.json"), "{\"CURRENT_LEVEL\": 1}");
+        EXPECT_EQ(store.savedInt("CURRENT_LEVEL"), 1) << "what the file holds";
+        EXPECT_TRUE(store.hasUnsavedChanges());
+        EXPECT_NE(store.lastSaveError().find("settings.json.tmp"), std::string::npos) << store.lastSaveError();
+        EXPECT_NE(store.lastSaveError().find((root_ / "settings.json").string()), std::string::npos);
+        // The way clears: the next save succeeds and says so.
+        fs::remove_all(root_ / "settings.json.tmp");
+        EXPECT_TRUE(store.save());
+        EXPECT_EQ(store.lastSaveError(), "");
+        EXPECT_FALSE(store.hasUnsavedChanges());
+        EXPECT_EQ(store.savedInt("CURRENT_LEVEL"), 2);
     }
     // No directory set: nothing is written into the working directory.
     {

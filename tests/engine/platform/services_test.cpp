@@ -22,7 +22,7 @@ TEST_F(ServicesTest, HapticsRecordEveryPulseAndPlayThemOnTheBackend) {
     auto& haptics = app->addModule(std::make_unique<engine::Haptics>());
     std::vector<engine::HapticKind> played;
     haptics.setBackend([&](engine::HapticKind k) { played.push_back(k); });
-    ASSERT_EQ(engine::Haptics::current(), &haptics);
+    ASSERT_EQ(engine::haptics(), &haptics);
     for (auto k : {engine::HapticKind::Light, engine::HapticKind::Warning, engine::HapticKind::Failure}) haptics.play(k);
     ASSERT_EQ(haptics.pulses().size(), 3u);
     EXPECT_EQ(engine::hapticKindName(haptics.pulses()[1].kind), "warning");
@@ -160,7 +160,7 @@ TEST_F(ServicesTest, FileAnalyticsAppendsJsonLines) {
     start();
     auto file = dataDir / "analytics.jsonl";
     auto& a = app->addModule(std::make_unique<engine::FileAnalyticsService>(file));
-    ASSERT_EQ(engine::AnalyticsService::current(), &a);
+    ASSERT_EQ(engine::analytics(), &a);
     a.levelStarted(5);
     frames(2);
     a.levelCompleted(5);

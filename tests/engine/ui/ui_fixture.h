@@ -48,7 +48,7 @@ protected:
     std::optional<std::string> loadScene(const std::string& json, engine::Vector2 screen = {1080, 1920}) {
         if (!app) {
             start();
-            ui = &app->addModule(std::make_unique<engine::UiInputModule>(*app));
+            ui = &app->addModule(std::make_unique<engine::UiInputModule>());
         }
         app->input().setScreenSize(screen);
         return loadSceneText(json);

@@ -208,7 +208,7 @@ TEST_F(UiLayoutTest, FlyingSpriteMovesInPixelsByItsTransform) {
     sprite.transform().setParent(&object("Ui/InGamePanel").transform(), false);
     sprite.transform().setLocalScale({1, 1, 1});
     sprite.transform().setPosition({200, 300, 0});
-    engine::layoutUi();
+    engine::layoutUi(world());
     expectNear(sprite.transform().position(), {200, 300, 0}, "layout leaves a re-parented, moved element where it was put");
     auto corners = sprite.getComponent<engine::UiRect>()->worldCorners();
     EXPECT_NEAR(corners[2].x - corners[0].x, 30, 1e-3f) << "60 canvas units are 30 pixels";

@@ -28,7 +28,7 @@ protected:
     }
     void load(const std::string& json) {
         start();
-        app->addModule(std::make_unique<engine::CameraBrainModule>(*app));
+        app->addModule(std::make_unique<engine::CameraBrainModule>());
         auto err = loadSceneText(json);
         ASSERT_FALSE(err) << *err;
     }

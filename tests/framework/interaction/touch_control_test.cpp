@@ -12,6 +12,7 @@
 #include "framework/managers/level_manager.h"
 #include "framework/ui/ui_scene_fixture.h"
 #include "engine/core/reflection.h"
+#include "engine/runtime/game.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ public:
         sequencesAtSetup = runningSequenceCount();
     }
     void onUpdate() override {
-        const engine::Input& input = engine::Input::current();
+        const engine::Input& input = engine::input();
         if (input.pointerDown()) TouchDown();
         if (input.pointerUp()) TouchUp();
     }

@@ -54,8 +54,8 @@ protected:
         start();
         app->input().setScreenSize({1080, 1920});
         if (withGameModules) engine::installStandardModules(*app, std::nullopt);
-        else app->addModule(std::make_unique<engine::CameraBrainModule>(*app));
-        render = &app->addModule(std::make_unique<engine::gl::RenderModule>(*app, *display));
+        else app->addModule(std::make_unique<engine::CameraBrainModule>());
+        render = &app->addModule(std::make_unique<engine::gl::RenderModule>(app->assets(), *display));
     }
 
     static bool track(Color c) {  // the light road, lit: bright and nearly grey

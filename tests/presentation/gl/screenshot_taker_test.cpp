@@ -96,6 +96,16 @@ TEST_F(ScreenshotTakerTest, AnEmptyListMakesTheFolderAndStillAdvancesTheNumber) 
     EXPECT_EQ(savedLines(), 0);
 }
 
+TEST_F(ScreenshotTakerTest, TheRunningNumberStopsAtTheLargestValueInsteadOfTurningNegative) {
+    loadWith("[]", 2147483647);
+    for (int i = 0; i < 2; ++i) {
+        press();
+        frames(2);
+        EXPECT_EQ(tool->runningNumber(), 2147483647);
+        EXPECT_EQ(app->settings().getInt("ssCount", 0), 2147483647);
+    }
+}
+
 TEST_F(ScreenshotTakerTest, APressDuringACaptureMakesMissingFoldersButNoSecondSequence) {
     loadWith("[[40, 60], [50, 70]]", 5);
     press();

@@ -34,8 +34,8 @@ protected:
     void load(const std::string& scene) {
         start();
         app->input().setScreenSize({kWidth, kHeight});
-        app->addModule(std::make_unique<engine::CameraBrainModule>(*app));
-        render = &app->addModule(std::make_unique<engine::gl::RenderModule>(*app, *display));
+        app->addModule(std::make_unique<engine::CameraBrainModule>());
+        render = &app->addModule(std::make_unique<engine::gl::RenderModule>(app->assets(), *display));
         auto err = loadSceneText(scene);
         ASSERT_FALSE(err) << *err;
     }
