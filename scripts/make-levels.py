@@ -18,8 +18,8 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 ASSETS = ROOT / "assets"
 LEVELS = 30
-FINISH = 250.0           # the finish line of every level scene
-ROAD_BEFORE_FINALE = FINISH - 5  # where the finale's own road begins
+# The finish line of each level scene (the first scene's run starts later, at the tutorial).
+FINISH_OF = {"Level1": 275.0, "Level2": 250.0, "Level3": 250.0}
 SAFE_STRETCH = 50.0      # no barrier or drop this close to the finish line (steering ends there)
 # Scene of level L: scene-names lists "Level3", "Level1", "Level2", taken at L mod 3.
 SCENE_OF = {1: "Level1", 2: "Level2", 0: "Level3"}
@@ -45,6 +45,7 @@ class Track:
         self.scene = SCENE_OF[level % 3]
         self.index = (level - 1) // 3
         self.start = START[self.scene]
+        self.finish = FINISH_OF[self.scene]
         self.drops = DROPS[self.scene]
         self.rng = random.Random(7919 * level + 17)
         # 0 on the first level, 1 on the thirtieth.
@@ -55,7 +56,7 @@ class Track:
         # Loose pants lines: the column's length, and so the money and the finale's length, grow with
         # the level (a line is 3 pants, 1.5 of column each); two of them wait on the last stretch.
         short = self.scene == "Level1"
-        self.lines = (4 + round(3 * self.d)) if short else (5 + round(5 * self.d))
+        self.lines = (3 + round(9 * self.d)) if short else (3 + round(11 * self.d))
 
     def put(self, template, x, z, name=None):
         base = name or "".join(w.capitalize() for w in template.split("-"))
@@ -136,7 +137,7 @@ class Track:
     def build(self):
         r = self.rng
         z = self.start + 10
-        hazard_end = FINISH - SAFE_STRETCH
+        hazard_end = self.finish - SAFE_STRETCH
         # What this level may use: drops come with the second level, the centre pit later; barriers
         # on the centre line from the start, so that no level pays for not steering.
         menu = ["slalom", "centre_barrier", "barrier_row", "pools", "gate", "mud"]
@@ -185,13 +186,17 @@ class Track:
             z += r.choice([2, 3, 4]) if self.level > 3 else 4
             if z <= before:
                 break
-        # The last stretch: pants to steer for, then a gate that paints the whole column.
+        # The last stretch: pants to steer for (the lines left, at most six, 6 apart), then a gate that
+        # paints the whole column, all short of the finish line.
         z = max(z, hazard_end)
         side = r.choice([-1, 1])
-        for k in range(max(self.lines, 0)):
-            self.lure(z + 9 * k, side * (2.5 if k != 1 else 1.0), reserve=0)
+        for k in range(min(max(self.lines, 0), 6)):
+            at = z + 6 * k
+            if at + 4 > self.finish - 16:
+                break
+            self.lure(at, side * (2.5 if k % 3 != 1 else 1.0), reserve=0)
             side = -side
-        self.gate(FINISH - 14)
+        self.gate(self.finish - 12)
         self.kinds.append("finish-gate")
         return self
 
@@ -200,7 +205,7 @@ class Track:
         for a, b in sorted(self.holes):
             spans.append((at, a))
             at = b
-        spans.append((at, ROAD_BEFORE_FINALE + 1))
+        spans.append((at, self.finish - 5 + 1))  # on to the finale's own road
         return [(a, b) for a, b in spans if b - a > 0.01]
 
     def node(self):
@@ -242,6 +247,8 @@ def write_tracks():
         text = re.sub(r"    // @tracks.*?// @end-tracks", "\n".join(block), text, flags=re.S)
         ids = ", ".join(f'"#level{t.index}"' for t in mine)
         text = re.sub(r'"levels": \[ [^\]]* \]', f'"levels": [ {ids} ]', text)
+        text = re.sub(r'("id": "finale", "template": "finale", "position": \[0, 0, )[0-9.]+\]',
+                      lambda m: m.group(1) + f"{FINISH_OF[scene]:g}]", text)
         contents = ", ".join(f'"level-content-{k}"' for k in range(1, LEVELS + 1))
         text = re.sub(r'"allLevels": \[[^\]]*\]', f'"allLevels": [ {contents} ]', text)
         # Past the thirtieth level the last ten come round again, each in its own scene.
