@@ -172,7 +172,7 @@ struct Session {
     LevelResults levelResults;
     int soakReported = 0;  // levels won when the soak last looked
 
-    RunLimits limits() { return {o.dt, o.frames, o.untilComplete, o.autoplay && autoplayer ? &*autoplayer : nullptr}; }
+    RunLimits limits() { return {o.dt, o.frames, o.untilComplete, o.untilOutcome, o.autoplay && autoplayer ? &*autoplayer : nullptr}; }
 };
 
 // What a run does before any set-up: --help, --balance and --check end here; a flag's bad argument,
@@ -187,8 +187,10 @@ std::optional<int> readCommandLine(Session& s, const std::vector<std::string>& a
     }
     if (o.balance) {
         BalanceOptions b;
-        b.level = *o.balance;
-        b.runs = o.runs.value_or(100);
+        b.firstLevel = o.balance->first;
+        b.lastLevel = o.balance->second;
+        b.players = o.players;
+        b.runs = o.runs.value_or(12);
         b.jobs = o.jobs;
         if (o.out) b.outDir = *o.out;
         b.assetsDir = std::filesystem::absolute(o.assets ? *o.assets : std::filesystem::path(INDIGO_SOURCE_ASSETS));
@@ -210,7 +212,7 @@ std::optional<int> readCommandLine(Session& s, const std::vector<std::string>& a
     if (!s.window && o.levels) {
         o.untilComplete = false;
         if (!o.frames) o.frames = static_cast<int64_t>(*o.levels) * 60 * 180;
-    } else if (!s.window && !o.frames && !o.untilComplete) {
+    } else if (!s.window && !o.frames && !o.untilComplete && !o.untilOutcome) {
         o.untilComplete = true;
     }
 
@@ -226,7 +228,7 @@ std::optional<int> readCommandLine(Session& s, const std::vector<std::string>& a
             return fail("--dump: no component type named \"" + t + "\"" +
                         engine::didYouMean(t, engine::TypeRegistry::instance().names()) + " (types: " + typeList(true) + ")");
     engine::Random::seed(o.seed ? *o.seed : 1);
-    s.autoplayer.emplace(o.seed ? *o.seed : 1);
+    s.autoplayer.emplace(o.seed ? *o.seed : 1, *findPlayerModel(o.player.value_or("expert")));
     return std::nullopt;
 }
 

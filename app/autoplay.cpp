@@ -19,7 +19,9 @@ namespace app {
 namespace {
 
 constexpr int64_t kFirstTouchFrame = 45;  // after the level's opening moment, as a player would
-constexpr float kMaxDragPx = 0.06f;        // of the screen width per frame: a quick but human finger
+constexpr float kMaxDragPerSecond = 3.6f;  // screen widths a second: a quick but human finger
+constexpr float kReferenceWidth = 1080;    // a person's aim error is in pixels of a screen this wide
+constexpr int64_t kTapFrames = 6;          // how long the idle player's one touch is held
 constexpr float kLookAhead = 32;           // world units beyond the front of the column
 constexpr float kPantHalfWidth = 0.45f;
 
@@ -45,9 +47,109 @@ bool isUnder(const engine::SceneObject& o, const engine::SceneObject& root) {
     return false;
 }
 
+uint64_t splitmix(uint64_t& state) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+uint64_t nameHash(std::string_view name) {
+    uint64_t h = 1469598103934665603ull;
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+
 }  // namespace
 
-AutoPlayer::AutoPlayer(uint64_t seed) : random_(static_cast<std::mt19937::result_type>(seed * 2654435761u + 1)) {
+const std::vector<PlayerModel>& playerModels() {
+    // name, reaction s, aim error px, drift s, a lapse every s, lapse s, steers
+    static const std::vector<PlayerModel> models = {
+        {"expert", 0, 0, 0, 0, 0, true},
+        {"good", 0.15f, 15, 1.0f, 60, 0.4f, true},
+        {"average", 0.3f, 40, 1.0f, 20, 0.8f, true},
+        {"novice", 0.5f, 80, 1.0f, 10, 1.2f, true},
+        {"idle", 0, 0, 0, 0, 0, false},
+    };
+    return models;
+}
+
+const PlayerModel* findPlayerModel(std::string_view name) {
+    for (const PlayerModel& m : playerModels())
+        if (name == m.name) return &m;
+    return nullptr;
+}
+
+std::string playerNames() {
+    std::string names;
+    for (const PlayerModel& m : playerModels()) names += (names.empty() ? "" : ", ") + std::string(m.name);
+    return names;
+}
+
+PersonAim::PersonAim(const PlayerModel& model, uint64_t seed)
+    : model_(model), state_(seed * 0xD1B54A32D192ED03ull ^ nameHash(model.name)) {
+    delay_ = model_.reactionSeconds * (0.8f + 0.4f * uniform());
+    reset();
+}
+
+void PersonAim::reset() {
+    time_ = 0;
+    seen_.clear();
+    errorPx_ = 0;
+    from_ = drawError();
+    to_ = drawError();
+    legAt_ = 0;
+    legLength_ = drawLeg();
+    lapseLeft_ = 0;
+    nextLapse_ = drawLapseWait();
+}
+
+float PersonAim::uniform() { return static_cast<float>(splitmix(state_) >> 40) * (1.0f / 16777216.0f); }
+
+float PersonAim::gauss() {
+    // Box-Muller; the first draw is kept off 0 so that its logarithm is finite.
+    const float u = 1.0f - uniform(), v = uniform();
+    return std::sqrt(-2.0f * std::log(u)) * std::cos(6.2831853f * v);
+}
+
+// The error eases from one drawn value to the next; easing between two independent draws narrows
+// their spread to 0.862 of it on average over a leg, which the draws make up for.
+float PersonAim::drawError() { return model_.aimNoisePx > 0 ? model_.aimNoisePx / 0.862f * gauss() : 0; }
+
+float PersonAim::drawLeg() { return std::max(0.05f, model_.driftSeconds) * (0.5f + uniform()); }
+
+float PersonAim::drawLapseWait() {
+    if (model_.lapseEverySeconds <= 0) return 1e30f;
+    return -model_.lapseEverySeconds * std::log(1.0f - uniform());  // waits of a steady rate
+}
+
+float PersonAim::aim(float expertX, float dt, float unitsPerPixel) {
+    time_ += dt;
+    seen_.push_back({time_, expertX});
+    while (seen_.size() > 1 && seen_[1].time <= time_ - delay_ + 1e-6f) seen_.pop_front();
+    // Draws happen per leg and per lapse, never per frame: the same person at any frame rate.
+    if (model_.aimNoisePx > 0) {
+        legAt_ += dt;
+        while (legAt_ >= legLength_) {
+            legAt_ -= legLength_;
+            from_ = to_;
+            to_ = drawError();
+            legLength_ = drawLeg();
+        }
+        const float t = legAt_ / legLength_, w = t * t * (3 - 2 * t);
+        errorPx_ = from_ + (to_ - from_) * w;
+    }
+    if (lapseLeft_ > 0) lapseLeft_ -= dt;
+    nextLapse_ -= dt;
+    if (nextLapse_ <= 0) {
+        lapseLeft_ = model_.lapseSeconds * (0.7f + 0.6f * uniform());
+        nextLapse_ = lapseLeft_ + drawLapseWait();
+    }
+    return seen_.front().x + errorPx_ * unitsPerPixel;
+}
+
+AutoPlayer::AutoPlayer(uint64_t seed, const PlayerModel& model)
+    : random_(static_cast<std::mt19937::result_type>(seed * 2654435761u + 1)), person_(model, seed) {
     auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random_); };
     greed_ = uniform(0.6f, 1.4f);
     reactionFrames_ = static_cast<int>(uniform(0, 9));
@@ -66,6 +168,9 @@ void AutoPlayer::addEvents(engine::Application& app, int64_t, std::vector<engine
         haveLast_ = false;
         lanes_.clear();
         aimUntil_ = 0;
+        person_.reset();
+        touchedOnce_ = false;
+        liftAt_ = -1;
     }
     ++sceneFrame_;
     const engine::Vector2 screen = app.input().screenSize();
@@ -82,7 +187,21 @@ void AutoPlayer::addEvents(engine::Application& app, int64_t, std::vector<engine
     engine::SceneObject* tagged = app.world().findWithTag("GameManager");
     GameManager* gm = tagged ? tagged->getComponent<GameManager>() : nullptr;
     if (!gm || sceneFrame_ < firstTouchFrame_) return;
-    steer(app, *gm, screen, events);
+    if (person_.model().steers) steer(app, *gm, screen, events);
+    else touchOnce(screen, events);
+}
+
+void AutoPlayer::touchOnce(engine::Vector2 screen, std::vector<engine::InputEvent>& events) {
+    if (!touchedOnce_) {
+        pointer_ = {screen.x * 0.5f, screen.y * 0.3f};
+        events.push_back({engine::InputEvent::Kind::PointerDown, pointer_, {}});
+        held_ = true;
+        touchedOnce_ = true;
+        liftAt_ = sceneFrame_ + kTapFrames;
+    } else if (held_ && sceneFrame_ >= liftAt_) {
+        events.push_back({engine::InputEvent::Kind::PointerUp, pointer_, {}});
+        held_ = false;
+    }
 }
 
 bool AutoPlayer::tapButton(engine::Application& app, engine::Vector2 screen, const char* operation,
@@ -202,9 +321,17 @@ void AutoPlayer::steer(engine::Application& app, GameManager& gm, engine::Vector
     }
     engine::SceneObject* root = gm.PlayerParent.get();
     const float rootX = root ? root->transform().position().x : 0;
-    targetX_ = std::clamp(lanes_.front() + aimOffset_, rootX + gm.minClamp, rootX + gm.maxClamp);
+    const float lo = rootX + gm.minClamp, hi = rootX + gm.maxClamp;
+    expertX_ = std::clamp(lanes_.front() + aimOffset_, lo, hi);
+    const float dt = app.deltaTime();
+    // The person's error is in pixels of a 1080-wide screen; the drag's response is per pixel of this one.
+    targetX_ = std::clamp(person_.aim(expertX_, dt, unitsPerPixel_ * screen.x / kReferenceWidth), lo, hi);
+    if (person_.inLapse()) {  // the finger rests where it is
+        haveLast_ = false;
+        return;
+    }
     float dragPx = (targetX_ - leadX) / unitsPerPixel_;
-    const float limit = kMaxDragPx * screen.x;
+    const float limit = kMaxDragPerSecond * dt * screen.x;
     dragPx = std::clamp(dragPx, -limit, limit);
     if (std::abs(dragPx) < 0.5f) dragPx = 0;
 

@@ -21,12 +21,17 @@ bool FrameLoop::over() {
     const int64_t f = app_.framesRun();
     if (limits_.frames && f >= *limits_.frames) return true;
     if (app_.quitRequested()) return true;
-    if (!limits_.untilComplete) return false;
+    if (!limits_.untilComplete && !limits_.untilOutcome) return false;
     if (!limits_.frames && f >= kUntilCompleteCap) return true;
     const auto& events = analytics_.events();
-    for (eventsSeen_ = std::max(eventsSeen_, events.firstNumber()); !completedAt_ && eventsSeen_ < events.total(); ++eventsSeen_)
-        if (events.number(eventsSeen_).event == engine::AnalyticsEvent::Completed) completedAt_ = app_.time();
-    return completedAt_ && app_.time() >= *completedAt_ + kAfterCompletion - 1e-6;
+    for (eventsSeen_ = std::max(eventsSeen_, events.firstNumber()); !completedAt_ && !failedFirst_ && eventsSeen_ < events.total();
+         ++eventsSeen_) {
+        const engine::AnalyticsEvent e = events.number(eventsSeen_).event;
+        if (e == engine::AnalyticsEvent::Completed) completedAt_ = app_.time();
+        // With until-outcome a failure is the end; until-complete plays the restarts on.
+        else if (e == engine::AnalyticsEvent::Failed && limits_.untilOutcome) failedFirst_ = true;
+    }
+    return failedFirst_ || (completedAt_ && app_.time() >= *completedAt_ + kAfterCompletion - 1e-6);
 }
 
 void FrameLoop::frame(std::vector<engine::InputEvent>& events, float dt) {

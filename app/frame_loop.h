@@ -32,6 +32,9 @@ struct RunLimits {
     // Stop 5 simulated seconds after the first level-completed event (at most an hour of frames when
     // `frames` is not set).
     bool untilComplete = false;
+    // Stop once the first level has an outcome: 5 simulated seconds after its completion, at once
+    // after its failure.
+    bool untilOutcome = false;
     // Extra touches each frame (the autoplayer), or none.
     InputSource* touches = nullptr;
 };
@@ -62,6 +65,7 @@ private:
     int64_t first_;
     size_t failedLoads_;
     std::optional<double> completedAt_;
+    bool failedFirst_ = false;
     uint64_t eventsSeen_ = 0;
 };
 

@@ -39,6 +39,7 @@ void LevelResults::observe(engine::Application& app, const engine::AnalyticsServ
             if (e.event == engine::AnalyticsEvent::Completed && outcome != "completed") ++completed_;
             else if (e.event != engine::AnalyticsEvent::Completed && outcome == "completed") --completed_;
             outcome = e.event == engine::AnalyticsEvent::Completed ? "completed" : "failed";
+            if (!results_.back().endFrame) results_.back().endFrame = e.frame;
         }
     }
     if (!inLevel_ || results_.empty()) return;
@@ -47,6 +48,17 @@ void LevelResults::observe(engine::Application& app, const engine::AnalyticsServ
     engine::SceneObject* tagged = app.world().findWithTag("GameManager");
     GameManager* gm = tagged ? tagged->getComponent<GameManager>() : nullptr;
     if (!gm) return;
+    // The track is the level object the run controller activated for the chosen content.
+    if (r.track.empty())
+        for (const auto& level : gm->levels)
+            if (level && level->activeSelf()) {
+                r.track = app.activeSceneName() + "/" + level->name();
+                break;
+            }
+    // Frames are numbered from 0: the one just run is framesRun() - 1.
+    if (!r.endFrame || *r.endFrame == app.framesRun() - 1)
+        if (const engine::SceneObject* root = gm->PlayerParent.get()) r.endZ = root->transform().position().z;
+    if (gm->isPassedFinishLine && !r.finishFrame) r.finishFrame = app.framesRun() - 1;
     updateBanked(r, app.settings());
     if (gm->isPassedFinishLine && !r.moneyAtFinish) r.moneyAtFinish = gm->totalCash;
     // The finale goes on after the win (money still lands): the counts follow it until the scene ends.
@@ -78,7 +90,11 @@ engine::Json LevelResults::toJson() const {
     for (const LevelResult& r : results_)
         list.push_back({{"level", r.level},
                         {"outcome", r.outcome},
+                        {"track", r.track},
                         {"startFrame", r.startFrame},
+                        {"finishFrame", r.finishFrame ? engine::Json(*r.finishFrame) : engine::Json(nullptr)},
+                        {"endFrame", r.endFrame ? engine::Json(*r.endFrame) : engine::Json(nullptr)},
+                        {"endZ", r.endZ},
                         {"moneyAtFinish", r.moneyAtFinish ? engine::Json(*r.moneyAtFinish) : engine::Json(nullptr)},
                         {"humansMet", r.humansMet},
                         {"pantsHung", r.pantsHung},

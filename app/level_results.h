@@ -2,7 +2,8 @@
 // What each level of a run came to, as a designer balancing the levels wants to see it: the level,
 // whether it was won, the money the column carried over the finish line, the humans who took a pant,
 // the pants hung on the end platform, the multiplier step the money tower reached and the money
-// banked. Watched after every frame of a run without a window; one entry per level scene played (the
+// banked; the track played, when the column crossed the finish line, when and where the level ended.
+// Watched after every frame of a run without a window; one entry per level scene played (the
 // boot scene, which plays no level, has none). The one record of a run's levels: the run report's
 // `levels`, --balance (which reads those) and the --summary line all come from it, so they agree.
 //
@@ -26,7 +27,11 @@ namespace app {
 struct LevelResult {
     int32_t level = 0;
     std::string outcome = "unfinished";  // "completed", "failed" or "unfinished"
+    std::string track;                   // "Level2/Track1": the scene and the track object played
     int64_t startFrame = 0;
+    std::optional<int64_t> finishFrame;  // the frame the column crossed the finish line
+    std::optional<int64_t> endFrame;     // the frame of the outcome (none while unfinished)
+    float endZ = 0;                      // the column's z at the outcome, or where it stood when the run stopped
     std::optional<int32_t> moneyAtFinish;  // none: the column never crossed the finish line
     int32_t humansMet = 0;
     int32_t pantsHung = 0;

@@ -1,8 +1,10 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "app/autoplay.h"
 #include "engine/core/compat.h"
 
 namespace app {
@@ -71,6 +73,32 @@ bool setDt(Options& o, const std::string& v) {
     return true;
 }
 
+// "L" or "L-M": levels from 1, the last not before the first.
+bool setBalance(Options& o, const std::string& v) {
+    const size_t dash = v.find('-');
+    int first = 0, last = 0;
+    if (!parseNumber(v.substr(0, dash), first)) return false;
+    if (dash == std::string::npos) last = first;
+    else if (!parseNumber(v.substr(dash + 1), last)) return false;
+    if (first < 1 || last < first) return false;
+    o.balance = {first, last};
+    return true;
+}
+
+// "good,novice": names of player models, each once.
+bool setPlayers(Options& o, const std::string& v) {
+    std::vector<std::string> names;
+    for (size_t at = 0; at <= v.size();) {
+        const size_t comma = std::min(v.find(',', at), v.size());
+        std::string name = v.substr(at, comma - at);
+        if (!findPlayerModel(name) || std::find(names.begin(), names.end(), name) != names.end()) return false;
+        names.push_back(std::move(name));
+        at = comma + 1;
+    }
+    o.players = std::move(names);
+    return true;
+}
+
 constexpr OptionGroup Run = OptionGroup::Run, Bench = OptionGroup::Bench, Balance = OptionGroup::Balance,
                       Unlisted = OptionGroup::Unlisted;
 
@@ -84,7 +112,9 @@ const Rule kRules[] = {
     {[](const Options& o) { return o.headless && o.offscreen; }, "--headless and --offscreen cannot be used together"},
     {[](const Options& o) { return !o.offscreen && (o.size || !o.captures.empty() || o.msaa); }, "--size, --capture and --msaa need --offscreen"},
     {[](const Options& o) { return o.levels && !o.autoplay; }, "--levels needs --autoplay"},
-    {[](const Options& o) { return (o.runs || o.jobs || o.out) && !o.balance; }, "--runs, --jobs and --out need --balance"},
+    {[](const Options& o) { return o.player && !o.autoplay; }, "--player needs --autoplay"},
+    {[](const Options& o) { return (o.runs || o.jobs || o.out || !o.players.empty()) && !o.balance; },
+     "--runs, --jobs, --players and --out need --balance"},
 };
 
 const char* const kIntro = "usage: indigo-run [options]\n\nPlays Indigo Run from the first scene of the scene list.\n\n";
@@ -134,6 +164,11 @@ const std::vector<OptionSpec>& optionTable() {
          "hour of game time (the default without a window when --frames is not given;\n"
          "--frames still bounds the run)",
          Run, sets(&Options::untilComplete), nullptr},
+        {"--until-outcome", nullptr, nullptr,
+         "stop when the first level played has ended: 5 simulated seconds after it\n"
+         "was completed (its money still lands), at once when it failed (its restart\n"
+         "is not played); --frames still bounds the run",
+         Run, sets(&Options::untilOutcome), nullptr},
         {"--seed", "N", "1", "seed of the random generator (default {default}; same seed and input: same run)", Run,
          integer(&Options::seed, uint64_t{0}), "--seed expects a non-negative integer"},
         {"--data-dir", "DIR", "$XDG_DATA_HOME/indigo-run or ~/.local/share/indigo-run",
@@ -151,6 +186,17 @@ const std::vector<OptionSpec>& optionTable() {
          "(towards loose pants and gates, away from obstacles and drops), tap the\n"
          "next-level button after a win; recordable and replayable like a person's play",
          Run, sets(&Options::autoplay), nullptr},
+        {"--player", "P", "expert",
+         "with --autoplay: who plays (default {default}): expert, or the expert's aim\n"
+         "seen through a good, average or novice person (late, off by a drifting\n"
+         "error, with lapses; drawn from --seed), or idle (touches to start, never steers)",
+         Run,
+         [](Options& o, const std::string& v) {
+             if (!findPlayerModel(v)) return false;
+             o.player = v;
+             return true;
+         },
+         "--player expects one of expert, good, average, novice, idle"},
         {"--summary", nullptr, nullptr,
          "without a window: print one line at the end, the level played, how it\n"
          "ended, its money at the finish line, the multiplier reached, the banked total",
@@ -193,13 +239,18 @@ const std::vector<OptionSpec>& optionTable() {
         {"--bench-game", "N [--frames F] [--seed S]", nullptr, "the --bench-column workload played by the game's components", Bench,
          nullptr, nullptr},
 
-        {"--balance", "LEVEL [--runs N] [--jobs J] [--out DIR]", nullptr,
-         "play N autoplay runs of level LEVEL headless (seeds 1 to N,\n"
-         "default 100; J worker processes at once, default one per\n"
-         "core) and write DIR/level-LEVEL.md (default DIR: balance)\n"
-         "with SVG charts of what the runs earned",
-         Balance, integer(&Options::balance, 1), "--balance expects a level number (1 or more)"},
-        {"--runs", "N", "100", "", Unlisted, integer(&Options::runs, 1), "--runs expects a number of runs (1 or more)"},
+        {"--balance", "LEVEL|FIRST-LAST [--players LIST] [--runs N] [--jobs J] [--out DIR]", nullptr,
+         "play each level headless by every player of LIST (default:\n"
+         "expert,good,average,novice,idle), N seeds each (1 to N,\n"
+         "default 12), J worker processes at once (default one per\n"
+         "core); write DIR/balance.md and balance.json (default DIR:\n"
+         "balance): per level and player the completion rate, money\n"
+         "at the finish, banked per attempt, where runs failed, the\n"
+         "level's and the finale's length; SVG charts over the levels",
+         Balance, setBalance, "--balance expects a level number or a range FIRST-LAST (from 1)"},
+        {"--players", "LIST", "every player", "", Unlisted, setPlayers,
+         "--players expects player names separated by commas (expert, good, average, novice, idle)"},
+        {"--runs", "N", "12", "", Unlisted, integer(&Options::runs, 1), "--runs expects a number of runs (1 or more)"},
         {"--jobs", "J", "one per core", "", Unlisted, integer(&Options::jobs, 1), "--jobs expects a number of workers (1 or more)"},
         {"--out", "DIR", "balance", "", Unlisted, text(&Options::out, false), "--out expects a directory"},
     };

@@ -25,7 +25,9 @@ struct Options {
     float dt = 1.0f / 60.0f;
     std::optional<int64_t> frames;
     bool untilComplete = false;
+    bool untilOutcome = false;
     bool autoplay = false;
+    std::optional<std::string> player;  // a name of playerModels()
     bool summary = false;
     bool verbose = false;
     std::optional<uint64_t> seed;
@@ -41,7 +43,8 @@ struct Options {
     bool check = false;
     bool help = false;
     std::optional<int> levels;
-    std::optional<int> balance;
+    std::optional<std::pair<int, int>> balance;  // the first and the last level
+    std::vector<std::string> players;             // --players: none given, every one
     std::optional<int> runs;
     int jobs = 0;
     std::optional<std::filesystem::path> out;

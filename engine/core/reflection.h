@@ -302,6 +302,8 @@ struct FieldTraits<std::shared_ptr<std::vector<T>>> {
 
 // --- type descriptions ----------------------------------------------------------------------------
 
+class LoadCheck;
+
 class FieldOps {
 public:
     virtual ~FieldOps() = default;
@@ -329,6 +331,9 @@ public:
     std::map<std::string, std::function<Sequence(Object&)>, std::less<>> sequences;
     std::function<std::unique_ptr<Component>()> createComponent;
     std::function<std::shared_ptr<Asset>()> createAsset;
+    // Checks the loader runs on every component of the type that a file writes (engine/core/load_check.h),
+    // in the order declared, a base type's where its reflect() is inherited.
+    std::vector<std::function<void(const Object&, LoadCheck&)>> checks;
     // Component types: the hooks the type overrides (Component::Hook bits), so that the engine walks
     // only the components that do something in a step.
     std::uint8_t hooks = 0;
@@ -391,7 +396,15 @@ public:
         info_.sequences[name] = [fn](Object& o) { return (static_cast<B&>(o).*fn)(); };
         return *this;
     }
-    // Declares the fields, operations and sequences of a base class first.
+    // A load-time check of the type: `check(const C&, LoadCheck&)` warns of what is almost always a
+    // mistake in a file, or refuses what must not load.
+    template <class F>
+        requires std::is_invocable_v<F, const C&, LoadCheck&>
+    Reflector& check(F check) {
+        info_.checks.push_back([check](const Object& o, LoadCheck& at) { check(static_cast<const C&>(o), at); });
+        return *this;
+    }
+    // Declares the fields, operations, sequences and checks of a base class first.
     template <class B>
         requires std::is_base_of_v<B, C>
     Reflector& inherit() {

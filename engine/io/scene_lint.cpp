@@ -1,22 +1,10 @@
 #include "engine/io/scene_lint.h"
 
-#include "engine/render/mesh_data.h"
-#include "engine/render/model_library.h"
-
-#include <array>
 #include <map>
 #include <string_view>
 
+#include "engine/core/load_check.h"
 #include "engine/io/asset_database.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/render/camera.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
-#include "engine/ui/ui_element.h"
-#include "engine/ui/ui_rect.h"
 
 namespace engine {
 namespace {
@@ -33,19 +21,6 @@ std::string numbers(const Json& j) { return j.dump(); }
 
 bool isSpeedName(std::string_view name) {
     return name.find("speed") != std::string_view::npos || name.find("Speed") != std::string_view::npos;
-}
-
-bool hasImage(const SceneObject& o) {
-    if (o.getComponent<Image>()) return true;
-    for (size_t i = 0; i < o.childCount(); ++i)
-        if (hasImage(*o.child(i))) return true;
-    return false;
-}
-
-bool underCanvas(const SceneObject& o) {
-    for (const SceneObject* p = &o; p; p = p->parent())
-        if (p->getComponent<Canvas>()) return true;
-    return false;
 }
 
 }  // namespace
@@ -77,32 +52,13 @@ void lintFields(const Object& target, const TypeInfo& info, const Json& written,
 
 namespace {
 
-void lintComponent(const LintComponent& lc, bool scene, const AssetDatabase& assets, Warnings& out) {
+// The checks of the component's fields, then those its type declares (TypeInfo::checks).
+void lintComponent(const LintComponent& lc, LoadCheck::Document& doc, Warnings& out) {
     Component& c = *lc.component;
     const TypeInfo& info = c.typeInfo();
-    const std::string& at = lc.pointer;
-    lintFields(c, info, *lc.json, at, out);
-    if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
-        if (!(box->size().x > 0 && box->size().y > 0 && box->size().z > 0))
-            out.emplace_back(at + "/size", "the collider size " + numbers(Json::array({box->size().x, box->size().y, box->size().z})) +
-                                               " has a zero or negative side");
-    } else if (auto* sphere = dynamic_cast<SphereCollider*>(&c)) {
-        if (!(sphere->radius() > 0)) out.emplace_back(at + "/radius", "the collider radius " + numbers(sphere->radius()) + " is not positive");
-    } else if (auto* body = dynamic_cast<Rigidbody*>(&c)) {
-        if (body->mass() < 0) out.emplace_back(at + "/mass", "the mass " + numbers(body->mass()) + " is negative");
-    } else if (auto* mesh = dynamic_cast<MeshRenderer*>(&c)) {
-        if (!mesh->isPrimitive() && !findModel(mesh->mesh) && !assets.file(mesh->mesh)) {
-            std::vector<std::string> names;
-            for (std::string_view n : primitiveNames()) names.emplace_back(n);
-            for (std::string_view n : modelNames()) names.emplace_back(n);
-            throw FieldError(at + "/mesh", "unknown mesh \"" + mesh->mesh + "\"" + didYouMean(mesh->mesh, names) +
-                                               " (expected a primitive, a model of the game or a model file of the assets)");
-        }
-    }
-    if (dynamic_cast<Button*>(&c) && !hasImage(c.sceneObject()))
-        out.emplace_back(at, "this Button has no Image on its object or below it, so nothing can press it");
-    if (scene && (dynamic_cast<UiElement*>(&c) || dynamic_cast<UiRect*>(&c)) && !underCanvas(c.sceneObject()))
-        out.emplace_back(at, "this " + info.name + " is not below any Canvas: it is neither laid out nor drawn");
+    lintFields(c, info, *lc.json, lc.pointer, out);
+    LoadCheck at(doc, lc.pointer);
+    for (const auto& check : info.checks) check(c, at);
 }
 
 }  // namespace
@@ -132,14 +88,12 @@ void lintDocument(const LintInput& in, const AssetDatabase& assets, Warnings& ou
             ++index;
         }
     }
-    for (const LintComponent& lc : *in.components) lintComponent(lc, in.scene, assets, out);
-    if (in.scene) {
-        std::vector<const LintComponent*> mains;
-        for (const LintComponent& lc : *in.components)
-            if (auto* cam = dynamic_cast<Camera*>(lc.component); cam && cam->isMain && cam->enabled()) mains.push_back(&lc);
-        if (mains.size() > 1)
-            out.emplace_back(mains[1]->pointer, "a second main camera (the first is at " + mains[0]->pointer + "); only one is used");
-    }
+    LoadCheck::Document doc;
+    doc.scene = in.scene;
+    doc.assetFile = [&assets](std::string_view name) { return assets.file(std::string(name)).has_value(); };
+    doc.warnings = &out;
+    for (const LintComponent& lc : *in.components) lintComponent(lc, doc, out);
+    doc.warnOfSecondClaims();
 }
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #pragma once
-// Checks of a loaded document that are not load errors but are almost always mistakes: colours
-// outside 0..1, zero or negative scales and collider sizes, negative masses and speeds, two main
-// cameras, a Button without an Image, a UI element outside any canvas, two siblings of one name (their
-// paths are ambiguous), run-time state set in a file. An unknown mesh name is an error (FieldError).
+// Checks of a loaded document that are not load errors but are almost always mistakes. Here, the ones
+// that need no knowledge of any component type: colours outside 0..1, negative speeds, zero or negative
+// scales, two siblings of one name (their paths are ambiguous), run-time state set in a file. Then
+// every check a component's type declares in its reflect() (engine/core/load_check.h): collider
+// sizes, masses, main cameras, Buttons without an Image, UI outside any canvas, unknown meshes (an
+// error, FieldError).
 #include <string>
 #include <utility>
 #include <vector>

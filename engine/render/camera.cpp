@@ -1,5 +1,6 @@
 #include "engine/render/camera.h"
 
+#include "engine/core/load_check.h"
 #include "engine/core/reflection.h"
 
 #include <algorithm>
@@ -63,6 +64,9 @@ void Camera::reflect(Reflector<Camera>& r) {
     r.field("main", &Camera::isMain).field("backgroundColor", &Camera::backgroundColor);
     r.field("clearFlags", &Camera::clearFlags).field("depth", &Camera::depth);
     r.field("targetTexture", &Camera::targetTexture).field("minAspect", &Camera::minAspect);
+    r.check([](const Camera& c, LoadCheck& at) {
+        if (at.scene() && c.isMain && c.enabled()) at.onlyOne("main camera");
+    });
 }
 
 void Camera::onEnable() { enabledCameras().push_back(this); }

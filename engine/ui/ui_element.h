@@ -11,6 +11,10 @@ namespace engine {
 
 enum class PointerEventKind { Down, Up, Click };
 
+class LoadCheck;
+// The load-time check of every UI component and of UiRect: in a scene, it must be below a Canvas.
+void warnOutsideCanvas(const Component& c, LoadCheck& at);
+
 class UiElement : public Component {
 public:
     static constexpr const char* kTypeName = "UiElement";

@@ -1,6 +1,8 @@
 #include "engine/ui/ui_rect.h"
 
+#include "engine/core/load_check.h"
 #include "engine/core/reflection.h"
+#include "engine/ui/ui_element.h"
 
 #include "engine/core/scene_object.h"
 
@@ -43,6 +45,7 @@ struct FieldTraits<UiRect::Placement> {
 void UiRect::reflect(Reflector<UiRect>& r) {
     r.field("anchorMin", &UiRect::anchorMin_).field("anchorMax", &UiRect::anchorMax_).field("pivot", &UiRect::pivot_);
     r.field("sizeDelta", &UiRect::sizeDelta_).field("anchoredPosition", &UiRect::placement_);
+    r.check(warnOutsideCanvas);
 }
 
 namespace {

@@ -71,6 +71,51 @@ TEST_F(AutoplayTest, CompletesTheFirstLevelAndItsRecordingReplaysTheSameRun) {
     EXPECT_EQ(bytes(dir / "again.json"), bytes(dir / "replay.json"));
 }
 
+TEST_F(AutoplayTest, EveryPlayerModelPlaysThroughTouchesAndItsRecordingReplaysTheSameReport) {
+    // Level 2 has drops, so that a person's slips show in what the level came to.
+    std::set<std::string> outcomes;
+    for (const std::string player : {"good", "average", "novice", "idle"}) {
+        SCOPED_TRACE(player);
+        const auto data = dir / (player + "-data");
+        std::filesystem::create_directories(data);
+        std::ofstream(data / "settings.json") << R"({"CURRENT_LEVEL": 2, "GAME_TYPE_0": 2})";
+        const auto touches = dir / (player + "-touches.json");
+        auto r = testsupport::runGame({"--headless", "--autoplay", "--player", player, "--seed", "4", "--until-outcome", "--data-dir",
+                                       data.string(), "--report", (dir / (player + ".json")).string(), "--record", touches.string()},
+                                      dir);
+        ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+        auto report = readJson(dir / (player + ".json"));
+        ASSERT_FALSE(report["levels"].empty());
+        EXPECT_NE(report["levels"][0]["outcome"], "unfinished") << "--until-outcome ends the run at the first outcome";
+        outcomes.insert(report["levels"][0].dump());
+
+        // The recording is a person's: pointer events only; the idle player never drags during the level.
+        auto recording = readJson(touches);
+        size_t moves = 0;
+        for (auto& e : recording["events"]) {
+            ASSERT_TRUE(e.contains("pointer")) << e.dump();
+            moves += e["pointer"] == "move";
+        }
+        if (player == "idle") EXPECT_EQ(moves, 0u) << recording.dump();
+        else EXPECT_GT(moves, 0u);
+
+        // Replayed from the same saved progress without the autoplayer: the same report.
+        const auto replayData = dir / (player + "-replay-data");
+        std::filesystem::create_directories(replayData);
+        std::ofstream(replayData / "settings.json") << R"({"CURRENT_LEVEL": 2, "GAME_TYPE_0": 2})";
+        r = testsupport::runGame({"--headless", "--input", touches.string(), "--seed", "4", "--until-outcome", "--data-dir",
+                                  replayData.string(), "--report", (dir / (player + "-replay.json")).string()},
+                                 dir);
+        ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+        auto replay = readJson(dir / (player + "-replay.json"));
+        EXPECT_EQ(replay["frames"], report["frames"]);
+        EXPECT_EQ(replay["levels"], report["levels"]);
+        EXPECT_EQ(replay["settings"], report["settings"]);
+        EXPECT_EQ(replay["analytics"], report["analytics"]);
+    }
+    EXPECT_GT(outcomes.size(), 1u) << "the players played the level alike";
+}
+
 TEST_F(AutoplayTest, EachSeedIsAPlayerOfItsOwn) {
     // Players differ (when they first touch, how they aim), so seeds spread over a level's outcomes.
     std::set<std::string> recordings;

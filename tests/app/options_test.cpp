@@ -63,8 +63,21 @@ TEST(OptionTableTest, ArgumentsSetTheirFieldsAndBadOnesAreRefused) {
         {"--size", "0x5"},    {"--size", "8193x5"}, {"--size", "5"},          {"--safe-area", "1,2,3"}, {"--safe-area", "1,2,3,-1"},
         {"--msaa", "17"},     {"--dt", "0"},        {"--dt", "1.5"},          {"--dt", "nan"},          {"--frames", "-1"},
         {"--seed", "-3"},     {"--levels", "0"},    {"--data-dir", ""},       {"--dump", ""},           {"--capture", "x:"},
-        {"--jobs", "2x"},
+        {"--jobs", "2x"},     {"--player", "pro"},  {"--balance", "4-3"},     {"--balance", "0-3"},     {"--players", "expert,"},
     };
+    Options play;
+    ASSERT_EQ(app::parseOptions({"--autoplay", "--player", "novice", "--until-outcome"}, play), std::nullopt);
+    EXPECT_EQ(play.player, "novice");
+    EXPECT_TRUE(play.untilOutcome);
+    Options balance;
+    ASSERT_EQ(app::parseOptions({"--balance", "1-30", "--players", "idle,expert"}, balance), std::nullopt);
+    EXPECT_EQ(balance.balance, (std::pair<int, int>{1, 30}));
+    EXPECT_EQ(balance.players, (std::vector<std::string>{"idle", "expert"}));
+    ASSERT_EQ(app::parseOptions({"--balance", "7"}, balance), std::nullopt);
+    EXPECT_EQ(balance.balance, (std::pair<int, int>{7, 7}));
+    Options lone;
+    EXPECT_EQ(app::parseOptions({"--player", "good"}, lone), "--player needs --autoplay");
+
     for (const auto& args : bad) {
         Options fresh;
         auto err = app::parseOptions(args, fresh);

@@ -47,18 +47,21 @@ TEST_F(RunSummaryTest, TheSummaryTheReportAndBalanceAgreeOnEveryFigureOfOneRun) 
 
     // --balance of the same level with one run plays seed 1 from a fresh store: its figures are the
     // same level's (the banked money without the return bonus, which a fresh store does not get).
-    auto b = testsupport::runGame({"--balance", "1", "--runs", "1", "--out", (dir / "balance").string()}, dir);
+    auto b = testsupport::runGame({"--balance", "1", "--players", "expert", "--runs", "1", "--out", (dir / "balance").string()}, dir);
     ASSERT_EQ(b.exitCode, 0) << b.stderrText;
-    const std::string page = testsupport::readText(dir / "balance" / "level-1.md");
-    auto row = [&](const std::string& title, int value) {
-        const std::string v = std::to_string(value);
-        return "| " + title + " | " + v + " | " + v + " | " + v + " | " + v + " |";
-    };
-    EXPECT_NE(page.find(row("Money at the finish line", level["moneyAtFinish"].get<int>())), std::string::npos) << page;
-    EXPECT_NE(page.find(row("Humans met (who took a pant)", level["humansMet"].get<int>())), std::string::npos) << page;
-    EXPECT_NE(page.find(row("Pants hung on the end platform", level["pantsHung"].get<int>())), std::string::npos) << page;
-    EXPECT_NE(page.find(row("Multiplier steps reached", level["multiplierStep"].get<int>() + 1)), std::string::npos) << page;
-    EXPECT_NE(page.find(row("Money banked", level["banked"].get<int>() - 15)), std::string::npos) << page;
+    const json balance = testsupport::readJson(dir / "balance" / "balance.json");
+    ASSERT_EQ(balance["runs"].size(), 1u);
+    const json& run = balance["runs"][0];
+    EXPECT_EQ(run["seed"], 1);
+    EXPECT_EQ(run["outcome"], "completed");
+    EXPECT_EQ(run["track"], level["track"]);
+    EXPECT_EQ(run["moneyAtFinish"], level["moneyAtFinish"]);
+    EXPECT_EQ(run["humansMet"], level["humansMet"]);
+    EXPECT_EQ(run["pantsHung"], level["pantsHung"]);
+    EXPECT_EQ(run["multiplierStep"], level["multiplierStep"]);
+    EXPECT_EQ(run["banked"].get<int>(), level["banked"].get<int>() - 15);
+    EXPECT_NEAR(run["finishSeconds"].get<double>() * 60, level["finishFrame"].get<double>(), 1e-6);
+    EXPECT_EQ(balance["cells"][0]["bankedPerAttempt"]["mean"], run["banked"]);
 }
 
 TEST_F(RunSummaryTest, ALostLevelSaysSo) {
