@@ -9,13 +9,11 @@
 #include "engine/render/renderer.h"
 #include "engine/runtime/game.h"
 #include "engine/timing/tween.h"
-#include "engine/vcam/virtual_camera.h"
 #include "finale/human_machine_script.h"
 #include "finale/machine_movement_script.h"
 #include "finale/machine_script.h"
 #include "finale/money_flight.h"
 #include "pants/pant_script.h"
-#include "runner/camera_follow.h"
 #include "runner/game_manager.h"
 #include "runner/player_script.h"
 
@@ -96,25 +94,8 @@ void DroppedHumanScript::takePant(engine::SceneObject& pant, PantScript& pantScr
 }
 
 void DroppedHumanScript::takeOffColumn(engine::SceneObject& pant) {
-    GameManager& game = *manager;
-    PlayerScript& column = *game.playerScript();
-    const bool wasLead = game.firstPant.get() == &pant;
-    std::erase_if(column.pants, [&](const engine::Ref<engine::SceneObject>& p) { return p.get() == &pant; });
-    if (!wasLead) {
-        column.ReArrange();
-        return;
-    }
-    engine::SceneObject* next = column.pants.empty() ? nullptr : column.pants.front().get();
-    if (!next) return;
-    engine::SceneObject& lead = *next;
-    if (PantScript* leadScript = lead.getComponent<PantScript>()) leadScript->isAllowedToFollow = false;
-    column.ReArrange();
-    game.firstPant = engine::Ref<engine::SceneObject>(lead);
-    const engine::Vector3 p = lead.transform().localPosition();
-    lead.transform().setLocalPosition({p.x, 0, 0});
-    engine::VirtualCamera* runCamera = game.vCam1.get();
-    if (CameraFollow* follow = runCamera ? runCamera->sceneObject().getComponent<CameraFollow>() : nullptr)
-        follow->FollowObject = game.firstPant;
+    // The column's own operation: a taken lead pant hands the lead and the run camera to the next one.
+    if (PlayerScript* column = manager->playerScript()) column->RemovePant(pant);
 }
 
 void DroppedHumanScript::wearPant(engine::Ref<engine::SceneObject> pantRef) {

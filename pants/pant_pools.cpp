@@ -71,6 +71,7 @@ void narrowSteering(GameManager& manager, engine::SceneObject& volume) {
     if (PoolScript* pool = volume.getComponent<PoolScript>()) {
         manager.minClamp = pool->minClamp;
         manager.maxClamp = pool->maxClamp;
+        ++manager.poolBoundsSerial;
     } else {
         engine::Log::warning("Pool entry " + volume.path() + " has no PoolScript; the steering bounds stay as they are");
     }
@@ -91,11 +92,19 @@ void beginPool(PantScript& pant, GameManager& manager, engine::SceneObject& volu
 
 // What both exits share: a light pulse and the rise back to local y 0; then the trail from `trail`, the
 // usual bounds once the lead pant is up, and 0.5 s later the end of the pool sequence.
+// A pool's exit only undoes what no later pool entry has set: a water pool a few units after a mud
+// pool is entered before the mud's delayed steps land, and they must not lift the pant out of the
+// water, start its trail in it or widen the water's bounds.
 void riseFromPool(PantScript& pant, PantScript::SpriteList trail, bool showPoolEffects) {
     Reusable::Haptic::Light();
+    const uint32_t entries = pant.poolEntries();
+    const uint32_t bounds = pant.manager() ? pant.manager()->poolBoundsSerial : 0;
     engine::tween::localMoveAxis(pant, pant.sceneObject(), engine::Axis::Y, 0, kRiseSeconds)
-        .onComplete([&pant, trail, showPoolEffects] {
-            pant.invoke([&pant] { pant.isEnteringPool = false; }, kPoolEndDelay);
+        .onComplete([&pant, trail, showPoolEffects, entries, bounds] {
+            if (pant.poolEntries() != entries) return;  // in the next pool already
+            pant.invoke([&pant, entries] {
+                if (pant.poolEntries() == entries) pant.isEnteringPool = false;
+            }, kPoolEndDelay);
             if (showPoolEffects) {
                 setActive(pant.mudVFX, true);
                 setActive(pant.waterVFX, true);
@@ -107,7 +116,8 @@ void riseFromPool(PantScript& pant, PantScript::SpriteList trail, bool showPoolE
             // The lead pant stands at the back of the column and leaves the pool last.
             PlayerScript* player = pant.playerScript();
             GameManager* gm = pant.manager();
-            if (player && gm && !player->pants.empty() && player->pants.front().get() == &pant.sceneObject()) {
+            if (player && gm && !player->pants.empty() && player->pants.front().get() == &pant.sceneObject() &&
+                gm->poolBoundsSerial == bounds) {
                 gm->minClamp = -GameManager::kDefaultClamp;
                 gm->maxClamp = GameManager::kDefaultClamp;
             }
@@ -163,6 +173,7 @@ void PantScript::EnterMud(engine::SceneObject& volume) {
     GameManager* gm = manager();
     if (!gm || isEnteredMud || isEnteredWater) return;
     isEnteredMud = true;
+    ++poolEntries_;
     isThisDirty = true;
     setActive(mudVFX, true);
     beginPool(*this, *gm, volume);
@@ -186,6 +197,7 @@ void PantScript::EnterWater(engine::SceneObject& volume) {
     GameManager* gm = manager();
     if (!gm || isEnteredWater || isEnteredMud) return;
     isEnteredWater = true;
+    ++poolEntries_;
     if (PlayerScript* player = playerScript()) player->mudEffectCount = 0;
     setActive(mudVFX, false);
     setActive(waterVFX, true);

@@ -15,8 +15,6 @@
 #include "engine/render/sprite.h"
 #include "engine/runtime/game.h"
 #include "framework/utils/haptic.h"
-#include "engine/vcam/virtual_camera.h"
-#include "runner/camera_follow.h"
 #include "runner/game_manager.h"
 #include "runner/player_script.h"
 
@@ -57,17 +55,6 @@ namespace {
 
 void deactivate(const engine::Ref<engine::SceneObject>& o) {
     if (o) o->setActive(false);
-}
-
-// The pant behind a fallen lead pant is steered from now on, and the run camera follows it.
-void takeLead(GameManager& gm, engine::SceneObject& heir) {
-    if (PantScript* s = heir.getComponent<PantScript>()) s->isAllowedToFollow = false;
-    gm.firstPant = engine::Ref<engine::SceneObject>(heir);
-    const engine::Vector3 p = heir.transform().localPosition();
-    heir.transform().setLocalPosition({p.x, p.y, 0});
-    engine::VirtualCamera* runCamera = gm.vCam1.get();
-    if (CameraFollow* follow = runCamera ? runCamera->sceneObject().getComponent<CameraFollow>() : nullptr)
-        follow->FollowObject = gm.firstPant;
 }
 
 }  // namespace
@@ -185,6 +172,7 @@ void PantScript::onUpdate() {
         if (timer <= 0) HideAllEffects();
     }
     if (isAllowedToFollow) Follow();
+    else followed_ = {};
     if (isEnteredHang) FireAnimatorTrigger("default");
     FallTest();
 }
@@ -195,8 +183,14 @@ void PantScript::Follow() {
     engine::Transform& t = transform();
     engine::Vector3 own = t.localPosition();
     engine::Vector3 target = ahead->transform().localPosition();
-    t.setLocalPosition({engine::lerp(own.x, target.x, engine::Time::deltaTime() * kFollowRate),
-                        isEnteringPool ? own.y : 0.0f, target.z + PlayerScript::kPantSpacing});
+    // How far the pant ahead moved sideways since this one last followed it (nothing when it is a
+    // pant newly followed): the smoothing keeps the column's shape the same at any frame rate.
+    const float moved = ahead->handle() == followed_ ? target.x - followedX_ : 0.0f;
+    followed_ = ahead->handle();
+    followedX_ = target.x;
+    // Half the gap per 60 fps frame, as it was tuned.
+    const engine::Smoothing s = engine::smoothing(kFollowRate, engine::Time::deltaTime());
+    t.setLocalPosition({s.step(own.x, target.x, moved), isEnteringPool ? own.y : 0.0f, target.z + PlayerScript::kPantSpacing});
 }
 
 void PantScript::FallTest() {
@@ -223,18 +217,10 @@ void PantScript::Fall() {
     // A lost pant is felt as well as heard: a warning pulse (a stream of pickups never crowds it out).
     engine::playSound(engine::SoundEffect::Fall);
     Reusable::Haptic::Warning();
-    const bool wasLead = gm && gm->firstPant == &self;
-    // A lead pant that falls hands the lead to the first pant behind it that is not falling too.
-    engine::SceneObject* heir = nullptr;
-    if (wasLead)
-        for (const engine::Ref<engine::SceneObject>& p : ps->pants)
-            if (PantScript* s = p && p.get() != &self ? p->getComponent<PantScript>() : nullptr; s && !s->isFallen) {
-                heir = p.get();
-                break;
-            }
     if (gm) {
-        // The run's money label goes down with the column's last standing pant.
-        if (wasLead && !heir)
+        // The run's money label goes down with the column's last pant.
+        const bool last = ps->pants.size() == 1 && ps->pants[0] == &self;
+        if (gm->firstPant == &self && last)
             if (engine::SceneObject* holder = gm->labelHolder()) holder->transform().setParent(&self.transform(), true);
         gm->AddCash(-kFallCost);
         gm->ShowMoney();
@@ -248,13 +234,10 @@ void PantScript::Fall() {
         body->setUseGravity(true);
     }
     FireAnimatorTrigger("default");
-    if (!ps) return;
-    std::erase(ps->pants, engine::Ref<engine::SceneObject>(self));
-    // The column closes up: a pant that followed this one would follow it off the track (its local
+    // Out of the column: the pants ahead close up behind it, and a fallen lead pant hands the lead
+    // and the run camera on (a pant that followed this one would follow it off the track: its local
     // position is now a world position, far ahead of the player root).
-    for (size_t i = 1; i < ps->pants.size(); ++i)
-        if (PantScript* p = ps->pants[i] ? ps->pants[i]->getComponent<PantScript>() : nullptr) p->prevPant = ps->pants[i - 1];
-    if (heir) takeLead(*gm, *heir);
+    if (ps) ps->RemovePant(self);
 }
 
 void PantScript::reflect(engine::Reflector<PantScript>& r) {

@@ -8,13 +8,14 @@
 //   "WaterEnter", "WaterExit" (pools; entries only while in no pool), "FinishLine" (only before the
 //   run controller has passed it), "Hang" (only once per pant).
 // - Every frame, in order: the effect countdown (all effects hidden when `timer` runs out); following
-//   (local x glides towards prevPant's by frame time x 30, local z is prevPant's + 1.5, local y 0 unless
-//   a pool sequence moves it); the hang pose ("default" fired every frame once hung); the fall test.
+//   (local x closes half its gap to prevPant's per 60 fps frame, the same shape at any frame rate;
+//   local z is prevPant's + 1.5, local y 0 unless a pool sequence moves it); the hang pose
+//   ("default" fired every frame once hung); the fall test.
 // - The fall test casts a ray 20 units down from a column pant outside pools and the platform, on
 //   player roots with isCPI set; over a "Fall" surface the pant falls once: effects off, trail list
-//   emptied, and 0.2 s later the fall step (-10 money, untagged, detached, dropped, out of the column;
-//   the pants ahead close up behind it, and a fallen lead pant hands the lead and the run camera to
-//   the next pant still standing, or takes the money label down when none is left).
+//   emptied, and 0.2 s later the fall step (-10 money, untagged, detached, dropped, out of the column
+//   by PlayerScript::RemovePant: the pants ahead close up behind it, and a fallen lead pant hands the
+//   lead and the run camera to the new pants[0], or takes the money label down when none is left).
 //
 // The pool and paint reactions live in pant_pools.cpp, the finish-line and hang reactions in
 // pant_finish.cpp.
@@ -115,6 +116,8 @@ public:
     // volumes); it gets one when it joins.
     engine::Rigidbody& RideKinematic();
     int32_t spritesCreated() const { return spriteCreated; }
+    // Pool entries so far: a pool's exit steps leave alone what a later entry has set.
+    uint32_t poolEntries() const { return poolEntries_; }
 
     static void reflect(engine::Reflector<PantScript>& r);
 
@@ -136,4 +139,8 @@ private:
     // playerScript() looks the component up again only when PlayerParent names another object.
     mutable engine::Ref<PlayerScript> playerScript_;
     mutable engine::Handle playerScriptOf_;
+    // The pant followed in the last frame and its local x then (how far it moved since).
+    engine::Handle followed_{};
+    float followedX_ = 0;
+    uint32_t poolEntries_ = 0;
 };

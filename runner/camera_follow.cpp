@@ -17,7 +17,10 @@ void CameraFollow::takeOffset(const engine::SceneObject& target) {
 }
 
 void CameraFollow::onUpdate() {
-    if (!isFollowing) return;
+    if (!isFollowing) {
+        followed_ = {};
+        return;
+    }
     engine::SceneObject* target = FollowObject.get();
     if (!target) return;
     if (!hasOffset_) {
@@ -27,11 +30,19 @@ void CameraFollow::onUpdate() {
     }
     const float dt = engine::Time::deltaTime();
     const engine::Vector3 goal = target->transform().position() + dist;
+    // How far the goal moved since the last frame (nothing for an object newly followed): the
+    // smoothing keeps the camera's lag the same at any frame rate.
+    const engine::Vector3 moved = target->handle() == followed_ ? goal - lastGoal_ : engine::Vector3{};
+    followed_ = target->handle();
+    lastGoal_ = goal;
     engine::Transform& t = transform();
     engine::Vector3 p = t.position();
-    p.x = engine::lerp(p.x, goal.x, dt * kSideFollowRate);
-    if (isFinalGame) p.y = engine::lerp(p.y, goal.y, dt * kSideFollowRate);
-    p.z = engine::lerp(p.z, goal.z, dt * kForwardFollowRate);
+    // 1/12 of the gap sideways and 1/3 of it forward per 60 fps frame, as they were tuned.
+    const engine::Smoothing side = engine::smoothing(kSideFollowRate, dt);
+    const engine::Smoothing forward = engine::smoothing(kForwardFollowRate, dt);
+    p.x = side.step(p.x, goal.x, moved.x);
+    if (isFinalGame) p.y = side.step(p.y, goal.y, moved.y);
+    p.z = forward.step(p.z, goal.z, moved.z);
     t.setPosition(p);
 }
 

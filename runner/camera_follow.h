@@ -1,8 +1,9 @@
 #pragma once
 // Eases this object (a virtual camera) towards a fixed offset from FollowObject, every frame while
 // isFollowing:
-//   x, and in final mode (isFinalGame) y, by frame time * 5 of the remaining distance;
-//   z by frame time * 20 (factors clamped to 1, so long frames land on the target);
+//   x, and in final mode (isFinalGame) y, closing 1/12 of the remaining distance per 60 fps frame;
+//   z closing 1/3 of it (lerp by frame time * 5 and * 20 at 60 fps, in the frame-rate independent
+//   form of engine::smoothingFactor, so the camera lags the same at any frame rate);
 //   outside final mode the height never changes.
 // The offset `dist` = this position - FollowObject's position is taken once, before the first frame
 // (for a component that starts disabled: before its first frame after it is first enabled); pointing
@@ -40,4 +41,7 @@ public:
 private:
     void takeOffset(const engine::SceneObject& target);
     bool hasOffset_ = false;
+    // The object followed in the last frame and where its goal was then.
+    engine::Handle followed_{};
+    engine::Vector3 lastGoal_{};
 };

@@ -17,6 +17,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/vcam/virtual_camera.h"
+#include "framework/actions/game_flow_actions.h"
 #include "framework/managers/level_manager.h"
 #include "framework/save/save_system.h"
 #include "runner/player_script.h"
@@ -131,6 +132,12 @@ void GameManager::TouchDown() {
 
 void GameManager::TouchUp() { isTouched = false; }
 
+void GameManager::LoseLevel() {
+    if (isLevelLost || isSuccess) return;
+    isLevelLost = true;
+    if (auto* flow = Reusable::GameFlowActions::instanceFor(kTypeName)) flow->LevelFailed();
+}
+
 PlayerScript* GameManager::playerScript() const {
     return PlayerParent ? PlayerParent->getComponent<PlayerScript>() : nullptr;
 }
@@ -239,6 +246,7 @@ void GameManager::reflect(engine::Reflector<GameManager>& r) {
         .state("isPassedFinishLine", &GameManager::isPassedFinishLine)
         .state("isSuccess", &GameManager::isSuccess)
         .state("isFailed", &GameManager::isFailed)
+        .state("isLevelLost", &GameManager::isLevelLost)
         .field("firstMoneyBundle", &GameManager::firstMoneyBundle)
         .field("prevMoney", &GameManager::prevMoney)
         .field("WhiteMat", &GameManager::WhiteMat)

@@ -86,6 +86,9 @@ public:
     bool isPassedFinishLine = false;
     bool isSuccess = false;
     bool isFailed = false;
+    // The level was lost (the column emptied during the run). A level ends once: a lost level is not
+    // completed afterwards, and a completed one (isSuccess) is not lost.
+    bool isLevelLost = false;
     engine::Ref<engine::SceneObject> firstMoneyBundle;
     engine::Ref<engine::SceneObject> prevMoney;  // no behaviour reads it
     std::shared_ptr<engine::Material> WhiteMat;
@@ -107,6 +110,9 @@ public:
     // Past the finish line the column rides on at forwardSpeed times this (1: as on the track): a long
     // column's last pant reaches the platform without a long wait.
     float finaleSpeedFactor = 1;
+    // Counts the pool entries that set minClamp and maxClamp: a pool's exit puts the usual bounds back
+    // only when no later entry has set its own since (bookkeeping, not a field of the scene).
+    uint32_t poolBoundsSerial = 0;
 
     void onCreate() override;
     void onStart() override;
@@ -125,6 +131,8 @@ public:
     // Pulses moneyText to `factor` times its scale over 0.1 s and back, unless it is already tweened.
     void PulseMoneyText(float factor);
 
+    // Raises the level's failure unless the level has already ended (lost or completed).
+    void LoseLevel();
     // The run's money and the banked total change only through these: they add in 64 bits and stop
     // at the 32-bit limits instead of wrapping.
     void AddCash(int64_t amount);

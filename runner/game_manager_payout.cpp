@@ -151,7 +151,7 @@ engine::Sequence GameManager::changeColor(engine::Ref<engine::SceneObject> obj, 
     if (loopThis < kLastSwitch) {
         co_await engine::wait(kSwitchSeconds);
         startSequence(changeColor(obj, orjMaterial, loopThis, WhiteThis));
-    } else if (!isSuccess) {
+    } else if (!isSuccess && !isLevelLost) {
         isSuccess = true;
         // The save system saves when it hears of the win: the earnings go into that same write.
         StoreBankedTotal();

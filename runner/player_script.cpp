@@ -8,14 +8,16 @@
 #include "engine/core/random.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
+#include "engine/math/mathf.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/runtime/game.h"
 #include "engine/timing/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "framework/actions/game_flow_actions.h"
 #include "pants/pant_script.h"
+#include "engine/vcam/virtual_camera.h"
+#include "runner/camera_follow.h"
 #include "runner/game_manager.h"
 #include "runner/money_follow_text.h"
 
@@ -40,6 +42,9 @@ void setAlpha(engine::Text& text, float a) {
 // Where the collection label and its pop labels appear under the player root.
 constexpr engine::Vector3 kCollectionLabelPosition{-1, 1.35f, 0};
 constexpr engine::Vector3 kPopLabelPosition{-1, 0.85f, 0};
+// The collection label's alpha steps per 60 fps frame.
+constexpr float kLabelFadeInStep = 0.2f;
+constexpr float kLabelFadeOutStep = 0.1f;
 
 }  // namespace
 
@@ -71,15 +76,15 @@ void PlayerScript::onStart() {
 void PlayerScript::onUpdate() {
     GameManager* gm = manager.get();
     if (pants.empty() && gm) {
-        // A column that empties during the run, before the finish line, loses the level.
-        bool emptiedInRun = gm->isGameStarted && !gm->isPassedFinishLine && !gm->isFailed;
+        // A column that empties during the run, before the finish line, loses the level; one whose
+        // last pant was hung (an end platform reached without a finish line) has begun the finale.
+        bool emptiedInRun = gm->isGameStarted && !gm->isPassedFinishLine && !gm->isFailed && index == 0;
         gm->isGameStarted = false;
         if (gm->TouchPanel) gm->TouchPanel->raycastTarget = false;
         gm->isForward = false;
         gm->TouchUp();
         gm->isFailed = true;
-        if (emptiedInRun)
-            if (auto* flow = Reusable::GameFlowActions::instanceFor(kTypeName)) flow->LevelFailed();
+        if (emptiedInRun) gm->LoseLevel();
     }
 
     if (!startTimerForCollection) return;
@@ -92,12 +97,14 @@ void PlayerScript::onUpdate() {
         timer = 1;
         return;
     }
-    timer -= engine::Time::deltaTime();
+    const float dt = engine::Time::deltaTime();
+    timer -= dt;
     float a = text->color().a;
+    // The fade was tuned per 60 fps frame: its steps scale with the frame time.
     if (timer > 0) {
-        if (a <= 1) setAlpha(*text, a + 0.2f);
+        if (a <= 1) setAlpha(*text, a + engine::perFrameStep(kLabelFadeInStep, dt));
     } else {
-        if (a >= 0) setAlpha(*text, a - 0.1f);
+        if (a >= 0) setAlpha(*text, a - engine::perFrameStep(kLabelFadeOutStep, dt));
         if (text->color().a <= 0) {
             collectedTotalMoney = 0;
             engine::destroy(*label);
@@ -110,9 +117,31 @@ void PlayerScript::onUpdate() {
 
 void PlayerScript::ReArrange() {
     if (pants.empty()) return;
-    if (manager) manager->firstPant = pants[0];
-    for (size_t i = 1; i < pants.size(); ++i)
-        if (PantScript* pant = pants[i] ? pants[i]->getComponent<PantScript>() : nullptr) pant->prevPant = pants[i - 1];
+    // The lead pant's predecessor is the root, which it does not follow; every other pant follows the
+    // one before it (a loop from 1 alone would leave pants[0] following whatever pant it followed).
+    engine::Ref<engine::SceneObject> root(sceneObject());
+    for (size_t i = 0; i < pants.size(); ++i)
+        if (PantScript* pant = pants[i] ? pants[i]->getComponent<PantScript>() : nullptr)
+            pant->prevPant = i == 0 ? root : pants[i - 1];
+    GameManager* gm = manager.get();
+    if (!gm || !pants[0] || gm->firstPant == pants[0]) return;
+    // The lead has left: pants[0] is steered from now on, stands where the lead stood (z 0 under the
+    // root, on the track unless a pool moves it) and the run camera follows it.
+    engine::SceneObject& lead = *pants[0];
+    PantScript* leadScript = lead.getComponent<PantScript>();
+    if (leadScript) leadScript->isAllowedToFollow = false;
+    gm->firstPant = pants[0];
+    const engine::Vector3 p = lead.transform().localPosition();
+    lead.transform().setLocalPosition({p.x, leadScript && leadScript->isEnteringPool ? p.y : 0.0f, 0});
+    engine::VirtualCamera* runCamera = gm->vCam1.get();
+    if (CameraFollow* follow = runCamera ? runCamera->sceneObject().getComponent<CameraFollow>() : nullptr)
+        follow->FollowObject = gm->firstPant;
+}
+
+bool PlayerScript::RemovePant(engine::SceneObject& pant) {
+    const bool removed = std::erase(pants, engine::Ref<engine::SceneObject>(pant)) > 0;
+    ReArrange();
+    return removed;
 }
 
 engine::Sequence PlayerScript::Wave() {

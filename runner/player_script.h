@@ -8,9 +8,11 @@
 //   isAllowedToStayInStack). The lead pant's prevPant is the player root itself.
 // - Every frame: an empty column stops the run (the controller's flags are set again each frame and
 //   TouchUp is called); if it empties before the finish line, GameFlowActions::LevelFailed is raised
-//   once. The collection label fades in (+0.2 alpha a frame up to 1.2) while `timer` runs and out
-//   (-0.1 a frame) once it has run out, and is destroyed at alpha 0 with its sum reset.
-// - ReArrange re-links the chain after pants left; "Wave" pulses the column front to back.
+//   once. The collection label fades in (+0.2 alpha per 60 fps frame up to 1.2) while `timer` runs
+//   and out (-0.1 per 60 fps frame) once it has run out, and is destroyed at alpha 0 with its sum
+//   reset; the steps scale with the frame time, so the fade takes as long at any frame rate.
+// - ReArrange re-links the chain after pants left and hands the lead on when the lead left;
+//   RemovePant takes a pant out and re-arranges. "Wave" pulses the column front to back.
 // - ObstacleHit blasts pants[index..] off the column, knocks the root back 10 units for 1 s and,
 //   0.1 s later, takes the lost pants' share of totalCash (none while totalCash is below 0).
 // - MoneyPop shows a gain on the collection label (creating it, or a rising "+$N" pop label beside it).
@@ -50,7 +52,13 @@ public:
     void onStart() override;
     void onUpdate() override;
 
+    // Re-links the chain (pants[0] follows nothing, each later pant the one before it) and, when the
+    // lead pant has left, hands the lead to pants[0]: it stops following, stands at local z 0, becomes
+    // the run controller's firstPant and the run camera's target.
     void ReArrange();
+    // The one way a pant leaves the column mid-run (a fall, a human): out of `pants`, then ReArrange.
+    // False when it was not in the column.
+    bool RemovePant(engine::SceneObject& pant);
     engine::Sequence Wave();
     void ObstacleHit(engine::SceneObject& Obstacle, int32_t index);
     // Shows a gain of `amount` on the collection label; the caller has already added it to totalCash.

@@ -64,6 +64,30 @@ TEST_F(RunSummaryTest, TheSummaryTheReportAndBalanceAgreeOnEveryFigureOfOneRun) 
     EXPECT_EQ(balance["cells"][0]["bankedPerAttempt"]["mean"], run["banked"]);
 }
 
+TEST_F(RunSummaryTest, ARunStoppedWhileTheWinsMoneyStillFliesKeepsItAll) {
+    // The whole level first: the frame of the win and the total banked once the money has landed.
+    auto whole = testsupport::runGame({"--headless", "--autoplay", "--data-dir", (dir / "whole").string(), "--report",
+                                       (dir / "whole.json").string()},
+                                      dir);
+    ASSERT_EQ(whole.exitCode, 0) << whole.stderrText;
+    json full = testsupport::readJson(dir / "whole.json");
+    int64_t won = -1;
+    for (auto& e : full["analytics"])
+        if (e["event"] == "completed") won = e["frame"];
+    ASSERT_GT(won, 0);
+    // Stopped 10 frames after the win, while sprites are still on their way to the total.
+    auto cut = testsupport::runGame({"--headless", "--autoplay", "--frames", std::to_string(won + 10), "--data-dir",
+                                     (dir / "cut").string(), "--report", (dir / "cut.json").string(), "--dump", "GameManager"},
+                                    dir);
+    ASSERT_EQ(cut.exitCode, 0) << cut.stderrText;
+    json stopped = testsupport::readJson(dir / "cut.json");
+    EXPECT_EQ(stopped["scene"], "Level1");
+    EXPECT_LT(stopped["dump"]["GameManager"][0]["fields"]["playerPrefMoney"], full["settings"]["totalCash"]) << "not all landed yet";
+    EXPECT_EQ(stopped["settings"]["CURRENT_LEVEL"], 2);
+    EXPECT_EQ(stopped["settings"]["totalCash"], full["settings"]["totalCash"]);
+    EXPECT_EQ(stopped["levels"][0]["banked"], full["levels"][0]["banked"]);
+}
+
 TEST_F(RunSummaryTest, ALostLevelSaysSo) {
     // Straight on into the tests' own track's drop on the right, past the last pickup on the left.
     testsupport::writeFile(dir / "drag.json", R"({"screen": [1080, 1920], "events": [

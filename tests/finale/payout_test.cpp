@@ -271,6 +271,19 @@ TEST_F(PayoutTest, TwoFlashesReachingTheirEndCompleteTheLevelOnce) {
     EXPECT_EQ(completions(), 1);
 }
 
+TEST_F(PayoutTest, ALostLevelIsNotCompletedByItsFinale) {
+    // A level ends once: the column was lost (say it emptied before a finish line) and then the money
+    // rise ran anyway; the flash ends without a completion.
+    playFinale();
+    towerAwayFromSteps();
+    game->LoseLevel();
+    PlayerScript::lastMult = engine::Ref<SceneObject>(object("Step1"));
+    game->startSequence("MoneyRise");
+    frames(180);
+    EXPECT_FALSE(game->isSuccess);
+    EXPECT_EQ(completions(), 0);
+}
+
 TEST_F(PayoutTest, ATowerThatReachedNoStepOfThisSceneStillPaysAndCompletes) {
     // lastMult: never set; set in an earlier scene (its step is gone); an object that is no step.
     for (const char* lastMult : {"none", "earlier scene", "not a step"}) {

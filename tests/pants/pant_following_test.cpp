@@ -2,12 +2,15 @@
 // falling off over a "Fall" surface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/anim/animator.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/sound.h"
 #include "engine/runtime/game.h"
 #include "engine/ui/text.h"
+#include "framework/actions/game_flow_actions.h"
 #include "pants/pant_script.h"
 #include "engine/vcam/virtual_camera.h"
 #include "runner/camera_follow.h"
@@ -34,9 +37,11 @@ protected:
 TEST_F(PantFollowingTest, FollowersStandOneAndAHalfApartAndGlideTowardsTheirPredecessor) {
     struct Case {
         float dt;
-        float afterOne, afterTwo;  // the follower's x after one and two frames, from 0 towards 2
+        float afterOne, afterTwo;  // the follower's x after one and two frames, from -2 towards 0
     };
-    for (Case c : {Case{1.0f / 60, 1.0f, 1.5f}, Case{1.0f / 30, 2.0f, 2.0f}}) {
+    // Half the gap per 1/60 s, whatever the frame time: a 1/30 s frame closes what two 1/60 s frames
+    // do, a 1/120 s frame what half of one does.
+    for (Case c : {Case{1.0f / 60, -1.0f, -0.5f}, Case{1.0f / 30, -0.5f, -0.125f}, Case{1.0f / 120, -1.4142135f, -1.0f}}) {
         SCOPED_TRACE(c.dt);
         TearDown();
         SetUp();
@@ -44,15 +49,22 @@ TEST_F(PantFollowingTest, FollowersStandOneAndAHalfApartAndGlideTowardsTheirPred
         frames(1, c.dt);
         EXPECT_FLOAT_EQ(localPos("Player/Pant1").z, 1.5f);
         EXPECT_FLOAT_EQ(localPos("Player/Pant3").z, 4.5f);
-        // The lead pant is put 2 to the right, a follower raised by something other than a pool.
-        object("Player/Pant0").transform().setLocalPosition({2, 0, 0});
-        object("Player/Pant1").transform().setLocalPosition({0, 0.7f, 1.5f});
+        // A follower put 2 to the left and raised by something other than a pool.
+        object("Player/Pant1").transform().setLocalPosition({-2, 0.7f, 1.5f});
         frames(1, c.dt);
         EXPECT_FLOAT_EQ(localPos("Player/Pant1").x, c.afterOne);
         EXPECT_FLOAT_EQ(localPos("Player/Pant1").y, 0) << "outside a pool a follower stands on the track";
         frames(1, c.dt);
         EXPECT_FLOAT_EQ(localPos("Player/Pant1").x, c.afterTwo);
     }
+    // At the tuned 1/60 s the follower takes exactly half of a jump of the pant ahead, as it always did.
+    TearDown();
+    SetUp();
+    loadRun(testsupport::column(2));
+    frames(1);
+    object("Player/Pant0").transform().setLocalPosition({2, 0, 0});
+    frames(1);
+    EXPECT_EQ(localPos("Player/Pant1").x, 1.0f);
 }
 
 TEST_F(PantFollowingTest, InAPoolSequenceOnlyTheTweensMoveAFollowersHeight) {
@@ -137,7 +149,7 @@ TEST_F(PantFollowingTest, PoolsAndThePlatformKeepAPantFromFalling) {
     }
 }
 
-TEST_F(PantFollowingTest, TwoPantsFallOnTheirOwnAndTheLeadTakesTheMoneyLabelDown) {
+TEST_F(PantFollowingTest, TwoPantsFallOnTheirOwnAndTheLastTakesTheMoneyLabelDown) {
     loadRun(testsupport::column(2).cpi(true).with(fallSurface(-1, 2)));
     frames(1);
     gm().totalCash = 25;
@@ -146,8 +158,9 @@ TEST_F(PantFollowingTest, TwoPantsFallOnTheirOwnAndTheLeadTakesTheMoneyLabelDown
     EXPECT_TRUE(component<PantScript>("Pant1").isFallen);
     EXPECT_EQ(gm().totalCash, 5);
     EXPECT_TRUE(player().pants.empty());
-    EXPECT_EQ(object("Pant0/LabelHolder").parent(), &object("Pant0")) << "the label falls with the lead pant";
-    EXPECT_EQ(gm().firstPant.get(), &object("Pant0")) << "nothing re-arranges after a fall";
+    // The lead fell first and handed the lead to Pant1, which fell last and took the label down.
+    EXPECT_EQ(object("Pant1/LabelHolder").parent(), &object("Pant1")) << "the label falls with the column's last pant";
+    EXPECT_EQ(gm().firstPant.get(), &object("Pant1"));
 }
 
 TEST_F(PantFollowingTest, AColumnClosesUpBehindAPantThatFell) {
@@ -183,6 +196,79 @@ TEST_F(PantFollowingTest, AColumnClosesUpBehindAPantThatFell) {
         }
         EXPECT_EQ(object("Player/LabelHolder").parent(), &object("Player")) << "the money label stays with the column";
         EXPECT_EQ(component<CameraFollow>("RunCam").FollowObject.get(), &object(c.lead));
+    }
+}
+
+TEST_F(PantFollowingTest, ALeadFallingAFrameBeforeThePantAheadHandsTheLeadOnWithNoPantJumping) {
+    // The lead is steered into a side drop; the pant ahead of it goes over the edge one frame later.
+    // Whichever falls, each hand-over gives the lead to pants[0] of what is left, so no pant ever
+    // follows a pant that has left the column (its local position is a world position 50 units on).
+    loadRun(testsupport::column(4).cpi(true).with(
+        fallSurface(49.5f, 50.5f) +
+        R"(, {"name": "RunCam", "components": [{"type": "VirtualCamera"}, {"type": "CameraFollow", "FollowObject": "/Player/Pant0"}]})"));
+    object("Player").transform().setPosition({0, 0, 50});
+    gm().vCam1 = engine::Ref<engine::VirtualCamera>(&component<engine::VirtualCamera>("RunCam"));
+    frames(1);
+    ASSERT_TRUE(pant(0).isFallen);
+    object("Drop").transform().setPosition({0, -3, 51.25f});  // now under the second pant as well
+    frames(1);
+    ASSERT_TRUE(pant(1).isFallen);
+    player().isCPI = false;  // the pants closing up into the gap stay on the track
+    float highest = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        frames(1);
+        for (const char* name : {"Pant1", "Player/Pant1", "Player/Pant2", "Player/Pant3"})
+            if (engine::SceneObject* o = world().findByPath(name)) {
+                highest = std::max(highest, o->transform().position().z);
+            }
+        if (!player().pants.empty()) {
+            EXPECT_EQ(gm().firstPant, player().pants[0]) << "frame " << frame;
+        }
+    }
+    EXPECT_LT(highest, 50 + 4.5f + 0.01f) << "no pant jumped up the track";
+    ASSERT_EQ(player().pants.size(), 2u);
+    EXPECT_EQ(gm().firstPant.get(), &object("Player/Pant2"));
+    EXPECT_FALSE(pant(2).isAllowedToFollow);
+    EXPECT_EQ(pant(3).prevPant.get(), &object("Player/Pant2"));
+    EXPECT_EQ(component<CameraFollow>("RunCam").FollowObject.get(), &object("Player/Pant2"));
+}
+
+TEST_F(PantFollowingTest, ALeadFallingWhilePantsAreCollectedEndsTheRunOrHandsTheLeadOn) {
+    // The column's only pant goes over a drop and, before its fall step, collects the loose pants
+    // lying in front of it. Either they fell too and the level is lost, or the lead is handed on; the
+    // fallen pant never stays the lead of a living column.
+    struct Case {
+        const char* name;
+        float dropEnd;   // the drop runs from 49.5 to here
+        bool lost;
+    };
+    for (Case c : {Case{"collected over the drop", 54, true}, Case{"collected past the drop", 50.5f, false}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const std::string loose = R"(, {"name": "A", "template": "pant", "position": [0, 0, 50.8]})"
+                                  R"(, {"name": "B", "template": "pant", "position": [0, 0, 52.3]})"
+                                  // Where a pant following the fallen one would jump to.
+                                  R"(, {"name": "Far", "template": "pant", "position": [0, 0, 101.5]})";
+        loadRun(testsupport::column(1).cpi(true).speed(1).with(fallSurface(49.5f, c.dropEnd) + loose));
+        object("Player").transform().setPosition({0, 0, 50});
+        int failed = 0;
+        frames(1);
+        Reusable::GameFlowActions::Instance->onLevelFailed.subscribe(gm(), "probe", [&] { ++failed; });
+        frameWith({down(500)});
+        for (int frame = 0; frame < 120; ++frame) {
+            frames(1);
+            // Past the pickups, before the lead's fall step: what closes up afterwards stays on the track.
+            if (frame == 5) player().isCPI = false;
+            if (!player().pants.empty()) {
+                ASSERT_EQ(gm().firstPant, player().pants[0]) << "frame " << frame;
+                EXPECT_FALSE(component<PantScript>(gm().firstPant->path()).isFallen && frame > 60) << "frame " << frame;
+            }
+        }
+        EXPECT_EQ(failed, c.lost ? 1 : 0);
+        EXPECT_EQ(player().pants.empty(), c.lost);
+        EXPECT_EQ(gm().isFailed, c.lost);
+        EXPECT_FALSE(object("Far").parent()) << "nothing reached the far pant";
     }
 }
 

@@ -127,6 +127,35 @@ TEST_F(TrackColumnTest, AfterTheResetAPantEnteringMudThrowsDecalsAgain) {
     EXPECT_EQ(gm().totalCash, -12);
 }
 
+TEST_F(TrackColumnTest, WaterJustAfterMudKeepsEveryPantDownUntilItsExit) {
+    // The water starts 7 units after the mud's exit (levels 1 and 2 have such pairs): each pant enters
+    // it before the mud's delayed steps have landed, which must not lift it out of the water (nor
+    // widen the water's steering bounds).
+    loadColumn(3, pool("mud-pool", 8) + pool("water-pool", 21));
+    const int n = pants();
+    std::vector<int> enteredWater(n, -1);
+    std::vector<float> highest(n, -10);
+    bool waterBoundsHeld = true;
+    for (int f = 0; f < 4 * kFramesPerSecond; ++f) {
+        frames(1);
+        bool anyInWater = false;
+        for (int i = 0; i < n; ++i) {
+            if (!pant(i).isEnteredWater) continue;
+            anyInWater = true;
+            if (enteredWater[i] < 0) enteredWater[i] = f;
+            // Sunk from 0.6 s after the entry until the exit.
+            if (f - enteredWater[i] > 0.6f * kFramesPerSecond)
+                highest[i] = std::max(highest[i], object("Player/Pant" + std::to_string(i)).transform().localPosition().y);
+        }
+        if (anyInWater && pant(0).isEnteredWater && gm().maxClamp != 1.5f) waterBoundsHeld = false;
+    }
+    for (int i = 0; i < n; ++i) {
+        ASSERT_GE(enteredWater[i], 0) << i;
+        EXPECT_NEAR(highest[i], -2.5f, 1e-4f) << "pant " << i << " stays sunk in the water";
+    }
+    EXPECT_TRUE(waterBoundsHeld) << "the water's bounds hold while the lead pant is in it";
+}
+
 TEST_F(TrackColumnTest, WaterPaysFiveOncePerDirtyPant) {
     // Two mud pools, then water, then water again.
     loadColumn(5, pool("mud-pool", 8) + pool("mud-pool", 22) + pool("water-pool", 36) + pool("water-pool", 50));

@@ -2,6 +2,7 @@
 // final mode), and a shake on the camera's noise stage that stops by the delayed call "StopNoise".
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -59,10 +60,6 @@ TEST_F(CameraTest, EachFrameClosesAFixedShareOfTheDistanceAndOnlyFinalModeFollow
         // 1/60 s: x closes 5/60 (8.3 %) of 2, z 20/60 (33 %) of 10; the height stays.
         {R"("isFinalGame": false)", 1.0f / 60, {0.5f + 2.0f / 12, 4, -5.5f + 10.0f / 3}},
         {R"("isFinalGame": true)", 1.0f / 60, {0.5f + 2.0f / 12, 4 + 3.0f / 12, -5.5f + 10.0f / 3}},
-        // Long frames land on the goal: 0.05 s for z, 0.2 s for x and y.
-        {R"("isFinalGame": true)", 0.05f, {0.5f + 0.5f, 4 + 0.75f, 4.5f}},
-        {R"("isFinalGame": true)", 0.2f, {2.5f, 7, 4.5f}},
-        {R"("isFinalGame": false)", 0.5f, {2.5f, 4, 4.5f}},
         // Not following: nothing moves.
         {R"("isFinalGame": true, "isFollowing": false)", 1.0f / 60, {0.5f, 4, -5.5f}},
     };
@@ -75,6 +72,26 @@ TEST_F(CameraTest, EachFrameClosesAFixedShareOfTheDistanceAndOnlyFinalModeFollow
         pant().setPosition({2, 3, 10});
         frames(1, c.dt);
         expectAt(camera(), c.afterOneFrame, 1e-4f, "one frame after the jump");
+    }
+}
+
+TEST_F(CameraTest, AStillGoalIsClosedAtTheSamePaceAtAnyFrameTime) {
+    // The camera is put off its goal by (2, 3, 10); per 1/60 s it closes 1/12 of x and y and 1/3 of z,
+    // so after t seconds (11/12)^(60 t) and (2/3)^(60 t) of the gap are left, in one frame or many.
+    struct Case {
+        float dt;
+        int frames;
+    };
+    const Case cases[] = {{1.0f / 60, 6}, {1.0f / 30, 3}, {0.05f, 2}, {0.1f, 1}, {1.0f / 144, 14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("dt " + std::to_string(c.dt));
+        load(R"("isFinalGame": true)");
+        frames(1);
+        object(cameraPath()).transform().setPosition(Vector3{0.5f, 4, -5.5f} + Vector3{2, 3, 10});
+        frames(c.frames, c.dt);
+        const float t = c.dt * static_cast<float>(c.frames) * 60;
+        const float side = std::pow(11.0f / 12, t), forward = std::pow(2.0f / 3, t);
+        expectAt(camera(), {0.5f + 2 * side, 4 + 3 * side, -5.5f + 10 * forward}, 1e-4f, "the same share of the gap left");
     }
 }
 

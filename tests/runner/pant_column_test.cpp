@@ -59,7 +59,9 @@ TEST_F(PantColumnTest, ReArrangeRelinksAfterAPantLeft) {
     player().ReArrange();
     EXPECT_EQ(gm().firstPant.get(), &object("Player/Pant1"));
     EXPECT_EQ(pant(3).prevPant.get(), &object("Player/Pant1"));
-    EXPECT_TRUE(pant(1).isAllowedToFollow) << "ReArrange touches no flag: the new lead keeps its own";
+    EXPECT_EQ(pant(1).prevPant.get(), &object("Player")) << "the lead follows nothing";
+    EXPECT_FALSE(pant(1).isAllowedToFollow) << "the lead was handed on: the new one is steered";
+    EXPECT_FLOAT_EQ(localPos("Player/Pant1").z, 0) << "where the lead stood";
 }
 
 TEST_F(PantColumnTest, WavePulsesFromTheFrontToTheLeadPant) {
@@ -118,6 +120,27 @@ TEST_F(PantColumnTest, CollectionLabelFadesInThenOutInTwelveFrames) {
     EXPECT_EQ(player().collectedTotalMoney, 0);
     frames(1);
     EXPECT_EQ(label(), nullptr) << "destroyed";
+}
+
+TEST_F(PantColumnTest, CollectionLabelLastsAsLongAtEveryFrameRate) {
+    // At 60 fps: a second at 1.2, then twelve frames of -0.1 (0.2 s). The steps scale with the frame
+    // time, so it is gone after 1.2 s at any rate (within a frame).
+    for (int fps : {30, 60, 120, 144}) {
+        SCOPED_TRACE(std::to_string(fps) + " fps");
+        TearDown();
+        SetUp();
+        const float dt = 1.0f / static_cast<float>(fps);
+        loadRun(testsupport::column(1));
+        frames(1, dt);
+        gain(10);
+        engine::Ref<engine::SceneObject> shown(label());
+        int frame = 0;
+        while (shown && frame < 1000) {
+            frames(1, dt);
+            ++frame;
+        }
+        EXPECT_NEAR(static_cast<float>(frame) * dt, 1.2f, 1.5f / 60) << "seconds the label was shown";
+    }
 }
 
 TEST_F(PantColumnTest, GainsHalfASecondApartKeepOneLabelAndItsSum) {
@@ -191,17 +214,43 @@ TEST_F(PantColumnTest, EmptyColumnStopsTheRunAndLosesTheLevelOnce) {
     EXPECT_EQ(failed, 1);
 }
 
-TEST_F(PantColumnTest, ColumnEmptiedPastTheFinishLineIsNoFailure) {
+TEST_F(PantColumnTest, AColumnEmptiedInTheFinaleOrAfterTheWinIsNoFailure) {
+    // A level ends once: emptied past the finish line, by hanging its last pant (an end platform
+    // reached with no finish line before it) or after the win, the column does not lose the level.
+    struct Case {
+        const char* name;
+        void (*set)(GameManager&, PlayerScript&);
+    };
+    const Case cases[] = {
+        {"past the finish line", [](GameManager& g, PlayerScript&) { g.isPassedFinishLine = true; }},
+        {"last pant hung", [](GameManager&, PlayerScript& p) { p.index = 1; }},
+        {"already completed", [](GameManager& g, PlayerScript&) { g.isSuccess = true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        loadRun(testsupport::column(1));
+        int failed = 0;
+        frames(1);
+        Reusable::GameFlowActions::Instance->onLevelFailed.subscribe(gm(), "probe", [&] { ++failed; });
+        frameWith({down(500)});
+        c.set(gm(), player());
+        player().pants.clear();
+        frames(2);
+        EXPECT_TRUE(gm().isFailed) << "the column is empty";
+        EXPECT_FALSE(gm().isLevelLost);
+        EXPECT_EQ(failed, 0);
+    }
+    // And a lost level stays lost: losing again raises nothing more.
     loadRun(testsupport::column(1));
     int failed = 0;
     frames(1);
     Reusable::GameFlowActions::Instance->onLevelFailed.subscribe(gm(), "probe", [&] { ++failed; });
-    frameWith({down(500)});
-    gm().isPassedFinishLine = true;
-    player().pants.clear();
-    frames(2);
-    EXPECT_TRUE(gm().isFailed);
-    EXPECT_EQ(failed, 0);
+    gm().LoseLevel();
+    gm().LoseLevel();
+    EXPECT_EQ(failed, 1);
+    EXPECT_TRUE(gm().isLevelLost);
 }
 
 }  // namespace
