@@ -338,13 +338,21 @@ void printSoakLine(engine::Application& app, int levels) {
     ::getrusage(RUSAGE_SELF, &usage);
     size_t components = 0;
     for (const engine::Component* c : app.world().components()) components += c->sceneObject().isLive();
+    // Objects that outlive a scene load (those under a root kept with dontDestroyOnLoad): the same
+    // number after any level, while the live objects above depend on the level's track.
+    size_t kept = 0;
+    for (const auto& o : app.world().objects()) {
+        const engine::SceneObject* root = o.get();
+        while (root->parent()) root = root->parent();
+        kept += o->isLive() && root->survivesSceneLoad();
+    }
     char heap[48] = "";
 #if defined(__GLIBC__)
     const struct mallinfo2 m = ::mallinfo2();  // blocks of the arena and those mapped on their own
     std::snprintf(heap, sizeof heap, ", heap in use %.2f MB", static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0));
 #endif
-    std::fprintf(stderr, "soak: %d levels, peak RSS %.1f MB, %zu live objects, %zu live components%s\n", levels,
-                 static_cast<double>(usage.ru_maxrss) / 1024.0, app.world().objects().size(), components, heap);
+    std::fprintf(stderr, "soak: %d levels, peak RSS %.1f MB, %zu live objects (%zu kept across scene loads), %zu live components%s\n",
+                 levels, static_cast<double>(usage.ru_maxrss) / 1024.0, app.world().objects().size(), kept, components, heap);
 }
 
 // After each frame of a soak run: a line every 100 levels, and the end once enough are won.

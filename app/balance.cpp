@@ -188,17 +188,21 @@ std::string lineChartSvg(const std::string& title, const std::string& unit, int 
     int legend = 0;
     for (const Series& line : series) {
         const char* colour = colourOf(line.player);
+        // Each line narrower than the one before, so that players who score alike show as nested stripes.
+        const double width = 1.8 + 1.2 * static_cast<double>(series.size() - 1 - static_cast<size_t>(legend));
         std::string path;
         for (int i = 0; i < levels; ++i) {
             const auto& v = line.values[static_cast<size_t>(i)];
             if (!v) continue;
             path += (path.empty() ? "M" : " L") + number(xOf(i)) + " " + number(yOf(*v));
-            s << "<circle cx=\"" << xOf(i) << "\" cy=\"" << yOf(*v) << "\" r=\"3\" fill=\"" << colour << "\"/>\n";
+            s << "<circle cx=\"" << xOf(i) << "\" cy=\"" << yOf(*v) << "\" r=\"" << width / 2 + 1.5 << "\" fill=\"" << colour << "\"/>\n";
         }
-        if (!path.empty()) s << "<path d=\"" << path << "\" fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"2\"/>\n";
+        if (!path.empty())
+            s << "<path d=\"" << path << "\" fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"" << width
+              << "\" stroke-linejoin=\"round\"/>\n";
         const double ly = top + 12 + 18 * legend++;
         s << "<line x1=\"" << W - right + 12 << "\" x2=\"" << W - right + 32 << "\" y1=\"" << ly << "\" y2=\"" << ly << "\" stroke=\""
-          << colour << "\" stroke-width=\"2\"/>\n<text x=\"" << W - right + 38 << "\" y=\"" << ly + 4 << "\">" << line.player
+          << colour << "\" stroke-width=\"" << width << "\"/>\n<text x=\"" << W - right + 38 << "\" y=\"" << ly + 4 << "\">" << line.player
           << "</text>\n";
     }
     s << "</svg>\n";
@@ -446,7 +450,8 @@ std::vector<BalanceTarget> checkTargets(const std::vector<BalanceCell>& cells) {
         }
         if (earlyN == 10 && lateN == 10) {
             t.met = late >= 1.5 * early;
-            t.detail = "$" + number(late) + " against $" + number(early) + " (" + number(early > 0 ? late / early : 0) + "x)";
+            t.detail = "levels 21-30 $" + number(late) + ", levels 1-10 $" + number(early) + " (sums of the mean banked per attempt: " +
+                       number(early > 0 ? late / early : 0) + "x)";
         } else {
             t.detail = "not measured (needs the expert on levels 1-30)";
         }
@@ -654,8 +659,31 @@ int runBalance(const BalanceOptions& o) {
                            {"endSeconds", optionalJson(r.endSeconds)},
                            {"endZ", r.endZ}});
     json["runs"] = std::move(runList);
+    // Thousandths are enough for seconds, z and means, and keep the lines short.
+    std::function<void(engine::Json&)> round3 = [&](engine::Json& v) {
+        if (v.is_structured()) {
+            for (auto& x : v) round3(x);
+        } else if (v.is_number_float()) {
+            v = std::round(v.get<double>() * 1000) / 1000;
+        }
+    };
+    round3(json);
+    // One entry a line: a report read by a person, and a diff of two reports, stay short.
     std::ofstream js(o.outDir / "balance.json");
-    js << json.dump(1) << "\n";
+    js << "{";
+    bool firstKey = true;
+    for (auto& [key, value] : json.items()) {
+        js << (firstKey ? "\n" : ",\n") << engine::Json(key).dump() << ": ";
+        firstKey = false;
+        if (!value.is_array() || value.empty() || !value.front().is_object()) {
+            js << value.dump();
+            continue;
+        }
+        js << "[";
+        for (size_t i = 0; i < value.size(); ++i) js << (i ? ",\n  " : "\n  ") << value[i].dump();
+        js << "\n]";
+    }
+    js << "\n}\n";
     if (!js) {
         std::fprintf(stderr, "indigo-run: cannot write %s\n", (o.outDir / "balance.json").string().c_str());
         return 2;

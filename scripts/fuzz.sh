@@ -17,8 +17,9 @@ seconds=${FUZZ_SECONDS:-20}
 seed=${FUZZ_SEED:-1}
 runs=${FUZZ_RUNS:+-runs=$FUZZ_RUNS}
 jobs=${JOBS:-$(nproc)}
+# Warnings as errors here too: clang sees what the other builds' compiler does not.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINDIGO_FUZZ=ON \
-    -DINDIGO_BUILD_BENCH=OFF >/dev/null
+    -DINDIGO_WERROR=ON -DINDIGO_BUILD_BENCH=OFF >/dev/null
 targets=(sceneLoader inputTimeline settingsStore)
 cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"
 declare -A corpus=([sceneLoader]=scene [inputTimeline]=timeline [settingsStore]=settings)

@@ -610,7 +610,8 @@ struct TriggerIndex::Impl {
         const std::uint32_t mb = m.bits();
         for (std::size_t k = first; k < last; ++k) {
             const Rec& s = r[k];
-            bool hit = pairQualifies(mb, s.bits()) & boundsOverlap(m.b, s.b);
+            // Both tests taken, no branch on the first (the hot loop): as integers, not a bool `&`.
+            bool hit = (int(pairQualifies(mb, s.bits())) & int(boundsOverlap(m.b, s.b))) != 0;
             if (((mb | s.bits()) & kExactBit) && hit) hit = exactPair(m.slot, s.slot);
             dst[kept] = {s.slot, s.serial()};
             kept += hit;

@@ -162,26 +162,16 @@ TEST(BalanceSumsTest, CellsCountAttemptsAndTargetsNameWhereTheyMiss) {
 }
 
 TEST_F(BalanceTest, RejectsBadArguments) {
-    struct Case {
-        std::vector<std::string> args;
-        const char* message;
-    };
-    const Case cases[] = {
-        {{"--balance", "0"}, "--balance expects a level number or a range"},
-        {{"--balance", "3-2"}, "--balance expects a level number or a range"},
-        {{"--balance", "1-"}, "--balance expects a level number or a range"},
-        {{"--balance", "1", "--runs", "0"}, "--runs expects a number of runs"},
-        {{"--balance", "1", "--jobs", "x"}, "--jobs expects a number of workers"},
-        {{"--balance", "1", "--players", "good,pro"}, "--players expects player names"},
-        {{"--balance", "1", "--players", "good,good"}, "--players expects player names"},
-        {{"--runs", "5"}, "need --balance"},
-        {{"--players", "good"}, "need --balance"},
-    };
-    for (const Case& c : cases) {
-        auto r = testsupport::runGame(c.args, dir);
-        EXPECT_EQ(r.exitCode, 2) << c.message;
-        EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << r.stderrText;
-    }
+    testsupport::expectRefused({{{"--balance", "0"}, "--balance expects a level number or a range"},
+                                {{"--balance", "3-2"}, "--balance expects a level number or a range"},
+                                {{"--balance", "1-"}, "--balance expects a level number or a range"},
+                                {{"--balance", "1", "--runs", "0"}, "--runs expects a number of runs"},
+                                {{"--balance", "1", "--jobs", "x"}, "--jobs expects a number of workers"},
+                                {{"--balance", "1", "--players", "good,pro"}, "--players expects player names"},
+                                {{"--balance", "1", "--players", "good,good"}, "--players expects player names"},
+                                {{"--runs", "5"}, "need --balance"},
+                                {{"--players", "good"}, "need --balance"}},
+                               dir);
 }
 
 }  // namespace

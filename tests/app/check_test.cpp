@@ -82,33 +82,25 @@ TEST_F(CheckTest, ABrokenLevelReachedFromTheBootSceneFailsTheRun) {
     EXPECT_EQ(report["sceneLoads"][0]["outcome"], "loaded");
     EXPECT_EQ(report["sceneLoads"][1]["scene"], "Level1");
     EXPECT_EQ(report["sceneLoads"][1]["outcome"], "failed");
+    EXPECT_NE(report["sceneLoads"][1].value("error", "").find("unknown component type \"GameFlowActons\""), std::string::npos)
+        << "the failed load's error: " << report["sceneLoads"][1];
+    EXPECT_FALSE(report["sceneLoads"][0].contains("error")) << "a load that worked has none";
     EXPECT_EQ(report["frames"], 1) << "the run stops at the frame of the failed load";
 }
 
 TEST_F(CheckTest, UnusablePathsAreRefusedBeforeTheRun) {
     writeFile(dir / "scene.json", R"({"objects": []})");
     std::filesystem::create_directories(dir / "folder");
-    struct Case {
-        std::vector<std::string> args;
-        const char* message;
-    };
-    for (const Case& c : std::vector<Case>{
-             {{"--report", (dir / "folder").string()}, "--report: " /* the path */},
-             {{"--report", (dir / "folder").string()}, "folder is a directory, not a file"},
-             {{"--record", (dir / "no/such/dir/rec.json").string()}, "--record: the directory"},
-             {{"--input", (dir / "folder").string()}, "folder: is a directory, not a file"},
-             {{"--scenes", (dir / "folder").string()}, "folder: is a directory, not a file"},
-             {{"--input", "/dev/zero"}, "/dev/zero: is not a regular file"},
-             {{"--dump", "Animatr"}, "(did you mean \"Animator\"?) (types: "},
-         }) {
-        std::vector<std::string> args = {"--headless", "--frames", "100000000", "--scene-file", (dir / "scene.json").string(),
-                                          "--data-dir", (dir / "data").string()};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        auto r = runGame(args, dir);
-        EXPECT_EQ(r.exitCode, 2) << c.message;
-        EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << r.stderrText;
-        EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
-    }
+    testsupport::expectRefused({{{"--report", (dir / "folder").string()}, "--report: " /* the path */},
+                                {{"--report", (dir / "folder").string()}, "folder is a directory, not a file"},
+                                {{"--record", (dir / "no/such/dir/rec.json").string()}, "--record: the directory"},
+                                {{"--input", (dir / "folder").string()}, "folder: is a directory, not a file"},
+                                {{"--scenes", (dir / "folder").string()}, "folder: is a directory, not a file"},
+                                {{"--input", "/dev/zero"}, "/dev/zero: is not a regular file"},
+                                {{"--dump", "Animatr"}, "(did you mean \"Animator\"?) (types: "}},
+                               dir,
+                               {"--headless", "--frames", "100000000", "--scene-file", (dir / "scene.json").string(), "--data-dir",
+                                (dir / "data").string()});
     auto help = runGame({"--help"}, dir);
     std::ifstream out(dir / "stdout.txt");
     std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());

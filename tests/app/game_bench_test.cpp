@@ -28,12 +28,14 @@ TEST_F(GameBenchTest, PrintsTheColumnBenchmarksLines) {
 }
 
 TEST_F(GameBenchTest, RefusesBadArguments) {
-    for (auto args : {std::vector<std::string>{"--bench-game"}, {"--bench-game", "0"}, {"--bench-game", "5", "--frames"},
-                      {"--bench-game", "5", "--speed", "2"}}) {
-        auto r = testsupport::runGame(args, dir);
-        EXPECT_EQ(r.exitCode, 2) << args.back();
-        EXPECT_NE(r.stderrText.find("usage: indigo-run --bench-game"), std::string::npos) << r.stderrText;
-    }
+    // The fault, then the benchmark's usage line.
+    const std::string usage = "\nusage: indigo-run --bench-game N [--frames F] [--seed S]";
+    testsupport::expectRefused({{{"--bench-game"}, "expected a count from 1 to 100000 after --bench-game" + usage},
+                                {{"--bench-game", "0"}, "expected a count from 1 to 100000 after --bench-game" + usage},
+                                {{"--bench-game", "5", "--frames"}, "an option without its value" + usage},
+                                {{"--bench-game", "5", "--frames", "0"}, "--frames expects a number above 0" + usage},
+                                {{"--bench-game", "5", "--speed", "2"}, "unknown benchmark option" + usage}},
+                               dir, {}, 2);
 }
 
 }  // namespace

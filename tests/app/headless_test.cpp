@@ -60,16 +60,12 @@ TEST_F(HeadlessRunTest, SameSeedAndInputGiveTheSameReportAndRecordReplays) {
     EXPECT_EQ(a, c) << "a recorded timeline replays the same run";
 }
 
-struct BadRun {
-    std::vector<std::string> args;
-    const char* message;
-};
-
 TEST_F(HeadlessRunTest, BadFlagsAndFilesEndWithAOneLineError) {
     testsupport::writeFile(dir / "bad.json", R"({"objects": [{"components": [{"type": "Nope"}]}]})");
     testsupport::writeFile(dir / "list.json", R"({"scenes": [{"name": "A", "file": "scenes/a.json"}]})");
     testsupport::writeFile(dir / "badinput.json", R"({"events": [{"frame": -1, "key": "N"}]})");
-    std::vector<BadRun> cases{
+    testsupport::expectRefused(
+        {
         {{"--frames"}, "--frames expects"},
         {{"--frames", "ten"}, "--frames expects"},
         {{"--dt", "0"}, "--dt expects"},
@@ -81,15 +77,8 @@ TEST_F(HeadlessRunTest, BadFlagsAndFilesEndWithAOneLineError) {
          "no scene named \"NoSuchScene\""},
         {{"--headless", "--frames", "1", "--scenes", (dir / "missing-list.json").string()}, "missing-list.json: no such file"},
         {{"--headless", "--frames", "1", "--dump", "NoSuchType"}, "no component type named \"NoSuchType\""},
-    };
-    for (auto& c : cases) {
-        auto args = c.args;
-        args.insert(args.end(), {"--data-dir", (dir / "data").string()});
-        auto r = runGame(args, dir);
-        EXPECT_NE(r.exitCode, 0) << c.message;
-        EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << r.stderrText;
-        EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
-    }
+        },
+        dir, {"--data-dir", (dir / "data").string()});
     auto help = runGame({"--help"}, dir);
     EXPECT_EQ(help.exitCode, 0);
 }

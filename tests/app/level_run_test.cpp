@@ -90,6 +90,10 @@ TEST_F(LevelRunTest, ScriptedDragEarnsWhatTheTrackPays) {
     EXPECT_EQ(sounds(report, "obstacle"), 1);
     EXPECT_EQ(sounds(report, "fall"), 0);
     EXPECT_EQ(sounds(report, "fail"), 0);
+    // The run ends before the finish line: the level is unfinished and never had a finish-line figure.
+    ASSERT_EQ(report["levels"].size(), 1u) << report["levels"];
+    EXPECT_EQ(report["levels"][0]["outcome"], "unfinished");
+    EXPECT_TRUE(report["levels"][0]["moneyAtFinish"].is_null()) << report["levels"][0];
 }
 
 TEST_F(LevelRunTest, PantsHungCountsThePantsThatHungNotThePlatformsPlaces) {
@@ -117,6 +121,10 @@ TEST_F(LevelRunTest, ColumnSteeredIntoTheDropLosesTheLevelOnce) {
     EXPECT_EQ(analytics(report, "failed"), 1);
     EXPECT_EQ(sounds(report, "fall"), 7);
     EXPECT_EQ(sounds(report, "fail"), 1);
+    ASSERT_EQ(report["levels"].size(), 1u) << report["levels"];
+    EXPECT_EQ(report["levels"][0]["outcome"], "failed");
+    EXPECT_TRUE(report["levels"][0]["moneyAtFinish"].is_null()) << "lost before the finish line: " << report["levels"][0];
+    EXPECT_EQ(report["levels"][0]["banked"], 0);
     // The fail layer says what happened and offers a restart.
     std::vector<std::string> shown;
     for (auto& t : report["dump"]["Text"])

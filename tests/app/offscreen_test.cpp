@@ -80,24 +80,27 @@ TEST_F(OffscreenRunTest, SafeAreaFlagMovesTheUiClearOfTheInsetsAndIsRecorded) {
     auto [replayed, replayInput] = run({"--input", (dir / "notched-input.json").string()}, "replayed");
     EXPECT_EQ(replayed, notched);
 
-    for (const char* bad : {"47,0,34", "47,0,34,0,1", "-1,0,0,0", "a,0,0,0", "inf,0,0,0", "47;0;34;0", ""}) {
-        auto r = runGame({"--headless", "--frames", "1", "--safe-area", bad}, dir);
-        EXPECT_EQ(r.exitCode, 2) << bad << ": " << r.stderrText;
-        EXPECT_NE(r.stderrText.find("--safe-area expects"), std::string::npos) << bad;
-    }
+    std::vector<testsupport::Refusal> bad;
+    for (const char* insets : {"47,0,34", "47,0,34,0,1", "-1,0,0,0", "a,0,0,0", "inf,0,0,0", "47;0;34;0", ""})
+        bad.push_back({{"--headless", "--frames", "1", "--safe-area", insets}, "--safe-area expects"});
+    testsupport::expectRefused(bad, dir);
 }
 
 TEST_F(OffscreenRunTest, PictureFlagsAreCheckedBeforeAnythingRuns) {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--headless", "--offscreen"}, {"--size", "10x10"}, {"--offscreen", "--size", "10"}, {"--offscreen", "--size", "0x10"},
-        {"--offscreen", "--capture", "x:f.png"}, {"--offscreen", "--capture", "12"}, {"--capture", "1:f.png"},
-        {"--offscreen", "--capture", "0:f.png"},  // before any frame: there is no picture
-        {"--msaa", "4"}, {"--offscreen", "--msaa", "-1"}};
-    for (const auto& args : bad) {
-        auto r = runGame(args, dir);
-        EXPECT_EQ(r.exitCode, 2) << args.back() << ": " << r.stderrText;
-        EXPECT_NE(r.stderrText.find("indigo-run:"), std::string::npos);
-    }
+    const std::string needsOffscreen = "--size, --capture and --msaa need --offscreen";
+    const std::string size = "--size expects WIDTHxHEIGHT in pixels (1 to 8192 each)";
+    const std::string capture = "--capture expects FRAME:FILE";
+    testsupport::expectRefused({{{"--headless", "--offscreen"}, "--headless and --offscreen cannot be used together"},
+                                {{"--size", "10x10"}, needsOffscreen},
+                                {{"--offscreen", "--size", "10"}, size},
+                                {{"--offscreen", "--size", "0x10"}, size},
+                                {{"--offscreen", "--capture", "x:f.png"}, capture},
+                                {{"--offscreen", "--capture", "12"}, capture},
+                                {{"--capture", "1:f.png"}, needsOffscreen},
+                                {{"--offscreen", "--capture", "0:f.png"}, capture},  // before any frame: there is no picture
+                                {{"--msaa", "4"}, needsOffscreen},
+                                {{"--offscreen", "--msaa", "-1"}, "--msaa expects samples per pixel, 0 to 16"}},
+                               dir);
 }
 
 TEST_F(OffscreenRunTest, ACaptureTheRunNeverReachedFailsTheRunAndIsNamed) {

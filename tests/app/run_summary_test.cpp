@@ -60,7 +60,7 @@ TEST_F(RunSummaryTest, TheSummaryTheReportAndBalanceAgreeOnEveryFigureOfOneRun) 
     EXPECT_EQ(run["pantsHung"], level["pantsHung"]);
     EXPECT_EQ(run["multiplierStep"], level["multiplierStep"]);
     EXPECT_EQ(run["banked"].get<int>(), level["banked"].get<int>() - 15);
-    EXPECT_NEAR(run["finishSeconds"].get<double>() * 60, level["finishFrame"].get<double>(), 1e-6);
+    EXPECT_NEAR(run["finishSeconds"].get<double>() * 60, level["finishFrame"].get<double>(), 0.05) << "seconds to the thousandth";
     EXPECT_EQ(balance["cells"][0]["bankedPerAttempt"]["mean"], run["banked"]);
 }
 

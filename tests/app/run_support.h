@@ -2,6 +2,7 @@
 // Runs the indigo-run binary (its path comes from the build) and reads what it wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -35,6 +36,30 @@ inline RunResult runGame(const std::vector<std::string>& args, const std::filesy
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.stderrText = readText(errFile);
     return r;
+}
+
+// A command line the game refuses before it runs anything: exit code 2 and an error of `lines` lines
+// (the first "indigo-run: ...") holding `message`.
+struct Refusal {
+    std::vector<std::string> args;
+    std::string message;
+};
+
+// Runs each case, with `common` after its own arguments, and expects its refusal.
+inline void expectRefused(const std::vector<Refusal>& cases, const std::filesystem::path& workDir,
+                          const std::vector<std::string>& common = {}, int lines = 1) {
+    for (const Refusal& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), common.begin(), common.end());
+        std::string commandLine = "indigo-run";
+        for (const auto& a : c.args) commandLine += " " + a;
+        SCOPED_TRACE(commandLine);
+        const RunResult r = runGame(args, workDir);
+        EXPECT_EQ(r.exitCode, 2) << r.stderrText;
+        EXPECT_EQ(r.stderrText.rfind("indigo-run: ", 0), 0u) << r.stderrText;
+        EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << "expected \"" << c.message << "\" in: " << r.stderrText;
+        EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), lines) << r.stderrText;
+    }
 }
 
 inline nlohmann::json readJson(const std::filesystem::path& p) {

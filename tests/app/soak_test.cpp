@@ -5,6 +5,7 @@
 
 #include <regex>
 #include <set>
+#include <vector>
 
 #include "run_support.h"
 
@@ -38,6 +39,50 @@ TEST(SoakTest, FiftyLevelsBackToBackStayQuietAndFlat) {
     ASSERT_TRUE(std::regex_search(r.stderrText, m, std::regex(R"(soak: 50 levels, peak RSS ([0-9.]+) MB, (\d+) live objects)")))
         << r.stderrText;
     EXPECT_LT(std::stoi(m[2]), 5000);
+    EXPECT_FALSE(report.contains("dropped")) << "every list holds all of fifty levels: " << report["dropped"];
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+// N and 2N levels, N past the point where the session's records (log, sounds, haptic pulses: the newest
+// 20,000 of each, a few hundred a level) are full: the objects kept across scene loads (the only ones
+// that can outlive a level) are the same number, and the heap holds what it held within 0.2 MB (2 %:
+// the level results and scene loads still grow, about 200 bytes a level). A leak of one object a
+// level, or of 2 KB, fails.
+TEST(SoakTest, TwiceTheLevelsHoldTheSameOnceTheRecordsAreFull) {
+    const auto dir = testsupport::makeTempDir("soak2");
+    auto r = testsupport::runGame({"--headless", "--autoplay", "--levels", "200", "--data-dir", (dir / "data").string(), "--report",
+                                   (dir / "report.json").string()},
+                                  dir);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    struct Line {
+        int levels, live, kept;
+        double heapMb;
+    };
+    std::vector<Line> lines;
+    const std::regex line(R"(soak: (\d+) levels, peak RSS [0-9.]+ MB, (\d+) live objects \((\d+) kept across scene loads\), )"
+                          R"(\d+ live components, heap in use ([0-9.]+) MB)");
+    for (auto it = std::sregex_iterator(r.stderrText.begin(), r.stderrText.end(), line); it != std::sregex_iterator(); ++it)
+        lines.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stod((*it)[4])});
+    ASSERT_EQ(lines.size(), 2u) << r.stderrText;
+    EXPECT_EQ(lines[0].levels, 100);
+    EXPECT_EQ(lines[1].levels, 200);
+    EXPECT_EQ(lines[1].kept, lines[0].kept) << r.stderrText;
+    for (const Line& l : lines) EXPECT_LT(l.live, 5000) << "about one level scene, at level " << l.levels;
+    EXPECT_NEAR(lines[1].heapMb, lines[0].heapMb, 0.2) << r.stderrText;
+
+    // The report lists the newest entries of the full records and says how many came before them;
+    // the lists that dropped nothing are not named.
+    const auto report = testsupport::readJson(dir / "report.json");
+    ASSERT_TRUE(report.contains("dropped"));
+    for (const char* full : {"log", "sounds", "haptics"}) {
+        SCOPED_TRACE(full);
+        EXPECT_GT(report["dropped"].value(full, 0), 0);
+        EXPECT_GE(report[full].size(), 20000u);
+        EXPECT_GT(report[full][0]["frame"].get<int64_t>(), 0) << "the oldest listed is not the run's first";
+    }
+    for (const char* whole : {"analytics", "sceneLoads", "levels"}) EXPECT_FALSE(report["dropped"].contains(whole)) << whole;
+    EXPECT_EQ(report["levels"].size(), 200u);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }

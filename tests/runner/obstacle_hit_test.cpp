@@ -2,6 +2,8 @@
 // back for a second, and 0.1 s later the lost pants' share of the money is taken.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -93,12 +95,36 @@ TEST_F(ObstacleHitTest, LeadPantThatFollowsHitsAtIndexOne) {
     EXPECT_EQ(gm().totalCash, 1);
 }
 
-TEST_F(ObstacleHitTest, LeadPantThatDoesNotFollowIgnoresObstacles) {
-    startRun(2, 100);
-    object("Obstacle").transform().setPosition({0, 0, worldPos("Player").z});
-    frames(3);
-    EXPECT_EQ(player().pants.size(), 2u);
-    EXPECT_TRUE(component<engine::BoxCollider>("Obstacle").enabled());
+TEST_F(ObstacleHitTest, ContactsOfPantsThatAreNotInTheRunningColumnAreNoHit) {
+    struct Case {
+        const char* what;
+        int pants;
+        std::function<void()> place;  // puts the obstacle on a pant after the run has started
+        int frames;
+    };
+    const Case cases[] = {
+        {"the lead pant, which does not follow, ignores obstacles", 2,
+         [&] { object("Obstacle").transform().setPosition({0, 0, worldPos("Player").z}); }, 3},
+        // A human took Pant2 off the list, leaving its follow flag set.
+        {"a follower outside the column", 3,
+         [&] {
+             player().pants.pop_back();
+             object("Obstacle").transform().setPosition(worldPos("Player/Pant2"));
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        startRun(c.pants, 100);
+        c.place();
+        const size_t pants = player().pants.size();
+        frames(c.frames);
+        EXPECT_EQ(player().pants.size(), pants);
+        EXPECT_TRUE(component<engine::BoxCollider>("Obstacle").enabled()) << "left live for the column";
+        EXPECT_TRUE(gm().isForward);
+    }
 }
 
 TEST_F(ObstacleHitTest, LittleMoneyGivesAZeroShareAndAPastTheEndIndexLosesNothing) {
@@ -126,17 +152,6 @@ TEST_F(ObstacleHitTest, InDebtTheLostPantsTakeNothingAndGiveNothing) {
     EXPECT_EQ(player().pants.size(), 2u);
     EXPECT_EQ(gm().totalCash, -9);
     EXPECT_EQ(logged("TotalCash = -9 totalLoose = 2 pantCount = 2 LoosePerPant =  0"), 1);
-}
-
-TEST_F(ObstacleHitTest, FollowerOutsideTheColumnDoesNotHit) {
-    startRun(3, 100);
-    // A human took Pant2 off the list, leaving its follow flag set.
-    player().pants.pop_back();
-    object("Obstacle").transform().setPosition(worldPos("Player/Pant2"));
-    frames(2);
-    EXPECT_EQ(player().pants.size(), 2u);
-    EXPECT_TRUE(component<engine::BoxCollider>("Obstacle").enabled()) << "left live for the column";
-    EXPECT_TRUE(gm().isForward);
 }
 
 TEST_F(ObstacleHitTest, BlastedPantsCanBeCollectedAgain) {

@@ -82,7 +82,7 @@ TEST_F(AnimatorTest, StateTimeCountsOnlyEnabledFramesAfterTheSwitch) {
     EXPECT_FLOAT_EQ(a.stateTime(), testsupport::kFrame);
 
     for (int i = 0; i < 300; ++i) a.setTrigger("default");
-    EXPECT_EQ(a.triggers().size(), Animator::kTriggerHistory) << "a bounded history, newest kept";
+    EXPECT_EQ(a.triggers().size(), 256u) << "a bounded history (the run report's docs promise the last 256), newest kept";
     EXPECT_EQ(a.triggers().back().name, "default");
 }
 

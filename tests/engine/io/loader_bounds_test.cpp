@@ -58,6 +58,7 @@ TEST_F(LoaderBoundsTest, OneLoadMakesAtMostItsObjectBudget) {
         testsupport::writeFile(assetsDir / ("templates/b" + std::to_string(level) + ".json"), R"({"children": [)" + copies + "]}");
     }
     start();
+    EXPECT_EQ(app->assets().objectLimit(), 500'000) << "the documented budget of one load";
     app->assets().setObjectLimit(5000);
     auto staged = loadText(R"({"objects": [{"template": "b4"}]})");
     ASSERT_FALSE(staged.ok());

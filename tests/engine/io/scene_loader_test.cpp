@@ -8,6 +8,7 @@
 #include "engine/io/scene_loader.h"
 #include "support/app_fixture.h"
 #include "engine/core/reflection.h"
+#include "engine/engine_types.h"
 
 namespace {
 
@@ -239,6 +240,48 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"key given twice", R"({"objects": [{"name": "A"}, {"children": [{"name": "B", "name": "C"}]}]})",
                 "the key \"name\" is given twice in the same object"},
         BadCase{"key needing escapes", R"({"objects": [{"a/b~c": 1}]})", "/objects/0/a~1b~0c: unknown key"}));
+
+// Slips a scene loads with, each warned about at its place; the row beside each is the healthy case.
+TEST_F(SceneLoaderTest, SlipsLoadWithAWarningAtTheirPlace) {
+    engine::registerEngineTypes();
+    struct Case {
+        const char* what;
+        const char* objects;
+        const char* warning;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"a second main camera",
+         R"({"name": "A", "components": [{"type": "Camera", "main": true}]}, {"name": "B", "components": [{"type": "Camera", "main": true}]})",
+         "/objects/1/components/0: a second main camera (the first is at /objects/0/components/0); only one is used"},
+        {"a main camera and one that is disabled",
+         R"({"name": "A", "components": [{"type": "Camera", "main": true}]},
+            {"name": "B", "components": [{"type": "Camera", "main": true, "enabled": false}]})",
+         nullptr},
+        {"a negative speed", R"({"name": "A", "components": [{"type": "Holder", "speed": -2}]})",
+         "/objects/0/components/0/speed: the speed -2.0 is negative"},
+        {"a speed of 0", R"({"name": "A", "components": [{"type": "Holder", "speed": 0}]})", nullptr},
+        {"two children of one name", R"({"name": "P", "children": [{"name": "C"}, {"name": "D"}, {"name": "C"}]})",
+         "/objects/0: two children are named \"C\" (children 0 and 2): paths to them are ambiguous"},
+        {"children of one name under different parents",
+         R"({"name": "P", "children": [{"name": "C"}]}, {"name": "Q", "children": [{"name": "C"}]})", nullptr},
+        {"a sphere of radius 0", R"({"name": "A", "components": [{"type": "SphereCollider", "radius": 0}]})",
+         "/objects/0/components/0/radius: the collider radius 0.0 is not positive"},
+        {"a sphere of negative radius", R"({"name": "A", "components": [{"type": "SphereCollider", "radius": -1}]})",
+         "/objects/0/components/0/radius: the collider radius -1.0 is not positive"},
+        {"a small sphere", R"({"name": "A", "components": [{"type": "SphereCollider", "radius": 0.01}]})", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto staged = load(std::string(R"({"objects": [)") + c.objects + "]}");
+        ASSERT_TRUE(staged.ok()) << *staged.error;
+        if (!c.warning) {
+            EXPECT_TRUE(staged.warnings.empty()) << staged.warnings.front();
+            continue;
+        }
+        ASSERT_EQ(staged.warnings.size(), 1u);
+        EXPECT_NE(staged.warnings[0].find(c.warning), std::string::npos) << staged.warnings[0];
+    }
+}
 
 TEST_F(SceneLoaderTest, FailedSceneLoadKeepsTheCurrentScene) {
     testsupport::writeFile(assetsDir / "scenes/good.json", R"({"objects": [{"name": "Good"}]})");

@@ -35,7 +35,6 @@ protected:
     VirtualCamera& vcam(const std::string& path) { return *object(path).getComponent<VirtualCamera>(); }
     CameraBrain& brain() { return *object("Main").getComponent<CameraBrain>(); }
     engine::Transform& cam() { return object("Main").transform(); }
-    static float smooth(float t) { return t * t * (3 - 2 * t); }
 };
 
 constexpr const char* kTwoCameras = R"({"objects": [
@@ -52,13 +51,15 @@ TEST_F(CameraBrainTest, RaisingPriorityBlendsToTheCameraAndEndsExactlyOnIt) {
     EXPECT_FALSE(brain().blending());
 
     vcam("Final").priority = 15;
-    frames(1);  // 0.1 s of the default 0.5 s blend, eased in and out
+    // 0.1 s of the default 0.5 s blend, eased in and out (smoothstep): a fifth of the time covers
+    // 10.4 % of the way (0.104 of the 10 across, 5 up), four fifths cover 89.6 %.
+    frames(1);
     EXPECT_EQ(brain().liveCamera(), &vcam("Final"));
     EXPECT_TRUE(brain().blending());
-    EXPECT_NEAR(cam().position().x, 10 * smooth(0.2f), 1e-4f);
-    EXPECT_NEAR(cam().position().y, 3 + 5 * smooth(0.2f), 1e-4f);
+    EXPECT_NEAR(cam().position().x, 1.04f, 1e-4f);
+    EXPECT_NEAR(cam().position().y, 3.52f, 1e-4f);
     frames(3);
-    EXPECT_NEAR(cam().position().x, 10 * smooth(0.8f), 1e-4f);
+    EXPECT_NEAR(cam().position().x, 8.96f, 1e-4f);
     float turned = engine::angleBetween(cam().rotation(), object("Run").transform().rotation());
     EXPECT_GT(turned, 1.0f);
     EXPECT_LT(turned, engine::angleBetween(object("Final").transform().rotation(), object("Run").transform().rotation()));

@@ -79,12 +79,46 @@ protected:
     LevelLoader& loader() { return component<LevelLoader>("Loader"); }
 };
 
-TEST_F(LevelLoaderTest, LoadsTheSavedLevelsSceneAtCreation) {
-    writeSettings(R"({"CURRENT_LEVEL": 2})");
-    loadHome(R"("sceneNames": "names-abc", "sceneActiveStatus": "all-active")");
-    EXPECT_EQ(app->activeSceneName(), "Home") << "the load happens at the end of the frame";
-    frames(1);
-    EXPECT_EQ(app->activeSceneName(), "C");
+TEST_F(LevelLoaderTest, LoadsTheSavedLevelsSceneAtCreationOrOnLoadSaveFile) {
+    // Levels 1, 2, 3 play scenes B, C, A (the first name is the K-th level's).
+    struct Case {
+        const char* what;
+        const char* settings;  // the saved file; nullptr: none
+        bool preventLoadOnAwake;
+        std::optional<int32_t> levelBeforeLoad;  // set on the save system before LoadSaveFile
+        bool withoutSaveSystem;
+        const char* afterCreation;  // the scene after the first frame (the load happens at its end)
+        const char* afterLoadSaveFile;  // nullptr: LoadSaveFile is not called
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"the saved level's scene at creation", R"({"CURRENT_LEVEL": 2})", false, std::nullopt, false, "C", nullptr, nullptr},
+        {"preventLoadOnAwake waits for LoadSaveFile, which reads the save system's level then", R"({"CURRENT_LEVEL": 4})",
+         true, 3, false, "Home", "A", nullptr},
+        {"without a save system, level 1's scene", nullptr, true, std::nullopt, true, "Home", "B",
+         "LevelLoader: no SaveSystem in the scene; loading the scene of level 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (c.settings) writeSettings(c.settings);
+        loadHome(std::string(c.preventLoadOnAwake ? R"("preventLoadOnAwake": true, )" : "") +
+                 R"("sceneNames": "names-abc", "sceneActiveStatus": "all-active")");
+        EXPECT_EQ(app->activeSceneName(), "Home");
+        if (c.withoutSaveSystem) engine::destroy(object("Save"));
+        frames(1);
+        EXPECT_EQ(app->activeSceneName(), c.afterCreation);
+        if (!c.afterLoadSaveFile) continue;
+        ASSERT_EQ(bool(SaveSystem::Instance), !c.withoutSaveSystem);
+        if (c.levelBeforeLoad) SaveSystem::Instance->currentLevel = *c.levelBeforeLoad;
+        loader().LoadSaveFile();
+        frames(1);
+        EXPECT_EQ(app->activeSceneName(), c.afterLoadSaveFile);
+        if (c.warning) {
+            EXPECT_EQ(warnings(c.warning), 1);
+        }
+    }
 }
 
 TEST_F(LevelLoaderTest, ALoaderNamingItsOwnSceneDoesNotReloadIt) {
@@ -103,17 +137,6 @@ TEST_F(LevelLoaderTest, ALoaderNamingItsOwnSceneDoesNotReloadIt) {
     loader().LoadSaveFile();
     frames(1);
     EXPECT_FALSE(first) << "the next-level button still reloads it: every level plays this scene";
-}
-
-TEST_F(LevelLoaderTest, PreventLoadOnAwakeWaitsForLoadSaveFile) {
-    writeSettings(R"({"CURRENT_LEVEL": 4})");
-    loadHome(R"("preventLoadOnAwake": true, "sceneNames": "names-abc", "sceneActiveStatus": "all-active")");
-    frames(1);
-    EXPECT_EQ(app->activeSceneName(), "Home");
-    SaveSystem::Instance->currentLevel = 3;
-    loader().LoadSaveFile();
-    frames(1);
-    EXPECT_EQ(app->activeSceneName(), "A");
 }
 
 TEST_F(LevelLoaderTest, UnusableListsWarnAndLoadNothing) {
@@ -138,17 +161,6 @@ TEST_F(LevelLoaderTest, UnusableListsWarnAndLoadNothing) {
         EXPECT_EQ(app->activeSceneName(), "Home");
         EXPECT_EQ(warnings(c.warning), 1);
     }
-}
-
-TEST_F(LevelLoaderTest, WithoutASaveSystemItLoadsTheSceneOfLevelOne) {
-    loadHome(R"("preventLoadOnAwake": true, "sceneNames": "names-abc", "sceneActiveStatus": "all-active")");
-    engine::destroy(object("Save"));
-    frames(1);
-    ASSERT_FALSE(SaveSystem::Instance);
-    loader().LoadSaveFile();
-    frames(1);
-    EXPECT_EQ(app->activeSceneName(), "B");
-    EXPECT_EQ(warnings("LevelLoader: no SaveSystem in the scene; loading the scene of level 1"), 1);
 }
 
 TEST_F(LevelLoaderTest, StatusListingNamesEveryScene) {
