@@ -52,6 +52,8 @@ class Track:
         self.d = (level - 1) / (LEVELS - 1)
         self.pieces = []   # (name, template, x, z)
         self.holes = []    # (z from, z to): no road there (a drop brings its own)
+        self.narrow_until = -1e9
+        self.since_centre = 0
         self.kinds = []    # what the track is made of, for --list
         # Loose pants lines: the column's length, and so the money and the finale's length, grow with
         # the level (a line is 3 pants, 1.5 of column each); two of them wait on the last stretch.
@@ -64,9 +66,13 @@ class Track:
 
     # --- the sections: each starts at z and returns where the next may start ---
 
-    def lure(self, z, x, reserve=2):
-        # A line is put while the budget lasts (the last stretch's lines are kept back for it).
-        if self.lines > reserve:
+    def lure(self, z, x, reserve=2, force=False):
+        # A line is put while the budget lasts (the last stretch's lines are kept back for it); the
+        # line that tells a drop is always put.
+        if z < self.narrow_until:
+            # Just past a bridge the column's tail is still over it: no pants out towards its gaps.
+            x = max(-1.5, min(1.5, x))
+        if self.lines > reserve or force:
             self.put("pants-line", x, z)
             self.lines -= 1
         return z + 9
@@ -125,12 +131,15 @@ class Track:
     def drop(self, z, kind):
         # A drop is told ahead: the loose pants before it lead to the side that stays road.
         safe = {"drop-right": -2.0, "drop-left": 2.0, "drop-sides": 0.0, "drop-middle": self.rng.choice([-2.5, 2.5])}[kind]
-        self.lure(z, safe)
+        self.lure(z, safe, force=True)
         dz = z + 12
         self.put(kind, 0, dz)
         self.holes.append((dz - 2, dz + 2))
         self.kinds.append(kind)
-        return dz + 8
+        if kind == "drop-sides":
+            self.narrow_until = dz + 40
+        # Room after it: a column that swings out for the next pants at once drags its tail over the gap.
+        return dz + (20 if kind == "drop-sides" else 14)
 
     # --- the plan ---
 
@@ -169,9 +178,15 @@ class Track:
                 else:
                     calm = ["pools", "gate", "mud"] + (["slalom", "slalom"] if self.lines > 2 else [])
                     step = r.choice(calm + (["gate_row"] if "gate_row" in menu else []))
+            # A column that never steers must meet something on the centre line every few sections.
+            centre = step in ("centre_barrier", "drop-middle") or step == "barrier_row"
+            if self.level >= 4 and not centre and self.since_centre >= 2 and r.random() < 0.8:
+                step = "drop-middle" if "drop-middle" in menu and r.random() < 0.5 else "centre_barrier"
+                centre = True
+            self.since_centre = 0 if centre else self.since_centre + 1
             before = z
             if step.startswith("drop"):
-                if z + 22 > hazard_end:
+                if z + 28 > hazard_end:
                     break
                 z = self.drop(z, step)
             elif step in ("centre_barrier", "barrier_row"):
