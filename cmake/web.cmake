@@ -6,12 +6,13 @@
 get_target_property(gl_srcs indigo_gl SOURCES)
 list(FILTER gl_srcs EXCLUDE REGEX "/(egl_offscreen|sdl_audio)\\.cpp$")
 file(GLOB web_platform_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/*.cpp)
+list(FILTER web_platform_srcs EXCLUDE REGEX "/browser_web\\.cpp$")
 set_target_properties(indigo_gl PROPERTIES SOURCES "${gl_srcs};${web_platform_srcs}")
 
-# The browser's side of the platform replaces the native one.
+# The browser's side of the platform replaces the native one (in the engine, which asks for it too).
 get_target_property(engine_srcs indigo_engine SOURCES)
 list(FILTER engine_srcs EXCLUDE REGEX "/engine/platform/browser_native\\.cpp$")
-set_target_properties(indigo_engine PROPERTIES SOURCES "${engine_srcs}")
+set_target_properties(indigo_engine PROPERTIES SOURCES "${engine_srcs};${CMAKE_CURRENT_SOURCE_DIR}/web/platform/browser_web.cpp")
 
 # Tests and the node build see the machine's files directly, as the native ones do.
 foreach(t engine_tests framework_tests game_tests)
@@ -31,14 +32,38 @@ target_link_options(indigo-run-node PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 find_program(INDIGO_NODE node REQUIRED)
 add_test(NAME web_replay COMMAND ${INDIGO_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/test/replay.mjs ${CMAKE_CURRENT_BINARY_DIR})
 
-# The page: the game, its assets and its font packed in indigo-run.data, progress in IndexedDB.
-set(INDIGO_FONT_DIR /usr/share/fonts/truetype/dejavu)
+# The page: the game and its assets packed in indigo-run.data, progress in IndexedDB. The font in it is
+# cut down to the glyphs the game's texts use (web/font-subset.cjs), in the shipped one's place.
+set(web_font ${CMAKE_CURRENT_BINARY_DIR}/web-font/DejaVuSans-Bold.ttf)
+file(GLOB_RECURSE indigo_text_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/*.json)
+add_custom_command(OUTPUT ${web_font}
+  COMMAND ${INDIGO_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/font-subset.cjs ${CMAKE_CURRENT_SOURCE_DIR}/assets/fonts/DejaVuSans-Bold.ttf
+          ${web_font} ${CMAKE_CURRENT_SOURCE_DIR}/assets ${CMAKE_CURRENT_SOURCE_DIR}/app ${CMAKE_CURRENT_SOURCE_DIR}/game
+          ${CMAKE_CURRENT_SOURCE_DIR}/presentation ${CMAKE_CURRENT_SOURCE_DIR}/runner ${CMAKE_CURRENT_SOURCE_DIR}/pants
+          ${CMAKE_CURRENT_SOURCE_DIR}/finale ${CMAKE_CURRENT_SOURCE_DIR}/framework
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/fonts/DejaVuSans-Bold.ttf ${CMAKE_CURRENT_SOURCE_DIR}/web/font-subset.cjs ${indigo_text_files}
+  COMMENT "Cutting the font down to the game's glyphs")
+add_custom_target(indigo-run-font DEPENDS ${web_font})
+add_dependencies(indigo-run indigo-run-font)
 target_link_options(indigo-run PRIVATE
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets@/assets"
-  "SHELL:--preload-file ${INDIGO_FONT_DIR}/DejaVuSans-Bold.ttf@${INDIGO_FONT_DIR}/DejaVuSans-Bold.ttf"
+  "SHELL:--exclude-file */assets/fonts/DejaVuSans-Bold.ttf"
+  "SHELL:--preload-file ${web_font}@/assets/fonts/DejaVuSans-Bold.ttf"
   "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/web_audio.js"
-  -lidbfs.js -sFORCE_FILESYSTEM=1
+  -lidbfs.js -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
   "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]")
 file(GLOB_RECURSE indigo_asset_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/*)
-set_property(TARGET indigo-run APPEND PROPERTY LINK_DEPENDS ${indigo_asset_files} ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/web_audio.js)
-configure_file(${CMAKE_CURRENT_SOURCE_DIR}/web/index.html ${CMAKE_CURRENT_BINARY_DIR}/index.html COPYONLY)
+set_property(TARGET indigo-run APPEND PROPERTY LINK_DEPENDS ${indigo_asset_files} ${web_font}
+  ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/web_audio.js)
+
+# The page around it: index.html and the service worker with the build's version and file sizes written
+# in, the manifest and icons, and a .gz and .br of every file a server may send compressed (web/pack.cjs).
+set(page_sources ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html ${CMAKE_CURRENT_SOURCE_DIR}/web/sw.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_CURRENT_SOURCE_DIR}/web/pack.cjs)
+file(GLOB page_icons CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/icons/*.png)
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/page.stamp
+  COMMAND ${INDIGO_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/pack.cjs ${CMAKE_CURRENT_SOURCE_DIR}/web ${CMAKE_CURRENT_BINARY_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_CURRENT_BINARY_DIR}/page.stamp
+  DEPENDS indigo-run ${page_sources} ${page_icons}
+  COMMENT "Packing the page")
+add_custom_target(indigo-run-page ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/page.stamp)

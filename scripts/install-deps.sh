@@ -10,15 +10,16 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libbullet-dev nlohmann-json3-dev
-  libsdl2-dev libepoxy-dev libstb-dev libimgui-dev fonts-dejavu-core
+  libsdl2-dev libepoxy-dev libstb-dev libimgui-dev
   libegl1 libegl-mesa0 libgl1-mesa-dri libgles2
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 want_sources=0
 for group in "$@"; do
   case "$group" in
-    # dpkg-dev unpacks source packages; gzip measures the page's transfer size.
-    web) packages+=(emscripten dpkg-dev gzip); want_sources=1 ;;
+    # dpkg-dev unpacks source packages; gzip measures the page's transfer size; fonttools cuts the font
+    # down to the glyphs the game's texts use (node, which emscripten brings, precompresses the page).
+    web) packages+=(emscripten dpkg-dev gzip fonttools); want_sources=1 ;;
     browser) packages+=(chromium chromium-driver) ;;
     # clang's libFuzzer for the readers' fuzz targets (clang-14 itself comes with the web toolchain too).
     fuzz) packages+=(clang libclang-rt-14-dev) ;;

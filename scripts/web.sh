@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # The game for a phone's browser: WebAssembly and WebGL 2, one page.
-#   ./scripts/web.sh           builds build-web/ (index.html, indigo-run.js, .wasm, .data)
+#   ./scripts/web.sh           builds build-web/ (index.html, indigo-run.js, .wasm, .data, the service worker,
+#                              manifest and icons, and a .gz and .br beside each file a server compresses)
 #   ./scripts/web.sh test      builds, then runs the tests under node, the headless replay check and
 #                              the browser test
 #   ./scripts/web.sh browser [SHOT.png]   builds, then runs the browser test (headless Chromium, phone
 #                              viewport, touch); SHOT.png keeps its screenshot of the running level
-#   ./scripts/web.sh serve [PORT]   builds, then serves build-web/ on 127.0.0.1 (default port 8080)
+#   ./scripts/web.sh serve [PORT]   builds, then serves build-web/ on 127.0.0.1 (default port 8080), each
+#                              file precompressed as the browser accepts it (web/serve.cjs)
+#   ./scripts/web.sh sizes     builds, then prints the page's sizes and its first-frame times on emulated
+#                              3G and 4G links (web/test/measure.cjs; the figures of docs/performance.md)
 # Bullet, SDL2 and GoogleTest are built for wasm once, from Debian's own sources, into a cache outside
 # the tree (INDIGO_WEB_CACHE, default $XDG_CACHE_HOME/indigo-run-web), so reruns only build the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 mode=${1:-build}
-case "$mode" in build|test|browser|serve) ;; *) echo "web.sh: unknown command '$mode' (build, test, browser, serve)" >&2; exit 2 ;; esac
+case "$mode" in build|test|browser|serve|sizes) ;; *) echo "web.sh: unknown command '$mode' (build, test, browser, serve, sizes)" >&2; exit 2 ;; esac
 
 ./scripts/install-deps.sh web
 jobs=$(nproc)
@@ -126,13 +130,16 @@ cmake --build build-web -j "$jobs"
 # The browser test: Debian's Chromium driven by puppeteer-core, pinned (24.43 is the last line that runs
 # on node 20) and kept in the cache. $1: where to keep its screenshot of the running level (optional).
 browser_test() {
+  puppeteer_ready
+  NODE_PATH=$cache/npm/node_modules node "$root/web/test/browser.cjs" build-web "${1:-}"
+}
+puppeteer_ready() {
   ./scripts/install-deps.sh browser
   local npm_dir=$cache/npm
   if [ "$(node -p "try { require('$npm_dir/node_modules/puppeteer-core/package.json').version } catch (e) { '' }")" != 24.43.1 ]; then
     mkdir -p "$npm_dir"
     (cd "$npm_dir" && npm install --no-audit --no-fund --silent puppeteer-core@24.43.1)
   fi
-  NODE_PATH=$npm_dir/node_modules node "$root/web/test/browser.cjs" build-web "${1:-}"
 }
 
 case "$mode" in
@@ -146,6 +153,10 @@ case "$mode" in
   serve)
     port=${2:-8080}
     echo "web.sh: serving build-web/ on http://127.0.0.1:$port/ (Ctrl-C stops)" >&2
-    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web
+    exec node web/serve.cjs build-web "$port"
+    ;;
+  sizes)
+    puppeteer_ready
+    NODE_PATH=$cache/npm/node_modules node web/test/measure.cjs build-web --sizes
     ;;
 esac

@@ -21,6 +21,8 @@ ScreenInsets safeArea();
 // Makes written files last: a browser keeps its file system in memory until it is flushed to its
 // persistent storage. Nothing to do where files are files.
 void persistFiles();
+// The player won a level: a page asks its browser, once, to keep its storage from eviction.
+void levelWon();
 // Runs `frame` until it returns false, then `done`. A browser needs control back between frames:
 // there it returns at once and the frames run from the page's animation frames, so whatever they use
 // must live on the heap, not in the caller's frame.

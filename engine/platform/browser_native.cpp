@@ -9,6 +9,7 @@ bool pageAsksPause() { return false; }
 bool vibrate(int) { return false; }
 ScreenInsets safeArea() { return {}; }
 void persistFiles() {}
+void levelWon() {}
 
 void runFrameLoop(std::function<bool()> frame, std::function<void()> done) {
     while (frame()) {

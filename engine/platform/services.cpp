@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/analytics.h"
+#include "engine/platform/browser.h"
 #include "engine/platform/haptics.h"
 
 namespace engine {
@@ -61,6 +62,8 @@ void AnalyticsService::record(AnalyticsEvent e, int32_t level) {
 
 void FileAnalyticsService::record(AnalyticsEvent e, int32_t level) {
     AnalyticsService::record(e, level);
+    // The player's progress is now worth keeping: a page asks its browser not to evict it.
+    if (e == AnalyticsEvent::Completed) browser::levelWon();
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
     std::ofstream out(file_, std::ios::app);

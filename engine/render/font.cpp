@@ -4,18 +4,38 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
 #include "engine/core/log.h"
+#include "engine/io/asset_database.h"
 
 namespace engine {
 namespace {
 
 constexpr uint32_t kFirst = 32, kLast = 255;
-constexpr const char* kFontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                                      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+
+// Whether `ttf` is a whole TrueType/OpenType font as far as its table directory goes: stb_truetype
+// trusts every offset in the file, so a cut-off or foreign file would make it read past the end.
+bool wholeFontFile(const std::vector<unsigned char>& ttf) {
+    auto u32 = [&](size_t at) {
+        return (uint32_t{ttf[at]} << 24) | (uint32_t{ttf[at + 1]} << 16) | (uint32_t{ttf[at + 2]} << 8) | ttf[at + 3];
+    };
+    if (ttf.size() < 12) return false;
+    const uint32_t tag = u32(0);
+    if (tag != 0x00010000u && tag != 0x74727565u /* true */ && tag != 0x4F54544Fu /* OTTO */) return false;
+    const size_t tables = (size_t{ttf[4]} << 8) | ttf[5];
+    if (tables == 0 || 12 + tables * 16 > ttf.size()) return false;
+    for (size_t i = 0; i < tables; ++i) {
+        const uint64_t offset = u32(12 + i * 16 + 8), length = u32(12 + i * 16 + 12);
+        if (offset + length > ttf.size()) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -37,7 +57,7 @@ bool Font::loadFile(const char* path, float bakedSize) {
     if (!in) return false;
     std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     stbtt_fontinfo info;
-    if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) return false;
+    if (!wholeFontFile(ttf) || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) return false;
 
     width_ = 1024;
     height_ = 1024;
@@ -61,6 +81,9 @@ bool Font::loadFile(const char* path, float bakedSize) {
     descent_ = static_cast<float>(-d) * scale;
     lineHeight_ = static_cast<float>(a - d + g) * scale;
     glyphs_.clear();
+    missing_.assign(packed.size(), false);
+    for (uint32_t cp = kFirst; cp <= kLast; ++cp)
+        missing_[cp - kFirst] = stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) == 0 && cp != ' ';
     for (const stbtt_packedchar& p : packed) {
         Glyph gl;
         gl.x0 = p.xoff;
@@ -77,20 +100,31 @@ bool Font::loadFile(const char* path, float bakedSize) {
     return true;
 }
 
-const Font& Font::ui() {
-    static const Font font = [] {
-        Font f;
-        for (const char* path : kFontFiles)
-            if (f.loadFile(path, 72)) return f;
-        Log::warning("The UI font (DejaVu Sans, package fonts-dejavu-core) was not found: labels are not drawn");
-        return f;
-    }();
-    return font;
+const Font& Font::ui(const AssetDatabase& assets) {
+    // Rasterising takes a while and the atlas is large: each font file once per process (tests open
+    // many asset databases over the same folder; parallel runs share it).
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<Font>> fonts;
+    std::optional<std::filesystem::path> path = assets.file(kUiFontFile);
+    const std::string key = path ? path->string() : "(none in) " + assets.root().string();
+    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_ptr<Font>& font = fonts[key];
+    if (!font) {
+        font = std::make_unique<Font>();
+        if (!path) {
+            Log::warning(std::string("The UI font ") + kUiFontFile + " is not in the assets (" + assets.root().string() +
+                         "): labels are not drawn");
+        } else if (!font->loadFile(key.c_str(), 72)) {
+            Log::warning("The UI font " + key + " could not be read: labels are not drawn");
+            *font = Font();
+        }
+    }
+    return *font;
 }
 
 const Font::Glyph* Font::glyph(uint32_t cp) const {
     if (glyphs_.empty()) return nullptr;
-    if (cp < kFirst || cp > kLast) cp = '?';
+    if (cp < kFirst || cp > kLast || missing_[cp - kFirst]) cp = '?';
     return &glyphs_[cp - kFirst];
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The UI font: DejaVu Sans Bold rasterised once into an alpha atlas (stb_truetype), and the layout of
-// a label's text into glyph quads. Plain CPU work: the GL renderer uploads the atlas and draws the
-// quads; tests lay text out without a context.
+// The UI font: DejaVu Sans Bold (assets/fonts, shipped with the game) rasterised once into an alpha
+// atlas (stb_truetype), and the layout of a label's text into glyph quads. Plain CPU work: the GL
+// renderer uploads the atlas and draws the quads; tests lay text out without a context.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class AssetDatabase;
+
 class Font {
 public:
     struct Glyph {
@@ -19,9 +21,11 @@ public:
         float advance = 0;
     };
 
-    // The game's font, loaded on first use; invalid (draws nothing) when the font file is missing,
-    // which is reported once as a warning.
-    static const Font& ui();
+    // The font file the UI draws with, found by name in the assets.
+    static constexpr const char* kUiFontFile = "DejaVuSans-Bold.ttf";
+    // The UI font of these assets, loaded on first use and kept for the process (one per font file);
+    // invalid (draws nothing) when the file is missing or unreadable, which is reported once as a warning.
+    static const Font& ui(const AssetDatabase& assets);
 
     bool valid() const { return !atlas_.empty(); }
     int atlasWidth() const { return width_; }
@@ -31,7 +35,7 @@ public:
     float ascent() const { return ascent_; }    // above the baseline, at the baked size
     float descent() const { return descent_; }  // below the baseline (positive), at the baked size
     float lineHeight() const { return lineHeight_; }
-    // The glyph of a code point; characters the atlas lacks draw as '?'.
+    // The glyph of a code point; characters the atlas or the font file lacks draw as '?'.
     const Glyph* glyph(uint32_t codepoint) const;
     // Width of a line of text at `size`.
     float measure(std::string_view utf8, float size) const;
@@ -43,6 +47,7 @@ private:
     int width_ = 0, height_ = 0;
     float bakedSize_ = 0, ascent_ = 0, descent_ = 0, lineHeight_ = 0;
     std::vector<Glyph> glyphs_;  // code points 32..255
+    std::vector<bool> missing_;  // of the same code points: not in the font file (a cut-down font)
 };
 
 struct GlyphQuad {

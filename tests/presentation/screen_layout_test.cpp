@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/asset_database.h"
 #include "engine/render/font.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/canvas.h"
@@ -93,7 +94,7 @@ class ScreenLayoutTest : public testsupport::GameFixture, public ::testing::With
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        ASSERT_TRUE(engine::Font::ui().valid()) << "fonts-dejavu-core is installed by the project's install script";
+        ASSERT_TRUE(engine::Font::ui(engine::AssetDatabase(INDIGO_SOURCE_ASSETS)).valid()) << "the font ships under assets/fonts";
     }
 
     // The first level as a player meets it after many levels with a full bank, at `screen` pixels.
@@ -122,7 +123,7 @@ protected:
 
     // Everything visible on the screen-space canvases, in drawing order.
     static std::vector<Drawn> drawnElements(Vector2 screen) {
-        const engine::Font& font = engine::Font::ui();
+        const engine::Font& font = engine::Font::ui(engine::AssetDatabase(INDIGO_SOURCE_ASSETS));
         std::vector<Drawn> out;
         for (engine::Canvas* canvas : engine::Canvas::rootCanvasesInDrawOrder()) {
             if (!canvas->screenSpace()) continue;
@@ -163,7 +164,7 @@ TEST_P(ScreenLayoutTest, EveryElementIsOnScreenReadableAndUncovered) {
     const Case c = GetParam();
     openFirstLevel(c.size, c.insets);
     show(c.screen);
-    const engine::Font& font = engine::Font::ui();
+    const engine::Font& font = engine::Font::ui(engine::AssetDatabase(INDIGO_SOURCE_ASSETS));
     // The sound switch's longer word.
     if (auto* label = world().findByPath("LevelUI/HudCanvas/StartCanvas/SoundToggle/Label")) {
         label->getComponent<engine::Text>()->setText("Sound: off");

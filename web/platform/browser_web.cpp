@@ -25,6 +25,7 @@ EM_JS(void, indigoSafeArea, (float* out), {
     for (var i = 0; i < 4; i++) HEAPF32[(out >> 2) + i] = Number(a[i]) || 0;
 });
 EM_JS(void, indigoPersist, (), { if (Module.indigoPersist) Module.indigoPersist(); });
+EM_JS(void, indigoLevelWon, (), { if (Module.indigoLevelWon) Module.indigoLevelWon(); });
 // After each frame: the sound the frame asked for is mixed into the audio output's queue, and the
 // page counts the frame.
 EM_JS(void, indigoFrameDone, (), {
@@ -61,6 +62,7 @@ ScreenInsets safeArea() {
     return {v[0], v[1], v[2], v[3]};
 }
 void persistFiles() { indigoPersist(); }
+void levelWon() { indigoLevelWon(); }
 
 void runFrameLoop(std::function<bool()> frame, std::function<void()> done) {
     // The loop owns the steps; 0 frames per second means the browser's animation frames. This call

@@ -5,8 +5,8 @@
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
-const zlib = require('node:zlib');
 const { serve, launch } = require('./page.cjs');
+const { decodePng } = require('../png.cjs');
 
 const buildDir = path.resolve(process.argv[2] || 'build-web');
 const screenshotFile = process.argv[3];
@@ -15,45 +15,6 @@ const results = [];
 function check(name, ok, detail) {
   results.push(ok);
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ' (' + detail + ')' : ''}`);
-}
-
-// RGBA pixels of an 8-bit RGB or RGBA PNG (what Chromium's screenshots are).
-function decodePng(buf) {
-  let pos = 8, width = 0, height = 0, channels = 4;
-  const idat = [];
-  while (pos < buf.length) {
-    const len = buf.readUInt32BE(pos), type = buf.toString('ascii', pos + 4, pos + 8), data = buf.subarray(pos + 8, pos + 8 + len);
-    if (type === 'IHDR') {
-      width = data.readUInt32BE(0);
-      height = data.readUInt32BE(4);
-      channels = data[9] === 6 ? 4 : 3;
-      if (data[8] !== 8 || (data[9] !== 6 && data[9] !== 2)) throw new Error('unexpected PNG format');
-    } else if (type === 'IDAT') idat.push(data);
-    pos += 12 + len;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(idat)), stride = width * channels, out = Buffer.alloc(width * height * 4);
-  let prev = Buffer.alloc(stride);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)], line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
-    for (let i = 0; i < stride; i++) {
-      const a = i >= channels ? line[i - channels] : 0, b = prev[i], c = i >= channels ? prev[i - channels] : 0;
-      let p = 0;
-      if (filter === 1) p = a;
-      else if (filter === 2) p = b;
-      else if (filter === 3) p = (a + b) >> 1;
-      else if (filter === 4) {
-        const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
-        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      }
-      line[i] = (line[i] + p) & 255;
-    }
-    for (let x = 0; x < width; x++) {
-      for (let k = 0; k < 3; k++) out[(y * width + x) * 4 + k] = line[x * channels + k];
-      out[(y * width + x) * 4 + 3] = channels === 4 ? line[x * channels + 3] : 255;
-    }
-    prev = line;
-  }
-  return { width, height, rgba: out };
 }
 
 async function main() {
@@ -86,6 +47,34 @@ async function main() {
       await frame;
     };
     const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+    // A page in a browser context of its own (no service worker, cache or storage of earlier visits).
+    const freshPage = async (viewport) => {
+      const context = await browser.createBrowserContext();
+      const p = await context.newPage();
+      await p.emulate({ viewport, userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile IndigoRunTest' });
+      return p;
+    };
+    const firstFrameOf = (p) => p.waitForFunction(() => window.indigoStats && window.indigoStats.firstFrameMs !== null,
+                                                  { timeout: 90000, polling: 200 });
+    const loadIn = async (p, query) => {
+      await p.goto(base + query, { waitUntil: 'load' });
+      await firstFrameOf(p);
+    };
+    // What a first visit downloads, in bytes as sent, and how the wasm came.
+    const transferOf = async (url) => {
+      const p = await freshPage(phone);
+      const c = await p.createCDPSession();
+      await c.send('Network.enable');
+      let bytes = 0, encoding = null;
+      c.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+      c.on('Network.responseReceived', (e) => {
+        if (/indigo-run\.wasm/.test(e.response.url)) encoding = e.response.headers['content-encoding'] || e.response.headers['Content-Encoding'] || null;
+      });
+      await loadIn(p, url.slice(base.length));
+      await sleep(500);
+      await p.browserContext().close();
+      return { bytes, encoding };
+    };
     const audio = () => page.evaluate(() => Module.indigoAudio.stats());
     // The loudest sample the audio output played over the next `ms`.
     const loudestOver = async (ms) => {
@@ -189,17 +178,24 @@ async function main() {
     const resumedAudio = await audio();
     check('the pause stops the sound and its end brings it back', pausedAudio.state === 'suspended' && resumedAudio.state === 'running',
           `paused: ${pausedAudio.state}, then ${resumedAudio.state}`);
-    // Another tab in front hides the page: its sound stops until it shows again.
+    // Another tab in front hides the page: its sound stops, and it comes back paused as after the back
+    // button; a tap plays on.
     const other = await browser.newPage();
     await other.bringToFront();
     await page.waitForFunction(() => document.hidden && Module.indigoAudio.stats().state === 'suspended', { timeout: 5000 }).catch(() => {});
     const hiddenAudio = await page.evaluate(() => [document.visibilityState, Module.indigoAudio.stats().state]);
     await page.bringToFront();
     await other.close();
+    await sleep(500);
+    const shownPaused = await page.evaluate(() => [getComputedStyle(document.getElementById('paused')).display, Module.indigoPaused(),
+                                                   Module.indigoAudio.stats().state]);
+    check('a hidden page comes back paused', shownPaused[0] === 'flex' && shownPaused[1] === true && shownPaused[2] === 'suspended',
+          `pause view ${shownPaused[0]}, game paused ${shownPaused[1]}, audio ${shownPaused[2]}`);
+    await tap({ x: phone.width / 2, y: phone.height / 2 });
     await page.waitForFunction(() => Module.indigoAudio.stats().state === 'running', { timeout: 5000 }).catch(() => {});
     const shownAudio = await audio();
-    check('a hidden page plays no sound, and plays again when shown', hiddenAudio[1] === 'suspended' && shownAudio.state === 'running',
-          `${hiddenAudio[0]}: ${hiddenAudio[1]}, shown again: ${shownAudio.state}`);
+    check('a hidden page plays no sound, and plays again after the tap', hiddenAudio[1] === 'suspended' && shownAudio.state === 'running',
+          `${hiddenAudio[0]}: ${hiddenAudio[1]}, shown and tapped: ${shownAudio.state}`);
 
     // 5. Progress kept: complete the level (the N key of the test controls), then reload.
     await load(`?run=--frames+90+--report+${reportOf('complete')}`);
@@ -208,6 +204,8 @@ async function main() {
     if (r2) console.log('browser: after N: ' + JSON.stringify({ analytics: r2.analytics, settings: r2.settings }));
     const level2 = r2 && r2.settings.CURRENT_LEVEL;
     await page.waitForFunction(() => window.indigoStats.persisted > 0, { timeout: 20000 }).catch(() => {});
+    const storage = await page.evaluate(() => [window.indigoStats.storageAsked, window.indigoStats.storagePersisted]);
+    check('a won level asks the browser to keep the storage', storage[0] === true, `asked ${storage[0]}, granted ${storage[1]}`);
     await load(`?run=--frames+30+--report+${reportOf('reload')}`);
     const r3 = await readReport(reportOf('reload')).catch(() => null);
     check('a completed level is saved', level2 === 2, `CURRENT_LEVEL ${level2}`);
@@ -246,6 +244,129 @@ async function main() {
           sw ? `at ${sw.position[0].toFixed(1)}, ${sw.position[1].toFixed(1)}; below the notch ${(40 * unit).toFixed(1)}, ${wantY.toFixed(1)}` : 'no report');
     const warnings = consoleLines.filter((l) => /page error|abort|Aborted/.test(l));
     check('no page errors', warnings.length === 0, warnings.slice(0, 3).join(' | '));
+
+    // 8. Kept and installable: the browser finds nothing missing for an install, and the game's files
+    // came compressed, the whole page within 1 MB.
+    const install = await cdp.send('Page.getInstallabilityErrors');
+    const errors = install.installabilityErrors.map((e) => e.errorId);
+    check('the page is installable', errors.length === 0, errors.join(', ') || 'no installability errors');
+    const sent = await transferOf(base);
+    check('the page arrives compressed, within 1 MB', sent.encoding === 'br' || sent.encoding === 'gzip' ? sent.bytes <= 1e6 : false,
+          `${(sent.bytes / 1e6).toFixed(3)} MB, the wasm as ${sent.encoding || 'is'}`);
+
+    // 9. The device pixel ratio: 2 at most by default (the picture scaled up), the page setting ?dpr=N
+    // raises it (and is kept: set back after).
+    const ratio = async (query) => {
+      const p = await freshPage({ ...phone, deviceScaleFactor: 3 });
+      await loadIn(p, query);
+      const got = await p.evaluate(() => { const c = document.getElementById('canvas'); return [c.width, c.height]; });
+      await p.browserContext().close();
+      return got;
+    };
+    const capped = await ratio(''), raised = await ratio('?dpr=3');
+    check('a 3x screen draws at 2x by default, at 3x with ?dpr=3',
+          capped[0] === phone.width * 2 && capped[1] === phone.height * 2 && raised[0] === phone.width * 3,
+          `${capped.join('x')}, with ?dpr=3 ${raised.join('x')}`);
+
+    // 10. A phone on its side: the "turn your phone" view, texts of 12 CSS px or more, the game paused.
+    await page.setViewport({ ...phone, width: phone.height, height: phone.width, isLandscape: true });
+    await sleep(300);
+    const sideways = await page.evaluate(() => {
+      const view = document.getElementById('turn');
+      return [getComputedStyle(view).display, parseFloat(getComputedStyle(view).fontSize), view.textContent.trim(), Module.indigoPaused()];
+    });
+    await page.setViewport(phone);
+    await sleep(300);
+    const upright = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
+    check('landscape shows the turn-your-phone view, and portrait hides it',
+          sideways[0] === 'flex' && sideways[1] >= 12 && sideways[3] === true && upright === 'none',
+          `"${sideways[2]}" at ${sideways[1]} px, game paused ${sideways[3]}; upright: ${upright}`);
+
+    // 11. A second finger steers once the first lifts (a finger that stays still: the column keeps to
+    // the middle unless the second one's drag counts).
+    {
+      const frame = firstFrame();
+      await page.goto(base + `?run=--frames+150+--report+${reportOf('fingers')}+--dump+PantScript`, { waitUntil: 'load' });
+      await frame;
+      const points = (...ps) => ps.map(([id, x, y]) => ({ id, x, y }));
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points([1, cx, cy]) });
+      await sleep(300);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points([1, cx, cy], [2, cx, cy + 40]) });
+      await sleep(100);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: points([2, cx, cy + 40]) });  // the first lifts
+      for (let i = 1; i <= 12; i++) {
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: points([2, cx + i * 12, cy + 40]) });
+        await sleep(40);
+      }
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      const r = await readReport(reportOf('fingers')).catch(() => null);
+      const pant = r && r.dump.PantScript.find((p) => /(^|\/)Pant0$/.test(p.path));
+      check('a second finger steers after the first lifts', Boolean(pant) && pant.position[0] > 0.5,
+            pant ? `lead pant at x ${pant.position[0]}` : 'no report');
+    }
+
+    // 12. Downloads that fail show the message with Retry, and Retry starts the game once the file is
+    // whole again. Each in a browser context of its own: nothing kept from the visits before.
+    const failures = [
+      ['a cut-off .data', 'indigo-run.data', 'cut'],
+      ['a .data whose connection drops', 'indigo-run.data', 'drop'],
+      ['a 404 wasm', 'indigo-run.wasm', '404'],
+      ['a truncated wasm', 'indigo-run.wasm', 'cut'],
+      ['a damaged wasm', 'indigo-run.wasm', 'damaged'],
+      ['a missing indigo-run.js', 'indigo-run.js', '404'],
+    ];
+    for (const [what, file, fault] of failures) {
+      server.faults = { [file]: fault };
+      const p = await freshPage(phone);
+      const errs = [];
+      p.on('console', (m) => { if (m.type() === 'error') errs.push(m.text()); });
+      await p.goto(base, { waitUntil: 'load' });
+      const shown = await p.waitForFunction(() => getComputedStyle(document.getElementById('failed')).display === 'flex',
+                                            { timeout: 30000 }).then(() => true, () => false);
+      const text = await p.evaluate(() => document.getElementById('failed').innerText.replace(/\s+/g, ' '));
+      server.faults = {};
+      const frame = firstFrameOf(p);
+      await p.click('#retry');
+      const recovered = await frame.then(() => true, () => false);
+      const cause = errs.find((l) => /^indigo-run: /.test(l));
+      check(`${what} shows Retry, and Retry starts the game`, shown && /Retry/.test(text) && recovered && Boolean(cause),
+            `"${text}"; cause: ${cause || 'none in the console'}; ${recovered ? 'started' : 'did not start'} after Retry`);
+      await p.browserContext().close();
+    }
+    server.faults = {};
+    {
+      const p = await freshPage(phone);
+      await p.evaluateOnNewDocument(() => {
+        const get = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) { return kind === 'webgl2' ? null : get.call(this, kind, ...rest); };
+      });
+      await p.goto(base, { waitUntil: 'load' });
+      const shown = await p.waitForFunction(() => getComputedStyle(document.getElementById('failed')).display === 'flex',
+                                            { timeout: 30000 }).then(() => true, () => false);
+      const text = await p.evaluate(() => document.getElementById('failed').innerText.replace(/\s+/g, ' '));
+      check('a browser without WebGL 2 says so', shown && /WebGL 2/.test(text), `"${text}"`);
+      await p.browserContext().close();
+    }
+
+    // 13. Offline: after one visit, a reload without the network starts the game from the kept build.
+    {
+      const p = await freshPage(phone);
+      await loadIn(p, '');
+      const kept = await p.waitForFunction(async () => {
+        if (!navigator.serviceWorker.controller) return false;
+        const names = await caches.keys();
+        let n = 0;
+        for (const name of names) n += (await (await caches.open(name)).keys()).length;
+        return n >= 8;
+      }, { timeout: 30000, polling: 250 }).then(() => true, () => false);
+      server.offline = true;
+      const frame = firstFrameOf(p);
+      await p.reload({ waitUntil: 'load' }).catch(() => {});
+      const started = await frame.then(() => true, () => false);
+      server.offline = false;
+      check('an offline reload after one visit starts the game', kept && started, `${kept ? 'build kept' : 'build not kept'}, ${started ? 'started' : 'did not start'} offline`);
+      await p.browserContext().close();
+    }
   } finally {
     await browser.close();
     server.close();

@@ -7,6 +7,7 @@
 
 #include "engine/platform/browser.h"
 #include "engine/platform/display.h"
+#include "engine/platform/finger_pointer.h"
 
 namespace engine {
 namespace {
@@ -149,7 +150,7 @@ private:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && activeFinger_ < 0) {
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && !fingers_.anyDown()) {
                     mouseDown_ = true;
                     out.push_back({InputEvent::Kind::PointerDown, toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), {}});
                 }
@@ -164,23 +165,12 @@ private:
                     out.push_back({InputEvent::Kind::PointerUp, toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), {}});
                 }
                 break;
-            // The first finger down is the pointer until it lifts; other fingers are ignored.
+            // The newest finger down steers (engine/platform/finger_pointer.h); a mouse press holds them off.
             case SDL_FINGERDOWN:
-                if (activeFinger_ < 0 && !mouseDown_) {
-                    activeFinger_ = e.tfinger.fingerId;
-                    out.push_back({InputEvent::Kind::PointerDown, fingerPixels(e.tfinger.x, e.tfinger.y), {}});
-                }
+                if (!mouseDown_) fingers_.down(e.tfinger.fingerId, fingerPixels(e.tfinger.x, e.tfinger.y), out);
                 break;
-            case SDL_FINGERMOTION:
-                if (e.tfinger.fingerId == activeFinger_)
-                    out.push_back({InputEvent::Kind::PointerMove, fingerPixels(e.tfinger.x, e.tfinger.y), {}});
-                break;
-            case SDL_FINGERUP:
-                if (e.tfinger.fingerId == activeFinger_) {
-                    activeFinger_ = -1;
-                    out.push_back({InputEvent::Kind::PointerUp, fingerPixels(e.tfinger.x, e.tfinger.y), {}});
-                }
-                break;
+            case SDL_FINGERMOTION: fingers_.move(e.tfinger.fingerId, fingerPixels(e.tfinger.x, e.tfinger.y), out); break;
+            case SDL_FINGERUP: fingers_.up(e.tfinger.fingerId, fingerPixels(e.tfinger.x, e.tfinger.y), out); break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat)
                     if (std::string k = keyName(e.key.keysym.sym); !k.empty()) out.push_back({InputEvent::Kind::Key, {}, k});
@@ -209,7 +199,7 @@ private:
     RawEventHook hook_;
     bool focused_ = true;
     bool mouseDown_ = false;
-    SDL_FingerID activeFinger_ = -1;
+    FingerPointer fingers_;
 };
 
 }  // namespace

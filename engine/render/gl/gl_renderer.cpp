@@ -708,7 +708,8 @@ struct GlRenderer::Impl {
     }
 
     void drawCanvas(const Canvas& canvas) {
-        const Font& font = Font::ui();
+        static const Font noFont;
+        const Font& font = assets ? Font::ui(*assets) : noFont;
         const Vector2 canvasSize = canvas.rect().size();
         forEachInDrawOrder(canvas, [&](SceneObject& o) {
             const UiRect* rect = o.getComponent<UiRect>();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/platform/display.h"
+#include "engine/io/asset_database.h"
 #include "engine/render/font.h"
 #include "engine/render/mesh_data.h"
 #include "engine/render/model_library.h"
@@ -66,8 +67,8 @@ TEST(ModelLibrary, JeansLegsSwingInOppositePhaseWhileRunningAndHangOtherwise) {
 }
 
 TEST(TextLayout, AlignsInItsRectangleAndWrapsWordsAtItsWidth) {
-    const engine::Font& font = engine::Font::ui();
-    ASSERT_TRUE(font.valid()) << "fonts-dejavu-core is installed by the project's install script";
+    const engine::Font& font = engine::Font::ui(engine::AssetDatabase(INDIGO_SOURCE_ASSETS));
+    ASSERT_TRUE(font.valid()) << "the font ships under assets/fonts";
     engine::UiLocalRect rect{{-100, -50}, {100, 50}};
     auto bounds = [&](std::string_view text, engine::TextAlignment al, float size) {
         std::vector<engine::GlyphQuad> q;
@@ -99,7 +100,7 @@ TEST(TextLayout, AlignsInItsRectangleAndWrapsWordsAtItsWidth) {
 }
 
 TEST(TextLayout, BestFitShrinksALabelIntoItsBoxButNotBelowItsSmallestSize) {
-    const engine::Font& font = engine::Font::ui();
+    const engine::Font& font = engine::Font::ui(engine::AssetDatabase(INDIGO_SOURCE_ASSETS));
     ASSERT_TRUE(font.valid());
     const engine::UiLocalRect box{{-100, -30}, {100, 30}};  // 200 x 60
     struct Case {

@@ -3,11 +3,13 @@
 // size, and the rendering module installed, so that a test renders real frames and reads pixels.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "engine/engine_types.h"
 #include "engine/platform/display.h"
+#include "engine/render/font.h"
 #include "engine/render/gl/render_module.h"
 #include "engine/vcam/vcam_module.h"
 #include "support/app_fixture.h"
@@ -24,6 +26,10 @@ protected:
         std::string error;
         display = engine::openOffscreen(kWidth, kHeight, error);
         ASSERT_TRUE(display) << error;
+        // Labels draw with the game's font, which an assets folder carries.
+        std::filesystem::create_directories(assetsDir / "fonts");
+        std::filesystem::copy_file(std::filesystem::path(INDIGO_SOURCE_ASSETS) / "fonts" / engine::Font::kUiFontFile,
+                                   assetsDir / "fonts" / engine::Font::kUiFontFile);
     }
     void TearDown() override {
         app.reset();  // GL objects go while the context lives
