@@ -21,6 +21,7 @@
 #include "framework/managers/level_manager.h"
 #include "framework/save/save_system.h"
 #include "runner/player_script.h"
+#include "runner/track_layout.h"
 
 INDIGO_DEFINE_COMPONENT(GameManager)
 
@@ -280,4 +281,5 @@ void GameManager::reflect(engine::Reflector<GameManager>& r) {
         .operation("TouchDown", &GameManager::TouchDown)
         .operation("TouchUp", &GameManager::TouchUp)
         .sequence("MoneyRise", &GameManager::MoneyRise);
+    r.check(checkTrackLayout);
 }

@@ -132,4 +132,74 @@ TEST_F(DesignerMistakesTest, EachSlipIsNamedWithItsPlace) {
     }
 }
 
+// A level scene of one track laid out right, among the game's own templates: a road from z 75 to the
+// finish line at 250, the finale's road on to 350, the meadow to 405.
+const char* kLayout = R"({"objects": [
+  {"id": "ground", "name": "Ground", "position": [0, -0.62, 180], "scale": [12, 1, 45], "components": [{"type": "MeshRenderer", "mesh": "plane", "sharedMaterial": "ground"}]},
+  {"name": "Looks", "components": [{"type": "BackgroundColorChange", "mr": "#ground", "bgMaterials": ["ground"]}]},
+  {"name": "GameManager", "components": [{"type": "GameManager", "levels": ["#t0"], "multipliers": ["#s1", "#s2"]}]},
+  {"id": "s1", "name": "Step x1", "position": [0, 1.5, 350]},
+  {"id": "s2", "name": "Step x2", "position": [0, 4.5, 350]},
+  {"name": "FinishLine", "tag": "FinishLine", "position": [0, 0, 250]},
+  {"name": "FinaleRoad", "template": "road", "position": [0, -1, 300], "scale": [9, 1, 100]},
+  {"id": "t0", "name": "Track0", "active": false, "children": [
+    {"name": "Road", "template": "road", "position": [0, -1, 163], "scale": [9, 1, 176]},
+    {"name": "Pants", "template": "pants-line", "position": [0, 0, 100]},
+    {"name": "Barrier", "template": "obstacle", "position": [0, 0, 120]},
+    {"name": "Mud", "template": "mud-pool", "position": [0, 0, 140]},
+    {"name": "Gate", "template": "spray-gate-red", "position": [0, 0, 160]}]}]})";
+
+TEST_F(DesignerMistakesTest, EachSlipOfATracksLayoutIsWarnedOfAtItsPlace) {
+    const Mistake mistakes[] = {
+        {"a road piece left out", {{"", R"([0, -1, 163], "scale": [9, 1, 176])", R"([0, -1, 100], "scale": [9, 1, 50])"}},
+         R"(layout\.json:9:\d+: /objects/7: from z 125 to 250 the track has neither road nor a drop)"},
+        {"a barrier at x 12", {{"", R"([0, 0, 120])", R"([12, 0, 120])"}},
+         R"(layout\.json:12:\d+: /objects/7/children/2/position: this barrier \(x 12, z 120\) stands off the road)"},
+        {"loose pants at x -7", {{"", R"([0, 0, 100])", R"([-7, 0, 100])"}},
+         R"(layout\.json:11:\d+: /objects/7/children/1: "Loose0": this loose pant \(x -7, z 100\) stands off the road)"},
+        {"loose pants under the road", {{"", R"([0, 0, 100])", R"([0, -2, 100])"}},
+         R"(layout\.json:11:\d+: /objects/7/children/1: "Loose0": this loose pant \(x 0, z 100\) is under the road \(y -2, the road's top is at y -0.5\))"},
+        {"a barrier past the finish line", {{"", R"([0, 0, 120])", R"([0, 0, 260])"}},
+         R"(layout\.json:12:\d+: /objects/7/children/2/position: this barrier \(x 0, z 260\) is past the finish line \(z 250\))"},
+        {"a barrier 20 before the finish line", {{"", R"([0, 0, 120])", R"([0, 0, 230])"}},
+         R"(layout\.json:12:\d+: /objects/7/children/2/position: this barrier \(x 0, z 230\) is in the last 50 before the finish line)"},
+        {"a drop 30 before the finish line",
+         {{"", R"("template": "spray-gate-red", "position": [0, 0, 160]})",
+           R"("template": "spray-gate-red", "position": [0, 0, 160]}, {"name": "Drop", "template": "drop-left", "position": [0, 0, 220]})"}},
+         R"(layout\.json:14:\d+: /objects/7/children/5: "Drop": this drop \(z 217 to 223\) is in the last 50 before the finish line)"},
+        {"multiplier steps listed out of order", {{"", R"(["#s1", "#s2"])", R"(["#s2", "#s1"])"}},
+         R"(layout\.json:4:\d+: /objects/2/components/0/multipliers/1: the step "Step x1" \(y 1.5\) is not above the one listed before it)"},
+        {"a track left active", {{"", R"("Track0", "active": false)", R"("Track0", "active": true)"}},
+         R"(layout\.json:9:\d+: /objects/7/active: the track "Track0" is left active)"},
+        {"a spray gate of the base template", {{"", R"("spray-gate-red")", R"("spray-gate")"}},
+         R"(layout\.json:14:\d+: /objects/7/children/4: this spray gate has no colour)"},
+        {"a track longer than its scenery", {{"", R"([0, -0.62, 180], "scale": [12, 1, 45])", R"([0, -0.62, 100], "scale": [12, 1, 10])"}},
+         R"(layout\.json:9:\d+: /objects/7: the track's road runs to z 251, past the scenery's ground, which ends at z 150)"},
+    };
+    const auto a = dir / "assets";
+    std::filesystem::copy(INDIGO_SOURCE_ASSETS, a, std::filesystem::copy_options::recursive);
+    // An unlisted scene: --check reads it as a level in the making.
+    const auto scene = a / "scenes/layout.json";
+    writeFile(scene, kLayout);
+    auto clean = runGame({"--check", "--assets", a.string()}, dir);
+    for (const Mistake& m : mistakes)
+        EXPECT_FALSE(std::regex_search(clean.stderrText, std::regex(m.check))) << m.what << " without the slip\n" << clean.stderrText;
+    EXPECT_EQ(clean.exitCode, 0) << clean.stderrText;
+
+    for (const Mistake& m : mistakes) {
+        SCOPED_TRACE(m.what);
+        std::string text = kLayout;
+        for (const Edit& e : m.edits) {
+            const size_t at = text.find(e.from);
+            ASSERT_NE(at, std::string::npos) << "the layout has no " << e.from;
+            text.replace(at, std::string(e.from).size(), e.to);
+        }
+        writeFile(scene, text);
+        auto check = runGame({"--check", "--assets", a.string()}, dir);
+        EXPECT_EQ(check.exitCode, 0) << "layout slips are warnings: " << check.stderrText;
+        EXPECT_TRUE(std::regex_search(check.stderrText, std::regex("warning: .*" + std::string(m.check))))
+            << "expected: " << m.check << "\n" << check.stderrText;
+    }
+}
+
 }  // namespace
