@@ -183,6 +183,18 @@ struct Session {
     RunLimits limits() { return {o.dt, o.frames, o.untilComplete, o.untilOutcome, o.autoplay && autoplayer ? &*autoplayer : nullptr}; }
 };
 
+// A window plays on until it is closed; runs without one end with the level (or the levels asked for,
+// within three minutes of game time each).
+void endWithoutWindow(Options& o) {
+    o.headless = o.headless || !o.offscreen;
+    if (o.levels) {
+        o.untilComplete = false;
+        if (!o.frames) o.frames = static_cast<int64_t>(*o.levels) * 60 * 180;
+    } else if (!o.frames && !o.untilComplete && !o.untilOutcome) {
+        o.untilComplete = true;
+    }
+}
+
 // What a run does before any set-up: --help, --balance and --check end here; a flag's bad argument,
 // a file that could not be written, an unreadable input or an unknown --dump type end the run here too.
 std::optional<int> readCommandLine(Session& s, const std::vector<std::string>& args) {
@@ -215,14 +227,7 @@ std::optional<int> readCommandLine(Session& s, const std::vector<std::string>& a
         s.window = false;
         o.headless = true;
     }
-    // A window plays on until it is closed; runs without one end with the level (or the levels asked for,
-    // within three minutes of game time each).
-    if (!s.window && o.levels) {
-        o.untilComplete = false;
-        if (!o.frames) o.frames = static_cast<int64_t>(*o.levels) * 60 * 180;
-    } else if (!s.window && !o.frames && !o.untilComplete && !o.untilOutcome) {
-        o.untilComplete = true;
-    }
+    if (!s.window) endWithoutWindow(o);
 
     s.assetsDir = o.assets ? *o.assets : std::filesystem::path(INDIGO_SOURCE_ASSETS);
     std::error_code ec;
@@ -250,7 +255,7 @@ std::optional<int> openDisplayAndAudio(Session& s) {
         if (!s.display) {
             std::fprintf(stderr, "indigo-run: %s; running headless\n", displayError.c_str());
             s.window = false;
-            o.headless = true;
+            endWithoutWindow(o);
         }
     }
     if (o.offscreen) {
@@ -309,7 +314,10 @@ std::optional<int> loadFirstScene(Session& s) {
     const Options& o = s.o;
     engine::Application& application = *s.application;
     std::filesystem::path sceneList = o.scenes ? *o.scenes : s.assetsDir / "scenes.json";
-    bool needList = !o.sceneFile || o.scenes;
+    // A scene started from its file still has the list to go on with (a won level's Next loads from it);
+    // only an assets folder that has no list at all may start a lone scene file.
+    std::error_code ec;
+    bool needList = !o.sceneFile || o.scenes || std::filesystem::exists(sceneList, ec);
     if (needList)
         if (auto err = application.loadSceneList(sceneList)) return fail(*err);
 
