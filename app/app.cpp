@@ -275,7 +275,8 @@ std::optional<int> openDisplayAndAudio(Session& s) {
 
 // The application and its modules, wired to the display and the sound device; the screen the game lays
 // out for.
-void installModules(Session& s) {
+// An exit code when the game cannot run (a renderer that cannot start).
+std::optional<int> installModules(Session& s) {
     const Options& o = s.o;
     engine::AppConfig config;
     config.assetsDir = s.assetsDir;
@@ -293,7 +294,12 @@ void installModules(Session& s) {
     if (engine::AudioOutput* a = s.audio.get())
         services.sound.setBackend({[a](engine::SoundEffect e) { a->play(e); }, [a](bool m) { a->setMuted(m); }});
     if (s.display) {
-        s.render = &application.addModule(std::make_unique<engine::gl::RenderModule>(application.assets(), *s.display, o.msaa));
+        try {
+            s.render = &application.addModule(std::make_unique<engine::gl::RenderModule>(application.assets(), *s.display, o.msaa));
+        } catch (const engine::gl::GlStartupError& e) {
+            std::fprintf(stderr, "indigo-run: the renderer cannot start: %s\n", e.what());
+            return 1;
+        }
         if (s.window) services.haptics.setBackend([d = s.display.get()](engine::HapticKind k) { d->rumble(k); });
     }
     engine::Input& input = application.input();
@@ -307,6 +313,7 @@ void installModules(Session& s) {
     if (o.safeArea) input.setSafeArea(*o.safeArea);
     else if (s.window) input.setSafeArea(s.display->safeArea());
     else if (s.timeline.safeArea()) input.setSafeArea(*s.timeline.safeArea());
+    return std::nullopt;
 }
 
 // The scene the run starts with: --scene-file, --scene of the list, or the list's first.
@@ -343,7 +350,7 @@ std::optional<int> loadFirstScene(Session& s) {
 std::optional<int> start(Session& s, const std::vector<std::string>& args) {
     if (auto code = readCommandLine(s, args)) return code;
     if (auto code = openDisplayAndAudio(s)) return code;
-    installModules(s);
+    if (auto code = installModules(s)) return code;
     return loadFirstScene(s);
 }
 
@@ -456,7 +463,7 @@ int run(const std::vector<std::string>& args) {
         runWithoutWindow(*s);
         return finish(*s);
     }
-    s->inspector = std::make_unique<Inspector>(*s->application, *s->display);
+    s->inspector = std::make_unique<Inspector>(*s->application, *s->display, s->render ? &s->render->renderer() : nullptr);
     // As without a window: a player's hours of touches are kept only when --record will write them.
     s->loop = std::make_unique<WindowLoop>(*s->application, *s->display, s->timeline, s->o.record ? &s->recorded : nullptr,
                                            *s->analytics, s->limits(), s->inspector.get());
