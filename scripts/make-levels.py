@@ -290,19 +290,8 @@ def write_ladder():
         money = STEP_MONEY * k
         # Raised by one bundle's rise: the bundle that enters step k is the one that pays k x STEP_MONEY.
         y = round(STEP_HEIGHT / 2 + STEP_HEIGHT * k + BUNDLE_RISE, 3)
-        steps.append(
-            f'    {{ "id": "s{k}", "template": "multiplier-step", "name": "Step ${money}", "position": [0, {y}, 55], "scale": [1, 2.5, 1],\n'
-            f'      "components": [ {{ "type": "MultiplierScript", "pieces": [ "#s{k}/Piece" ], "Canvas": "#s{k}/Label" }} ],\n'
-            f'      "children": [ {{ "name": "Label", "position": [-0.9, 0, -1.3], "scale": [0.01, 0.004, 0.01],\n'
-            f'                      "components": [ {{ "type": "Canvas", "renderMode": "WorldSpace", "size": [120, 100] }} ],\n'
-            f'                      "children": [\n'
-            f'                        {{ "name": "Plain", "components": [ {{ "type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] }},\n'
-            f'                                                           {{ "type": "Text", "text": "${money}", "fontSize": 56, "color": "#ffffff", "alignment": "MiddleCenter", "bestFit": true, "minFontSize": 32 }} ] }},\n'
-            f'                        {{ "name": "Best", "active": false,\n'
-            f'                          "components": [ {{ "type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, -30] }},\n'
-            f'                                          {{ "type": "Image", "color": "#10142acc", "raycastTarget": false }},\n'
-            f'                                          {{ "type": "Text", "text": "BEST", "fontSize": 38, "color": "#ffe066", "alignment": "MiddleCenter",\n'
-            f'                                            "bestFit": true, "minFontSize": 24 }} ] }} ] }} ] }}')
+        steps.append(f'    {{ "template": "multiplier-step", "name": "Step ${money}", "position": [0, {y}, 55], "scale": [1, 2.5, 1], '
+                     f'"overrides": {{ "Label/Plain/Text": {{ "text": "${money}" }} }} }}')
     block = "    // @steps (written by scripts/make-levels.py)\n" + ",\n".join(steps) + "\n    // @end-steps"
     text = re.sub(r"    // @steps.*?// @end-steps", lambda m: block, text, flags=re.S)
     path.write_text(text)
