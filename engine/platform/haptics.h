@@ -32,13 +32,16 @@ public:
     // At most `perSecond` pulses in any second, light ones at most `lightPerSecond` (0: no cap).
     void setBudget(int perSecond, int lightPerSecond);
     uint64_t skipped() const { return skipped_; }
+    // The newest pulses kept: with the budget a level plays under a hundred, so this is the last eighty
+    // levels or so (as the other records keep the last hundred or so of theirs).
+    static constexpr size_t kKept = 8000;
     const RecentList<Pulse>& pulses() const { return pulses_; }
     void clear() { pulses_.clear(); }
     // What plays a pulse on the device; none headless.
     void setBackend(std::function<void(HapticKind)> backend) { backend_ = std::move(backend); }
 
 private:
-    RecentList<Pulse> pulses_;
+    RecentList<Pulse> pulses_{kKept};
     std::function<void(HapticKind)> backend_;
     int perSecond_ = 0;
     int lightPerSecond_ = 0;

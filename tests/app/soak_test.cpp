@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/platform/haptics.h"
 #include "run_support.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST(SoakTest, FiftyLevelsBackToBackStayQuietAndFlat) {
 }
 
 // N and 2N levels, N past the point where the session's records (log and sounds: the newest 20,000 of
-// each, a few hundred a level) are full: the objects kept across scene loads (the only ones
+// each, a few hundred a level; haptic pulses: the newest 8,000, under a hundred a level) are full: the objects kept across scene loads (the only ones
 // that can outlive a level) are the same number, and the heap holds what it held within 0.2 MB (2 %:
 // the level results and scene loads still grow, about 200 bytes a level). A leak of one object a
 // level, or of 2 KB, fails.
@@ -75,17 +76,13 @@ TEST(SoakTest, TwiceTheLevelsHoldTheSameOnceTheRecordsAreFull) {
     // the lists that dropped nothing are not named.
     const auto report = testsupport::readJson(dir / "report.json");
     ASSERT_TRUE(report.contains("dropped"));
-    for (const char* full : {"log", "sounds"}) {
+    for (const char* full : {"log", "sounds", "haptics"}) {
         SCOPED_TRACE(full);
         EXPECT_GT(report["dropped"].value(full, 0), 0);
-        EXPECT_GE(report[full].size(), 20000u);
+        // Haptic pulses are held to ten a second, under a hundred a level: their record keeps fewer.
+        EXPECT_GE(report[full].size(), std::string(full) == "haptics" ? engine::Haptics::kKept : 20000u);
         EXPECT_GT(report[full][0]["frame"].get<int64_t>(), 0) << "the oldest listed is not the run's first";
     }
-    // Haptic pulses are held to ten a second, under a hundred a level: their record fills only past
-    // about 220 levels, so here it holds every pulse (and grew by less than 60 KB of its storage
-    // between the two lines, inside the heap's margin).
-    EXPECT_FALSE(report["dropped"].contains("haptics"));
-    EXPECT_GE(report["haptics"].size(), 200u * 40) << "the pulses of every level are there";
     for (const char* whole : {"analytics", "sceneLoads", "levels"}) EXPECT_FALSE(report["dropped"].contains(whole)) << whole;
     EXPECT_EQ(report["levels"].size(), 200u);
     std::error_code ec;

@@ -117,16 +117,16 @@ TEST_F(ServicesTest, RecordsOfALongSessionKeepTheNewestAndCountAll) {
         sound.play(i == played - 1 ? engine::SoundEffect::Win : engine::SoundEffect::Pickup);
         analytics.levelStarted(i);
     }
-    auto check = [&](const char* record, const auto& list) {
+    auto check = [&](const char* record, const auto& list, size_t keeps) {
         SCOPED_TRACE(record);
         EXPECT_EQ(list.total(), static_cast<uint64_t>(played));
-        EXPECT_EQ(list.size(), kept);
-        EXPECT_LE(list.capacity(), kept);
+        EXPECT_EQ(list.size(), keeps);
+        EXPECT_LE(list.capacity(), keeps);
         EXPECT_EQ(list.dropped(), played - list.size());
     };
-    check("haptics", haptics.pulses());
-    check("sounds", sound.started());
-    check("analytics", analytics.events());
+    check("haptics", haptics.pulses(), engine::Haptics::kKept);
+    check("sounds", sound.started(), kept);
+    check("analytics", analytics.events(), kept);
     EXPECT_EQ(haptics.pulses().back().kind, engine::HapticKind::Failure);
     EXPECT_EQ(sound.started().back().effect, engine::SoundEffect::Win);
     EXPECT_EQ(analytics.events().back().level, played - 1);
