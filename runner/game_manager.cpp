@@ -193,7 +193,7 @@ void GameManager::placeMoneyLabels() {
         holder->transform().setLocalPosition({x - 0.6f, parentLocal.y, parentLocal.z});
     }
     if (PlayerScript* player = playerScript())
-        if (engine::SceneObject* label = player->CollectedTotalMoneyCanvas.get()) setLocalX(*label, x - 1);
+        if (engine::SceneObject* label = player->CollectedTotalMoneyCanvas.get()) setLocalX(*label, x - 0.4f);
 }
 
 void GameManager::onUpdate() {
