@@ -350,7 +350,8 @@ class WinOverTowerTest : public ScreenLayoutTest {};
 TEST_P(WinOverTowerTest, ThePanelsTextsLeaveTheTowersLabelsReadable) {
     const Case c = GetParam();
     // A best step the tower reaches, so that its badge shows where the camera looks.
-    writeSettings(R"({"CURRENT_LEVEL": 1, "GAME_TYPE_0": 1, "totalCash": 480, "soundMuted": 1, "HighScoreMultiplierIndex": 4})");
+    // (Run straight on, the first level pays little: its tower reaches the $0 step, the $60 one is just above.)
+    writeSettings(R"({"CURRENT_LEVEL": 1, "GAME_TYPE_0": 1, "totalCash": 480, "soundMuted": 1, "HighScoreMultiplierIndex": 1})");
     useShippedAssets();
     startWithServices();
     app->input().setScreenSize(c.size);
