@@ -27,6 +27,7 @@
 #include "engine/runtime/application.h"
 #include "engine/runtime/standard_modules.h"
 #include "game/game_types.h"
+#include "game/level_order.h"
 #include "engine/core/compat.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -109,13 +110,20 @@ int runCheck(const std::filesystem::path& assetsDir, const std::optional<std::fi
         if (!listed) sceneFiles.push_back(f);
     }
     size_t scenes = 0;
+    // The listed scenes stay staged: the level order is checked across them.
+    std::vector<engine::StagedScene> listedScenes;
     for (auto& f : sceneFiles) {
         engine::SceneLoader loader(assets);
         engine::StagedScene staged = loader.loadFile(f);
         ++scenes;
         if (staged.error) errors.push_back(*staged.error);
         for (auto& w : staged.warnings) warnings.push_back(w);
+        if (listedScenes.size() < list.size()) listedScenes.push_back(std::move(staged));
     }
+    std::vector<game::CheckedScene> levelOrder;
+    for (size_t i = 0; i < list.size(); ++i)
+        levelOrder.push_back({list[i].name, sceneFiles[i], listedScenes[i].ok() ? &listedScenes[i] : nullptr});
+    for (auto& e : game::checkLevelOrder(assets, levelOrder, listFile)) errors.push_back(e);
     size_t templates = 0, assetCount = 0;
     for (auto& name : assets.templateNames()) {
         std::string error;

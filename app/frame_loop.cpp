@@ -12,7 +12,8 @@ namespace app {
 FrameLoop::FrameLoop(engine::Application& app, const engine::InputTimeline& input, engine::InputTimeline* recorded,
                      const engine::AnalyticsService& analytics, const RunLimits& limits)
     : app_(app), input_(input), recorded_(recorded), analytics_(analytics), limits_(limits), first_(app.framesRun()),
-      failedLoads_(app.failedSceneLoads()) {}
+      // A load that failed while the first scene was set up (its dispatch to a level) ends the run at once.
+      failedLoads_(app.framesRun() == 0 ? 0 : app.failedSceneLoads()) {}
 
 bool FrameLoop::over() {
     constexpr int64_t kUntilCompleteCap = 60 * 60 * 60;

@@ -21,6 +21,7 @@
 #include "framework/managers/level_manager.h"
 #include "framework/save/save_system.h"
 #include "runner/player_script.h"
+#include "runner/track_layout.h"
 
 INDIGO_DEFINE_COMPONENT(GameManager)
 
@@ -45,14 +46,14 @@ void GameManager::onCreate() { engine::tween::pauseAll(); }
 void GameManager::onStart() {
     // The music loop plays on from level to level: asked again, it does not restart.
     engine::playSound(engine::SoundEffect::Music);
-    // 1. The level object of the chosen content.
-    Reusable::LevelManager* levelManager = Reusable::LevelManager::Instance.get();
-    if (levelManager && levelManager->currentLevelType1Content) {
-        int32_t i = levelManager->currentLevelType1Content->index;
-        if (i >= 0 && static_cast<size_t>(i) < levels.size() && levels[i])
-            levels[i]->setActive(true);
-        else
-            engine::Log::warning("GameManager: no level object at index " + std::to_string(i));
+    // 1. The level object of the chosen content. A level with none would run over empty space to the
+    // finale and count as won: the scene cannot be played.
+    if (Reusable::LevelManager* levelManager = Reusable::LevelManager::Instance.get()) {
+        if (std::optional<std::string> why = levelObjectMissing(*levelManager)) {
+            engine::SceneManager::failActiveScene(*why);
+            return;
+        }
+        levels[static_cast<size_t>(levelManager->currentLevelType1Content->index)]->setActive(true);
     }
 
     // 2. The first level's tutorial placement.
@@ -91,6 +92,21 @@ void GameManager::onStart() {
                              std::to_string(best) + ", outside the level's steps 0 to " + std::to_string(topStep) +
                              "; using " + std::to_string(highScoreMultiplierIndex));
     markBestMultiplierStep();
+}
+
+std::optional<std::string> GameManager::levelObjectMissing(const Reusable::LevelManager& manager) const {
+    int32_t level = 1;
+    if (Reusable::SaveSystem* save = Reusable::SaveSystem::Instance.get()) level = save->levelBeingPlayed();
+    const std::string scene = "scene \"" + engine::SceneManager::activeSceneName() + "\", level " + std::to_string(level);
+    const Reusable::LevelContent& content = manager.currentLevelType1Content;
+    if (!content) return scene + ": the LevelManager chose no level content; the level would play no level object";
+    const int32_t i = content->index;
+    if (i >= 0 && static_cast<size_t>(i) < levels.size() && levels[static_cast<size_t>(i)]) return std::nullopt;
+    return scene + ": the level content \"" + content->assetName() + "\" names index " + std::to_string(i) +
+           ", but GameManager's levels has " +
+           (i >= 0 && static_cast<size_t>(i) < levels.size() ? "nothing at that index"
+                                                               : std::to_string(levels.size()) + (levels.size() == 1 ? " entry" : " entries")) +
+           "; the level would play no level object";
 }
 
 void GameManager::AddCash(int64_t amount) { totalCash = engine::addSaturated(totalCash, amount); }
@@ -261,4 +277,5 @@ void GameManager::reflect(engine::Reflector<GameManager>& r) {
         .operation("TouchDown", &GameManager::TouchDown)
         .operation("TouchUp", &GameManager::TouchUp)
         .sequence("MoneyRise", &GameManager::MoneyRise);
+    r.check(checkTrackLayout);
 }

@@ -25,6 +25,8 @@
 // The finale's money rise, step flash and money flight live in game_manager_payout.cpp.
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +45,9 @@ class VirtualCamera;
 }  // namespace engine
 
 class PlayerScript;
+namespace Reusable {
+class LevelManager;
+}
 
 class GameManager : public engine::Component {
     INDIGO_COMPONENT(GameManager)
@@ -115,6 +120,9 @@ public:
 
     // The player root's PlayerScript, or nullptr when PlayerParent is unset or carries none.
     PlayerScript* playerScript() const;
+    // Why the level the manager chose has no object in `levels` to play (no content, an index outside
+    // the list or a null entry), or nothing when it has one.
+    std::optional<std::string> levelObjectMissing(const Reusable::LevelManager& manager) const;
     // The label holder: the parent of moneyText's parent (nullptr when moneyText has no grandparent).
     engine::SceneObject* labelHolder() const;
     // Writes "$" followed by totalCash into moneyText's text label.

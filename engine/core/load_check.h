@@ -4,12 +4,15 @@
 // every check of every component a document writes. A check warns at the component's place or one of
 // its fields, or refuses what must not load; it knows nothing of files or JSON beyond that place.
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace engine {
+
+class SceneObject;
 
 class LoadCheck {
 public:
@@ -19,6 +22,10 @@ public:
         std::function<bool(std::string_view)> assetFile;              // a file of that name in the assets
         std::vector<std::pair<std::string, std::string>>* warnings;  // (JSON pointer, message)
         std::vector<std::pair<std::string, std::vector<std::string>>> claims;
+        // The document's place of an object ("" for one it did not write: the inside of a template copy).
+        std::function<std::string(const SceneObject&)> placeOf;
+        // Every object of the document (a scene's whole tree), for checks that look across it.
+        std::vector<const SceneObject*> objects;
         // Warns of the second of each onlyOne claim, at its place: after all components are checked.
         void warnOfSecondClaims();
     };
@@ -26,10 +33,16 @@ public:
     LoadCheck(Document& document, std::string pointer) : doc_(document), pointer_(std::move(pointer)) {}
 
     bool scene() const { return doc_.scene; }
+    const std::vector<const SceneObject*>& objects() const { return doc_.objects; }
     // Whether the assets have a file of that name (a model file a mesh names).
     bool assetFile(std::string_view name) const { return doc_.assetFile && doc_.assetFile(name); }
     // A warning at the component (`field` empty) or at one of its fields.
     void warn(std::string_view field, std::string message);
+    // A warning at one entry of a list field ("/multipliers/3").
+    void warn(std::string_view field, size_t index, std::string message);
+    // A warning at another object of the document (a check that looks over a whole track): at its
+    // field when the document wrote the object, else at the nearest ancestor it wrote, naming the path.
+    void warnAt(const SceneObject& object, std::string_view field, std::string message);
     // What must not load: an error at the field (throws FieldError).
     [[noreturn]] void refuse(std::string_view field, const std::string& message) const;
     // Only one component of a document should be `what` ("main camera"): a second one is warned about

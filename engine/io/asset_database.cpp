@@ -170,4 +170,10 @@ std::vector<std::string> AssetDatabase::assetNames() const {
     return names;
 }
 
+std::optional<std::filesystem::path> AssetDatabase::assetFile(const std::string& name) const {
+    auto it = assetFiles_.find(name);
+    if (it == assetFiles_.end()) return std::nullopt;
+    return it->second;
+}
+
 }  // namespace engine

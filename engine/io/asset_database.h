@@ -63,6 +63,8 @@ public:
     bool tagAllowed(const std::string& tag) const { return tags_.empty() || tag == "Untagged" || tags_.count(tag) > 0; }
 
     std::vector<std::string> assetNames() const;
+    // The file an asset of that name is read from (messages that point into it).
+    std::optional<std::filesystem::path> assetFile(const std::string& name) const;
 
 private:
     // Reads `file` and builds an entry of `cache` from it once; `loading` holds the names under way, so a

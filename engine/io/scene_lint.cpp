@@ -92,6 +92,13 @@ void lintDocument(const LintInput& in, const AssetDatabase& assets, Warnings& ou
     doc.scene = in.scene;
     doc.assetFile = [&assets](std::string_view name) { return assets.file(std::string(name)).has_value(); };
     doc.warnings = &out;
+    for (auto& o : *in.objects) doc.objects.push_back(o.get());
+    std::map<const SceneObject*, const std::string*> places;
+    for (auto& [o, at] : *in.objectPlaces) places.emplace(o, &at);
+    doc.placeOf = [&places](const SceneObject& o) {
+        auto it = places.find(&o);
+        return it == places.end() ? std::string() : *it->second;
+    };
     for (const LintComponent& lc : *in.components) lintComponent(lc, doc, out);
     doc.warnOfSecondClaims();
 }

@@ -359,9 +359,23 @@ void lint(const Builder& b, bool scene, const std::string& label, std::string_vi
     std::vector<std::pair<std::string, std::string>> found;
     lintDocument(in, assets, found);
     for (auto& w : placedErrors(label, text, found)) result.warnings.push_back(std::move(w));
+    for (auto& [o, at] : b.objectPlaces()) result.objectPlaces.emplace_back(o, at);
+    for (auto& p : b.componentPlaces()) result.componentPlaces.emplace_back(p.component, p.pointer);
 }
 
 }  // namespace
+
+std::string StagedScene::placeOf(const SceneObject* o) const {
+    for (auto& [object, at] : objectPlaces)
+        if (object == o) return at;
+    return {};
+}
+
+std::string StagedScene::placeOf(const Component* c) const {
+    for (auto& [component, at] : componentPlaces)
+        if (component == c) return at;
+    return {};
+}
 
 StagedScene SceneLoader::loadFile(const std::filesystem::path& file) {
     StagedScene result;
@@ -391,6 +405,8 @@ StagedScene SceneLoader::loadScene(const Json& doc, const std::string& label, st
     } catch (const FieldError& e) {
         result.objects.clear();
         result.warnings.clear();
+        result.objectPlaces.clear();
+        result.componentPlaces.clear();
         result.error = placedError(label, text, e.pointer, e.what());
     }
     return result;
@@ -408,6 +424,8 @@ StagedScene SceneLoader::loadTemplate(const Json& node, const std::string& label
     } catch (const FieldError& e) {
         result.objects.clear();
         result.warnings.clear();
+        result.objectPlaces.clear();
+        result.componentPlaces.clear();
         result.error = placedError(label, text, e.pointer, e.what());
     }
     return result;

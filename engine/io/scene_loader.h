@@ -28,6 +28,13 @@ struct StagedScene {
     // Lint findings (placed like errors); the application logs them as warnings.
     std::vector<std::string> warnings;
     int height = 0;  // levels of objects (a template's tree)
+    // Where each object and component was written (JSON pointers of the document), for checks that
+    // look at the whole staged tree (the level order and the tracks' layout of --check).
+    std::vector<std::pair<const SceneObject*, std::string>> objectPlaces;
+    std::vector<std::pair<const Component*, std::string>> componentPlaces;
+    // The pointer of an object or component of this document, or "" when it has none (a template's inside).
+    std::string placeOf(const SceneObject* o) const;
+    std::string placeOf(const Component* c) const;
     bool ok() const { return !error.has_value(); }
 };
 

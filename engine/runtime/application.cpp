@@ -99,6 +99,10 @@ void Application::recordLoad(const std::string& scene, int index, std::optional<
     sceneLoads_.push_back({framesRun_, scene, index, std::move(error)});
 }
 
+void Application::failActiveScene(const std::string& error) {
+    recordLoad(activeName_, activeIndex_, error);
+}
+
 void Application::requestSceneLoad(std::string_view name) {
     int index = buildIndexOf(name);
     if (index < 0) {
@@ -219,6 +223,7 @@ void loadScene(int buildIndex) { Application::current().requestSceneLoad(buildIn
 int activeSceneBuildIndex() { return Application::current().activeBuildIndex(); }
 const std::string& activeSceneName() { return Application::current().activeSceneName(); }
 void reloadActiveScene() { Application::current().requestSceneReload(); }
+void failActiveScene(const std::string& error) { Application::current().failActiveScene(error); }
 }  // namespace SceneManager
 
 SceneObject& instantiate(const SceneObject& source, std::optional<Vector3> position, std::optional<Quaternion> rotation,

@@ -92,6 +92,9 @@ public:
     // Loads the active scene again at the end of the frame, from the file it came from: a scene of the
     // list by its build index, a scene started from a file (build index -1) from that file.
     void requestSceneReload();
+    // The scene just loaded cannot be played (its level names nothing to play, its lists name no scene):
+    // recorded as a failed load of it, which ends a run without a window and is shown in a window.
+    void failActiveScene(const std::string& error);
     const std::string& activeSceneName() const { return activeName_; }
     int activeBuildIndex() const { return activeIndex_; }
 

@@ -39,6 +39,9 @@ int activeSceneBuildIndex();
 const std::string& activeSceneName();
 // Loads the active scene again, whether it came from the scene list or from a file.
 void reloadActiveScene();
+// The active scene cannot be played (a level with no track, lists that name no scene): an error,
+// recorded as a failed load of the scene; a run without a window ends there.
+void failActiveScene(const std::string& error);
 }  // namespace SceneManager
 
 // A copy of `source` (a template or a live object) with onCreate/onEnable run before it returns.

@@ -55,12 +55,24 @@ std::optional<std::string> LevelLoader::sceneForSavedLevel() const {
         engine::Log::warning("LevelLoader: no entry of sceneActiveStatus is true; no scene is loaded");
         return std::nullopt;
     }
-    const size_t index = *sceneIndexForLevel(level, sceneActiveStatus->items);
     const auto& names = sceneNames->items;
-    if (index >= names.size()) {
-        engine::Log::warning("LevelLoader: scene index " + std::to_string(index) + " for level " +
-                             std::to_string(level) + " is outside sceneNames (" +
-                             std::to_string(names.size()) + " names); no scene is loaded");
+    const auto& statuses = sceneActiveStatus->items;
+    // Lists that disagree, or a level that lands on no scene or an inactive one, would play another
+    // level than the designer meant (or none): the game cannot go on.
+    const std::string lists = "\"" + sceneNames->assetName() + "\" and \"" + sceneActiveStatus->assetName() + "\"";
+    if (names.size() != statuses.size()) {
+        engine::SceneManager::failActiveScene("LevelLoader: " + lists + " disagree: " + std::to_string(names.size()) +
+                                              " scene names, " + std::to_string(statuses.size()) +
+                                              " statuses; level " + std::to_string(level) + " cannot be chosen");
+        return std::nullopt;
+    }
+    const size_t index = *sceneIndexForLevel(level, statuses);
+    if (index >= names.size() || !statuses[index]) {
+        engine::SceneManager::failActiveScene(
+            "LevelLoader: level " + std::to_string(level) + " loads entry " + std::to_string(index) + " of " + lists + ", " +
+            (index >= names.size() ? "which have " + std::to_string(names.size()) + " entries"
+                                   : "\"" + names[index] + "\", which is marked inactive") +
+            "; no scene is loaded");
         return std::nullopt;
     }
     return names[index];

@@ -25,18 +25,26 @@ LevelContent chooseLevelContent(std::string_view manager, int32_t counter, int32
                              std::to_string(firstCounter) + "; using the first level");
         i = 0;
     }
-    if (i < static_cast<int64_t>(all.size())) return all[static_cast<size_t>(i)];
-    if (repeat.empty()) {
-        if (all.empty()) {
-            engine::Log::warning(who + ": allLevels and repeatLevels are empty; no level content");
-            return nullptr;
-        }
+    const ContentPick pick = pickLevelContent(i, all.size(), repeat.size());
+    if (pick.from == ContentPick::From::None) {
+        engine::Log::warning(who + ": allLevels and repeatLevels are empty; no level content");
+        return nullptr;
+    }
+    if (pick.from == ContentPick::From::All && i >= static_cast<int64_t>(all.size()))
         engine::Log::warning(
             who +
             ": repeatLevels is empty after the end of allLevels; replaying the last entry of allLevels");
-        return all.back();
+    return pick.from == ContentPick::From::All ? all[pick.index] : repeat[pick.index];
+}
+
+ContentPick pickLevelContent(int64_t i, size_t allCount, size_t repeatCount) {
+    if (i < 0) i = 0;
+    if (i < static_cast<int64_t>(allCount)) return {ContentPick::From::All, static_cast<size_t>(i)};
+    if (repeatCount == 0) {
+        if (allCount == 0) return {};
+        return {ContentPick::From::All, allCount - 1};
     }
-    return repeat[static_cast<size_t>(i % static_cast<int64_t>(repeat.size()))];
+    return {ContentPick::From::Repeat, static_cast<size_t>(i % static_cast<int64_t>(repeatCount))};
 }
 
 }  // namespace Reusable

@@ -28,6 +28,15 @@ struct LevelChoice {
 //   - i below 0 (a counter below its first value): the first entry;
 //   - repeatLevels empty once allLevels is exhausted: the last entry of allLevels (the player replays
 //     the final level), or no content when allLevels is empty too.
+// Which entry level counter index i (counter - firstCounter, 0 or more) plays: of allLevels, of
+// repeatLevels, or none (both empty). The rule of chooseLevelContent, without its warnings (--check
+// walks every level with it).
+struct ContentPick {
+    enum class From { All, Repeat, None } from = From::None;
+    size_t index = 0;
+};
+ContentPick pickLevelContent(int64_t i, size_t allCount, size_t repeatCount);
+
 LevelContent chooseLevelContent(std::string_view manager, int32_t counter, int32_t firstCounter,
                                 const LevelChoice& choice);
 

@@ -149,8 +149,6 @@ TEST_F(LevelLoaderTest, UnusableListsWarnAndLoadNothing) {
          "LevelLoader: no entry of sceneActiveStatus is true; no scene is loaded"},
         {R"("sceneNames": "names-abc")",
          "LevelLoader: sceneNames or sceneActiveStatus is not assigned; no scene is loaded"},
-        {R"("sceneNames": "names-a", "sceneActiveStatus": "all-active")",
-         "LevelLoader: scene index 1 for level 1 is outside sceneNames (1 names); no scene is loaded"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
@@ -160,6 +158,33 @@ TEST_F(LevelLoaderTest, UnusableListsWarnAndLoadNothing) {
         frames(1);
         EXPECT_EQ(app->activeSceneName(), "Home");
         EXPECT_EQ(warnings(c.warning), 1);
+    }
+}
+
+// Lists that would play another scene than meant, or none, fail the scene that dispatches: a run
+// without a window ends there with the reason instead of playing on.
+TEST_F(LevelLoaderTest, ListsThatChooseNoSceneFailTheDispatchingScene) {
+    struct Case {
+        const char* fields;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"("sceneNames": "names-a", "sceneActiveStatus": "all-active")",
+         "LevelLoader: \"names-a\" and \"all-active\" disagree: 1 scene names, 3 statuses; level 1 cannot be chosen"},
+        {R"("sceneNames": "names-abc", "sceneActiveStatus": "first-inactive")",
+         "LevelLoader: level 1 loads entry 0 of \"names-abc\" and \"first-inactive\", \"A\", which is marked inactive; no "
+         "scene is loaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        TearDown();
+        SetUp();
+        testsupport::writeFile(assetsDir / "config/first-inactive.json", R"({"type": "BooleanList", "items": [false, true, true]})");
+        loadHome(c.fields);
+        frames(1);
+        EXPECT_EQ(app->activeSceneName(), "Home");
+        ASSERT_EQ(app->failedSceneLoads(), 1u);
+        EXPECT_EQ(app->sceneLoads().back().error.value_or(""), c.error);
     }
 }
 
