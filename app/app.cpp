@@ -183,6 +183,18 @@ struct Session {
     RunLimits limits() { return {o.dt, o.frames, o.untilComplete, o.untilOutcome, o.autoplay && autoplayer ? &*autoplayer : nullptr}; }
 };
 
+// A window plays on until it is closed; runs without one end with the level (or the levels asked for,
+// within three minutes of game time each).
+void endWithoutWindow(Options& o) {
+    o.headless = o.headless || !o.offscreen;
+    if (o.levels) {
+        o.untilComplete = false;
+        if (!o.frames) o.frames = static_cast<int64_t>(*o.levels) * 60 * 180;
+    } else if (!o.frames && !o.untilComplete && !o.untilOutcome) {
+        o.untilComplete = true;
+    }
+}
+
 // What a run does before any set-up: --help, --balance and --check end here; a flag's bad argument,
 // a file that could not be written, an unreadable input or an unknown --dump type end the run here too.
 std::optional<int> readCommandLine(Session& s, const std::vector<std::string>& args) {
@@ -215,14 +227,7 @@ std::optional<int> readCommandLine(Session& s, const std::vector<std::string>& a
         s.window = false;
         o.headless = true;
     }
-    // A window plays on until it is closed; runs without one end with the level (or the levels asked for,
-    // within three minutes of game time each).
-    if (!s.window && o.levels) {
-        o.untilComplete = false;
-        if (!o.frames) o.frames = static_cast<int64_t>(*o.levels) * 60 * 180;
-    } else if (!s.window && !o.frames && !o.untilComplete && !o.untilOutcome) {
-        o.untilComplete = true;
-    }
+    if (!s.window) endWithoutWindow(o);
 
     s.assetsDir = o.assets ? *o.assets : std::filesystem::path(INDIGO_SOURCE_ASSETS);
     std::error_code ec;
@@ -250,7 +255,7 @@ std::optional<int> openDisplayAndAudio(Session& s) {
         if (!s.display) {
             std::fprintf(stderr, "indigo-run: %s; running headless\n", displayError.c_str());
             s.window = false;
-            o.headless = true;
+            endWithoutWindow(o);
         }
     }
     if (o.offscreen) {
@@ -270,7 +275,8 @@ std::optional<int> openDisplayAndAudio(Session& s) {
 
 // The application and its modules, wired to the display and the sound device; the screen the game lays
 // out for.
-void installModules(Session& s) {
+// An exit code when the game cannot run (a renderer that cannot start).
+std::optional<int> installModules(Session& s) {
     const Options& o = s.o;
     engine::AppConfig config;
     config.assetsDir = s.assetsDir;
@@ -288,7 +294,12 @@ void installModules(Session& s) {
     if (engine::AudioOutput* a = s.audio.get())
         services.sound.setBackend({[a](engine::SoundEffect e) { a->play(e); }, [a](bool m) { a->setMuted(m); }});
     if (s.display) {
-        s.render = &application.addModule(std::make_unique<engine::gl::RenderModule>(application.assets(), *s.display, o.msaa));
+        try {
+            s.render = &application.addModule(std::make_unique<engine::gl::RenderModule>(application.assets(), *s.display, o.msaa));
+        } catch (const engine::gl::GlStartupError& e) {
+            std::fprintf(stderr, "indigo-run: the renderer cannot start: %s\n", e.what());
+            return 1;
+        }
         if (s.window) services.haptics.setBackend([d = s.display.get()](engine::HapticKind k) { d->rumble(k); });
     }
     engine::Input& input = application.input();
@@ -302,6 +313,7 @@ void installModules(Session& s) {
     if (o.safeArea) input.setSafeArea(*o.safeArea);
     else if (s.window) input.setSafeArea(s.display->safeArea());
     else if (s.timeline.safeArea()) input.setSafeArea(*s.timeline.safeArea());
+    return std::nullopt;
 }
 
 // The scene the run starts with: --scene-file, --scene of the list, or the list's first.
@@ -309,7 +321,10 @@ std::optional<int> loadFirstScene(Session& s) {
     const Options& o = s.o;
     engine::Application& application = *s.application;
     std::filesystem::path sceneList = o.scenes ? *o.scenes : s.assetsDir / "scenes.json";
-    bool needList = !o.sceneFile || o.scenes;
+    // A scene started from its file still has the list to go on with (a won level's Next loads from it);
+    // only an assets folder that has no list at all may start a lone scene file.
+    std::error_code ec;
+    bool needList = !o.sceneFile || o.scenes || std::filesystem::exists(sceneList, ec);
     if (needList)
         if (auto err = application.loadSceneList(sceneList)) return fail(*err);
 
@@ -335,7 +350,7 @@ std::optional<int> loadFirstScene(Session& s) {
 std::optional<int> start(Session& s, const std::vector<std::string>& args) {
     if (auto code = readCommandLine(s, args)) return code;
     if (auto code = openDisplayAndAudio(s)) return code;
-    installModules(s);
+    if (auto code = installModules(s)) return code;
     return loadFirstScene(s);
 }
 
@@ -448,7 +463,7 @@ int run(const std::vector<std::string>& args) {
         runWithoutWindow(*s);
         return finish(*s);
     }
-    s->inspector = std::make_unique<Inspector>(*s->application, *s->display);
+    s->inspector = std::make_unique<Inspector>(*s->application, *s->display, s->render ? &s->render->renderer() : nullptr);
     // As without a window: a player's hours of touches are kept only when --record will write them.
     s->loop = std::make_unique<WindowLoop>(*s->application, *s->display, s->timeline, s->o.record ? &s->recorded : nullptr,
                                            *s->analytics, s->limits(), s->inspector.get());

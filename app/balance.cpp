@@ -106,6 +106,7 @@ BalanceRun readRun(const Worker& w) {
     if (l.contains("finishFrame")) r.finishSeconds = seconds(l["finishFrame"]);
     if (l.contains("endFrame")) r.endSeconds = seconds(l["endFrame"]);
     r.endZ = l.value("endZ", 0.0);
+    if (l.contains("finishZ") && l["finishZ"].is_number()) r.finishZ = l["finishZ"].get<double>();
     return r;
 }
 
@@ -216,8 +217,12 @@ std::string failureChartSvg(int firstLevel, int lastLevel, const std::vector<Bal
     const int H = top + bottom + rowH * levels;
     const double plotW = W - left - right;
     double hi = 0;
-    for (const BalanceCell& c : cells)
+    std::map<int, double> finishOf;  // the finish line of each level, as the runs that crossed it saw it
+    for (const BalanceCell& c : cells) {
         for (double z : c.failureZ) hi = std::max(hi, z);
+        if (c.finishZ && !finishOf.count(c.level)) finishOf[c.level] = *c.finishZ;
+    }
+    for (auto& [level, z] : finishOf) hi = std::max(hi, z);
     const double step = niceStep(hi > 0 ? hi : 100);
     const double top_ = std::max(step, std::ceil(hi / step) * step);
     auto xOf = [&](double z) { return left + plotW * std::max(0.0, z) / top_; };
@@ -233,6 +238,11 @@ std::string failureChartSvg(int firstLevel, int lastLevel, const std::vector<Bal
     for (int i = 0; i < levels; ++i)
         s << "<text x=\"" << left - 6 << "\" y=\"" << top + rowH * i + rowH / 2 + 4 << "\" text-anchor=\"end\">" << firstLevel + i
           << "</text>\n";
+    for (auto& [level, z] : finishOf) {
+        const double y = top + rowH * (level - firstLevel);
+        s << "<line x1=\"" << xOf(z) << "\" x2=\"" << xOf(z) << "\" y1=\"" << y + 1 << "\" y2=\"" << y + rowH - 1
+          << "\" stroke=\"#555\" stroke-width=\"3\"/>\n";
+    }
     for (const BalanceCell& c : cells) {
         const auto p = std::find(players.begin(), players.end(), c.player) - players.begin();
         // Players a little apart within the row, so that their dots do not hide each other.
@@ -240,7 +250,7 @@ std::string failureChartSvg(int firstLevel, int lastLevel, const std::vector<Bal
         for (double z : c.failureZ)
             s << "<circle cx=\"" << xOf(z) << "\" cy=\"" << y << "\" r=\"2.5\" fill=\"" << colourOf(c.player) << "\" fill-opacity=\"0.7\"/>\n";
     }
-    s << "<text x=\"" << left + plotW / 2 << "\" y=\"" << H - 10 << "\" text-anchor=\"middle\" fill=\"#555\">z of the column when its last pant was lost (rows: levels)</text>\n";
+    s << "<text x=\"" << left + plotW / 2 << "\" y=\"" << H - 10 << "\" text-anchor=\"middle\" fill=\"#555\">z of the column when its last pant was lost (rows: levels; bar: the finish line)</text>\n";
     for (size_t p = 0; p < players.size(); ++p) {
         const double ly = top + 12 + 18 * static_cast<double>(p);
         s << "<circle cx=\"" << W - right + 22 << "\" cy=\"" << ly << "\" r=\"4\" fill=\"" << colourOf(players[p]) << "\"/>\n<text x=\""
@@ -263,7 +273,7 @@ BalanceCell summariseCell(int level, const std::string& player, const std::vecto
     BalanceCell c;
     c.level = level;
     c.player = player;
-    std::vector<double> money, banked, levelSeconds, finaleSeconds, ended;
+    std::vector<double> money, banked, levelSeconds, finaleSeconds, ended, finishZ;
     std::set<std::string> tracks;
     for (const BalanceRun& r : runs) {
         if (r.level != level || r.player != player) continue;
@@ -273,6 +283,7 @@ BalanceCell summariseCell(int level, const std::string& player, const std::vecto
         if (!r.track.empty()) tracks.insert(r.track);
         banked.push_back(r.banked);
         if (r.moneyAtFinish) money.push_back(*r.moneyAtFinish);
+        if (r.finishZ) finishZ.push_back(*r.finishZ);
         if (r.outcome == "completed") {
             ++c.completed;
             if (r.endSeconds) levelSeconds.push_back(*r.endSeconds - r.startSeconds);
@@ -305,6 +316,7 @@ BalanceCell summariseCell(int level, const std::string& player, const std::vecto
         c.finaleSecondsMedian = median(finaleSeconds);
         c.finaleSecondsMax = *std::max_element(finaleSeconds.begin(), finaleSeconds.end());
     }
+    if (!finishZ.empty()) c.finishZ = median(finishZ);
     if (!ended.empty()) c.longestSeconds = *std::max_element(ended.begin(), ended.end());
     return c;
 }
@@ -372,14 +384,18 @@ std::vector<BalanceTarget> checkTargets(const std::vector<BalanceCell>& cells) {
         for (int level : levels) {
             std::string why;
             bool compared = false;
-            for (size_t i = 0; i + 1 < std::size(order); ++i) {
-                const BalanceCell* a = findCell(cells, level, order[i]);
-                const BalanceCell* b = findCell(cells, level, order[i + 1]);
-                if (!a || !b || !a->played || !b->played) continue;
-                compared = true;
-                if (a->bankedMean < b->bankedMean)
-                    why += (why.empty() ? "" : ", ") + std::string(order[i]) + " $" + number(a->bankedMean) + " < " + order[i + 1] + " $" +
-                           number(b->bankedMean);
+            // Each player against the next better one played (a range of some players only compares those).
+            const BalanceCell* better = nullptr;
+            for (const char* name : order) {
+                const BalanceCell* c = findCell(cells, level, name);
+                if (!c || !c->played) continue;
+                if (better) {
+                    compared = true;
+                    if (better->bankedMean < c->bankedMean)
+                        why += (why.empty() ? "" : ", ") + better->player + " $" + number(better->bankedMean) + " < " + c->player + " $" +
+                               number(c->bankedMean);
+                }
+                better = c;
             }
             const BalanceCell* idle = findCell(cells, level, "idle");
             const BalanceCell* average = findCell(cells, level, "average");
@@ -592,7 +608,7 @@ int runBalance(const BalanceOptions& o) {
         md << "| " << t.target << " | " << (t.met ? (*t.met ? "yes" : "**no**") : "–") << " | " << t.detail << " |\n";
     md << "\n## Per level and player\n\n"
        << "| level | track | player | completed | money at finish (mean / median) | banked per attempt (mean / median) | "
-          "level s (median, max) | finale s (median, max) | failed at z |\n|---|---|---|---|---|---|---|---|---|\n";
+          "level s (median, max) | finale s (median, max) | failed at z (finish line at) |\n|---|---|---|---|---|---|---|---|---|\n";
     for (const BalanceCell& c : cells) {
         std::string tracks, failures;
         for (const std::string& t : c.tracks) tracks += (tracks.empty() ? "" : ", ") + t;
@@ -601,7 +617,8 @@ int runBalance(const BalanceOptions& o) {
            << percent(c.completionRate) << ")" << (c.unfinished ? ", " + std::to_string(c.unfinished) + " unfinished" : "") << " | $"
            << number(c.moneyAtFinishMean) << " / $" << number(c.moneyAtFinishMedian) << " | $" << number(c.bankedMean) << " / $"
            << number(c.bankedMedian) << " | " << number(c.levelSecondsMedian) << ", " << number(c.levelSecondsMax) << " | "
-           << number(c.finaleSecondsMedian) << ", " << number(c.finaleSecondsMax) << " | " << failures << " |\n";
+           << number(c.finaleSecondsMedian) << ", " << number(c.finaleSecondsMax) << " | " << failures
+           << (c.finishZ ? " (" + number(std::round(*c.finishZ)) + ")" : "") << " |\n";
     }
     md << "\n## Charts\n";
     for (size_t i = 0; i < chartFiles.size(); ++i) md << "\n![" << charts[i].title << "](" << chartFiles[i] << ")\n";
@@ -635,7 +652,8 @@ int runBalance(const BalanceOptions& o) {
                               {"max", optionalJson(c.levelSecondsMax)}}},
                             {"finaleSeconds", {{"median", optionalJson(c.finaleSecondsMedian)}, {"max", optionalJson(c.finaleSecondsMax)}}},
                             {"longestSeconds", optionalJson(c.longestSeconds)},
-                            {"failureZ", c.failureZ}});
+                            {"failureZ", c.failureZ},
+                            {"finishZ", optionalJson(c.finishZ)}});
     json["cells"] = std::move(cellList);
     engine::Json targetList = engine::Json::array();
     for (const BalanceTarget& t : targets)
@@ -657,6 +675,7 @@ int runBalance(const BalanceOptions& o) {
                            {"startSeconds", r.startSeconds},
                            {"finishSeconds", optionalJson(r.finishSeconds)},
                            {"endSeconds", optionalJson(r.endSeconds)},
+                           {"finishZ", optionalJson(r.finishZ)},
                            {"endZ", r.endZ}});
     json["runs"] = std::move(runList);
     // Thousandths are enough for seconds, z and means, and keep the lines short.

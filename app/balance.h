@@ -41,6 +41,7 @@ struct BalanceRun {
     double startSeconds = 0;
     std::optional<double> finishSeconds, endSeconds;  // from the start of the worker's run
     double endZ = 0;
+    std::optional<double> finishZ;  // the player root's z as the column crossed the finish line
 };
 
 // What the runs of one level by one player came to.
@@ -56,6 +57,7 @@ struct BalanceCell {
     std::optional<double> finaleSecondsMedian, finaleSecondsMax;                   // finish line to completion
     std::optional<double> longestSeconds;               // start to outcome, of every run that ended
     std::vector<double> failureZ;                       // sorted
+    std::optional<double> finishZ;                      // the median of the runs that crossed: failures' z beside it
 };
 
 BalanceCell summariseCell(int level, const std::string& player, const std::vector<BalanceRun>& runs);

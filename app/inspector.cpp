@@ -17,6 +17,7 @@
 #include "engine/platform/analytics.h"
 #include "engine/platform/display.h"
 #include "engine/platform/haptics.h"
+#include "engine/render/gl/gl_renderer.h"
 #include "engine/runtime/application.h"
 
 namespace app {
@@ -33,6 +34,7 @@ struct Inspector::Impl {
     std::unordered_map<std::string, std::string> rawEdits;  // "component/field" -> JSON being typed
     std::string lastError;
     std::deque<float> frameTimes;
+    const engine::gl::GlRenderer* renderer = nullptr;
 
     explicit Impl(engine::Application& a) : app(a) {}
 
@@ -142,6 +144,13 @@ struct Inspector::Impl {
         float lo = ft.empty() ? 0 : *std::min_element(ft.begin(), ft.end());
         float hi = ft.empty() ? 0 : *std::max_element(ft.begin(), ft.end());
         ImGui::Text("last %zu frames: %.1f to %.1f ms", ft.size(), lo, hi);
+        if (renderer) {
+            const engine::gl::GlErrorLog& e = renderer->glErrors();
+            if (e.total == 0) ImGui::Text("GL errors: none");
+            else
+                ImGui::TextColored(ImVec4(1, 0.4f, 0.3f, 1), "GL errors: %lld, the last 0x%04x in frame %lld", static_cast<long long>(e.total), e.last,
+                                   static_cast<long long>(e.lastFrame));
+        }
         // Frames are a clock here: the last seconds at the current pace.
         double fps = avg > 0 ? 1000.0 / avg : 60;
         auto recent = static_cast<int64_t>(kRecentSeconds * fps);
@@ -159,7 +168,8 @@ struct Inspector::Impl {
     }
 };
 
-Inspector::Inspector(engine::Application& app, engine::Display&) : impl_(std::make_unique<Impl>(app)) {
+Inspector::Inspector(engine::Application& app, engine::Display&, const engine::gl::GlRenderer* renderer) : impl_(std::make_unique<Impl>(app)) {
+    impl_->renderer = renderer;
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();

@@ -1,21 +1,24 @@
 #pragma once
 // The developer inspector (Dear ImGui), toggled with F1 in a window: the scene tree, every component's
 // reflected fields, editable through Application::editField (so onEdit runs: the editor switches of the
-// game work while it plays), the haptic pulses and analytics events of the last seconds, and the frame
-// time. Desktop only; never in offscreen or headless runs.
+// game work while it plays), the haptic pulses and analytics events of the last seconds, the frame
+// time and the GL errors the renderer has seen. Desktop only; never in offscreen or headless runs.
 #include <memory>
 
 namespace engine {
 class Application;
 class Display;
+namespace gl {
+class GlRenderer;
+}
 }  // namespace engine
 
 namespace app {
 
 class Inspector {
 public:
-    // Needs the window's GL context current.
-    Inspector(engine::Application& app, engine::Display& display);
+    // Needs the window's GL context current. `renderer` (may be null) gives the GL errors it shows.
+    Inspector(engine::Application& app, engine::Display& display, const engine::gl::GlRenderer* renderer = nullptr);
     ~Inspector();
     Inspector(const Inspector&) = delete;
     Inspector& operator=(const Inspector&) = delete;

@@ -58,7 +58,10 @@ void LevelResults::observe(engine::Application& app, const engine::AnalyticsServ
     // Frames are numbered from 0: the one just run is framesRun() - 1.
     if (!r.endFrame || *r.endFrame == app.framesRun() - 1)
         if (const engine::SceneObject* root = gm->PlayerParent.get()) r.endZ = root->transform().position().z;
-    if (gm->isPassedFinishLine && !r.finishFrame) r.finishFrame = app.framesRun() - 1;
+    if (gm->isPassedFinishLine && !r.finishFrame) {
+        r.finishFrame = app.framesRun() - 1;
+        if (const engine::SceneObject* root = gm->PlayerParent.get()) r.finishZ = root->transform().position().z;
+    }
     updateBanked(r, app.settings());
     if (gm->isPassedFinishLine && !r.moneyAtFinish) r.moneyAtFinish = gm->totalCash;
     // The finale goes on after the win (money still lands): the counts follow it until the scene ends.
@@ -93,6 +96,7 @@ engine::Json LevelResults::toJson() const {
                         {"track", r.track},
                         {"startFrame", r.startFrame},
                         {"finishFrame", r.finishFrame ? engine::Json(*r.finishFrame) : engine::Json(nullptr)},
+                        {"finishZ", r.finishZ ? engine::Json(*r.finishZ) : engine::Json(nullptr)},
                         {"endFrame", r.endFrame ? engine::Json(*r.endFrame) : engine::Json(nullptr)},
                         {"endZ", r.endZ},
                         {"moneyAtFinish", r.moneyAtFinish ? engine::Json(*r.moneyAtFinish) : engine::Json(nullptr)},

@@ -30,6 +30,7 @@ struct LevelResult {
     std::string track;                   // "Level2/Track1": the scene and the track object played
     int64_t startFrame = 0;
     std::optional<int64_t> finishFrame;  // the frame the column crossed the finish line
+    std::optional<float> finishZ;        // the column's z then
     std::optional<int64_t> endFrame;     // the frame of the outcome (none while unfinished)
     float endZ = 0;                      // the column's z at the outcome, or where it stood when the run stopped
     std::optional<int32_t> moneyAtFinish;  // none: the column never crossed the finish line

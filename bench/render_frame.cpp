@@ -26,7 +26,7 @@ std::string levelScene(int n) {
       {"name": "Cam", "position": [0, 6, -8], "rotation": [25, 0, 0],
        "components": [{"type": "Camera", "main": true, "backgroundColor": "#86c9f2"}]},
       {"template": "scenery"},
-      {"name": "Track", "position": [0, -0.55, 195], "scale": [7, 0.1, 410], "components": [{"type": "MeshRenderer", "mesh": "track", "sharedMaterial": "track"}]})";
+      {"name": "Track", "position": [0, -0.55, 195], "scale": [7, 0.1, 410], "components": [{"type": "MeshRenderer", "mesh": "models/track.glb", "sharedMaterial": "track"}]})";
     auto add = [&](const std::string& name, float x, float y, float z, const std::string& mesh, const std::string& mat,
                    const std::string& extra = "", float sx = 1, float sy = 1, float sz = 1) {
         o += ",\n{\"name\": \"" + name + "\", \"position\": [" + num(x) + ", " + num(y) + ", " + num(z) + "], \"scale\": [" + num(sx) +
@@ -44,7 +44,7 @@ std::string levelScene(int n) {
     for (int i = 0; i < 10; ++i) {
         float z = 25 + 30.0f * static_cast<float>(i);
         o += ",\n{\"name\": \"Gate" + std::to_string(i) + "\", \"position\": [0, -0.5, " + num(z) +
-             R"(], "scale": [7, 3.5, 1], "components": [{"type": "MeshRenderer", "mesh": "spray-gate", "sharedMaterial": ")" + paints[i % 5] +
+             R"(], "scale": [7, 3.5, 1], "components": [{"type": "MeshRenderer", "mesh": "models/spray-gate.glb", "sharedMaterial": ")" + paints[i % 5] +
              R"("}], "children": [{"name": "Spray", "position": [0, 0.85, 0], "rotation": [180, 0, 0],
                "components": [{"type": "ParticleRenderer", "rate": 60, "lifetime": 0.8, "size": 0.25, "speed": 3, "sharedMaterial": "spray"}]}]})";
         add("Pool" + std::to_string(i), i % 2 ? -1.5f : 1.5f, -0.48f, z + 10, "pool", i % 2 ? "mud" : "water", "", 3, 1, 4);

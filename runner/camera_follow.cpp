@@ -44,6 +44,17 @@ void CameraFollow::onUpdate() {
     if (isFinalGame) p.y = side.step(p.y, goal.y, moved.y);
     p.z = forward.step(p.z, goal.z, moved.z);
     t.setPosition(p);
+    KeepAlongside();
+}
+
+void CameraFollow::KeepAlongside() {
+    engine::SceneObject* target = FollowObject.get();
+    if (!(maxSideLag > 0) || !isFollowing || !target || !hasOffset_) return;
+    engine::Transform& t = transform();
+    engine::Vector3 p = t.position();
+    const float goal = target->transform().position().x + dist.x;
+    p.x = engine::clamp(p.x, goal - maxSideLag, goal + maxSideLag);
+    t.setPosition(p);
 }
 
 INDIGO_DEFINE_COMPONENT(CameraFollow)
@@ -53,4 +64,5 @@ void CameraFollow::reflect(engine::Reflector<CameraFollow>& r) {
     r.field("FollowObject", &CameraFollow::FollowObject);
     r.state("dist", &CameraFollow::dist);
     r.state("isFinalGame", &CameraFollow::isFinalGame);
+    r.field("maxSideLag", &CameraFollow::maxSideLag);
 }

@@ -20,6 +20,7 @@
 #include "framework/actions/game_flow_actions.h"
 #include "framework/managers/level_manager.h"
 #include "framework/save/save_system.h"
+#include "runner/camera_follow.h"
 #include "runner/player_script.h"
 #include "runner/track_layout.h"
 
@@ -184,7 +185,7 @@ void GameManager::placeMoneyLabels() {
     if (engine::SceneObject* holder = labelHolder()) {
         // y and z come from the label's own parent, not from the holder.
         engine::Vector3 parentLocal = moneyText->parent()->transform().localPosition();
-        holder->transform().setLocalPosition({x - 0.7f, parentLocal.y, parentLocal.z});
+        holder->transform().setLocalPosition({x - 0.6f, parentLocal.y, parentLocal.z});
     }
     if (PlayerScript* player = playerScript())
         if (engine::SceneObject* label = player->CollectedTotalMoneyCanvas.get()) setLocalX(*label, x - 1);
@@ -212,6 +213,9 @@ void GameManager::onUpdate() {
             if (lead->transform().localPosition().x > maxClamp) setLocalX(*lead, maxClamp);
             if (lead->transform().localPosition().x < minClamp) setLocalX(*lead, minClamp);
         }
+        // The run camera may have eased already this frame: it keeps the steered column in the picture.
+        if (CameraFollow* follow = vCam1 ? vCam1->sceneObject().getComponent<CameraFollow>() : nullptr)
+            follow->KeepAlongside();
     }
 
     // 2. Forward motion.

@@ -40,7 +40,7 @@ Box boxOf(const engine::SceneObject& o) {
 
 bool isRoad(const engine::SceneObject& o) {
     const auto* mesh = o.getComponent<engine::MeshRenderer>();
-    return mesh && mesh->mesh == "track";
+    return mesh && mesh->mesh == "models/track.glb";
 }
 
 enum class Kind { Barrier, LoosePant, Pool, Gate };

@@ -10,7 +10,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libbullet-dev nlohmann-json3-dev
-  libsdl2-dev libepoxy-dev libstb-dev libimgui-dev
+  libsdl2-dev libepoxy-dev libstb-dev libimgui-dev libtinygltf-dev
   libegl1 libegl-mesa0 libgl1-mesa-dri libgles2
   libgtest-dev libgmock-dev libbenchmark-dev
 )

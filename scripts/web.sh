@@ -106,6 +106,13 @@ if ! stamp stb; then
   mark stb
 fi
 
+# tinygltf (the model reader) is one header: Debian's source package's, with its patches (it includes
+# the system's nlohmann and stb headers, as the native one does).
+if [ ! -f "$prefix/include/tiny_gltf.h" ]; then
+  tinygltf=$(source_dir tinygltf 'tinygltf-*')
+  cp "$tinygltf/tiny_gltf.h" "$prefix/include/tiny_gltf.h"
+fi
+
 if ! stamp imgui; then
   echo "web.sh: building Dear ImGui for wasm" >&2
   imgui=$(source_dir imgui 'imgui-*')

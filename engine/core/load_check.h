@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class AssetDatabase;
 class SceneObject;
 
 class LoadCheck {
@@ -20,6 +21,7 @@ public:
     struct Document {
         bool scene = true;  // a scene, whose whole tree is there (a template is placed under others later)
         std::function<bool(std::string_view)> assetFile;              // a file of that name in the assets
+        AssetDatabase* assets = nullptr;                              // for checks that read an asset (a model)
         std::vector<std::pair<std::string, std::string>>* warnings;  // (JSON pointer, message)
         std::vector<std::pair<std::string, std::vector<std::string>>> claims;
         // The document's place of an object ("" for one it did not write: the inside of a template copy).
@@ -36,6 +38,8 @@ public:
     const std::vector<const SceneObject*>& objects() const { return doc_.objects; }
     // Whether the assets have a file of that name (a model file a mesh names).
     bool assetFile(std::string_view name) const { return doc_.assetFile && doc_.assetFile(name); }
+    // The document's asset database (null when it is checked without one).
+    AssetDatabase* assets() const { return doc_.assets; }
     // A warning at the component (`field` empty) or at one of its fields.
     void warn(std::string_view field, std::string message);
     // A warning at one entry of a list field ("/multipliers/3").

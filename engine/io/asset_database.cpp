@@ -21,7 +21,9 @@ AssetDatabase::AssetDatabase(std::filesystem::path root) : root_(std::move(root)
         std::string top = rel.begin() != rel.end() ? rel.begin()->string() : "";
         std::string stem = f.stem().string();
         if (f.extension() != ".json") {
+            // By file name, and by the path under the assets ("models/jeans.glb").
             otherFiles_.emplace(f.filename().string(), f);
+            if (rel.has_parent_path()) otherFiles_.emplace(rel.generic_string(), f);
             continue;
         }
         if (rel == "scenes.json" || top == "scenes") continue;
@@ -146,6 +148,11 @@ std::shared_ptr<Asset> AssetDatabase::asset(std::string_view kind, const std::st
 }
 
 void AssetDatabase::add(std::shared_ptr<Asset> asset) { assets_[asset->assetName()] = std::move(asset); }
+
+std::shared_ptr<Asset> AssetDatabase::loaded(const std::string& name) const {
+    auto it = assets_.find(name);
+    return it == assets_.end() ? nullptr : it->second;
+}
 
 std::optional<std::filesystem::path> AssetDatabase::file(const std::string& fileName) const {
     auto it = otherFiles_.find(fileName);

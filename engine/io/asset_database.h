@@ -51,11 +51,15 @@ public:
     const std::vector<std::string>& problems() const { return problems_; }
     std::vector<std::string> templateNames() const;
 
-    // Assets made in code (built-in materials, test fixtures).
+    // Assets made in code (built-in materials, test fixtures) or read by a loader of a higher layer
+    // (model files, engine/render/model.h), kept under their asset name.
     void add(std::shared_ptr<Asset> asset);
-    // Other files by name (an image next to a sprite asset), from the same index.
+    // The asset of that name if it is loaded already (nothing is read).
+    std::shared_ptr<Asset> loaded(const std::string& name) const;
+    // Other files by file name (an image next to a sprite asset) or by their path under the assets
+    // ("models/jeans.glb"), from the same index.
     std::optional<std::filesystem::path> file(const std::string& fileName) const;
-    // A loader for asset kinds that are not JSON-described (none yet); tried when no JSON asset has the name.
+    // A loader for asset kinds that are not JSON-described; tried when no JSON asset has the name.
     void addLoader(std::string kind, std::function<std::shared_ptr<Asset>(const std::string& name, std::string& error)> loader);
 
     // Tag validation: empty when the project has no tags.json.

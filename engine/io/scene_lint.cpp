@@ -63,7 +63,7 @@ void lintComponent(const LintComponent& lc, LoadCheck::Document& doc, Warnings& 
 
 }  // namespace
 
-void lintDocument(const LintInput& in, const AssetDatabase& assets, Warnings& out) {
+void lintDocument(const LintInput& in, AssetDatabase& assets, Warnings& out) {
     for (auto& [o, at] : *in.objectPlaces) {
         Vector3 s = o->transform().localScale();
         if (!(s.x > 0 && s.y > 0 && s.z > 0))
@@ -91,6 +91,7 @@ void lintDocument(const LintInput& in, const AssetDatabase& assets, Warnings& ou
     LoadCheck::Document doc;
     doc.scene = in.scene;
     doc.assetFile = [&assets](std::string_view name) { return assets.file(std::string(name)).has_value(); };
+    doc.assets = &assets;
     doc.warnings = &out;
     for (auto& o : *in.objects) doc.objects.push_back(o.get());
     std::map<const SceneObject*, const std::string*> places;

@@ -34,6 +34,6 @@ void lintFields(const Object& target, const TypeInfo& info, const Json& written,
                 std::vector<std::pair<std::string, std::string>>& warnings);
 
 // Adds (JSON pointer, message) warnings; throws FieldError for what must not load.
-void lintDocument(const LintInput& in, const AssetDatabase& assets, std::vector<std::pair<std::string, std::string>>& warnings);
+void lintDocument(const LintInput& in, AssetDatabase& assets, std::vector<std::pair<std::string, std::string>>& warnings);
 
 }  // namespace engine

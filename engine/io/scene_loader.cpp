@@ -209,11 +209,11 @@ public:
                                      " levels deep (counting the templates they copy)");
         maxDepth_ = std::max(maxDepth_, budget_.depth);
         static const std::vector<std::string> keys = {"id", "name", "tag", "active", "position", "rotation", "scale",
-                                                      "components", "children", "template"};
+                                                      "components", "children", "template", "overrides"};
         for (auto& [k, v] : node.items())
             if (std::find(keys.begin(), keys.end(), k) == keys.end())
                 throw FieldError(at + "/" + jsonPointerToken(k), "unknown key \"" + k + "\"" + didYouMean(k, keys) +
-                                 " (expected id, name, tag, active, position, rotation, scale, components, children or template)");
+                                 " (expected id, name, tag, active, position, rotation, scale, components, children, template or overrides)");
         SceneObject* o;
         if (node.contains("template")) {
             const Json& t = node["template"];
@@ -282,6 +282,7 @@ public:
             if (!comps.is_array()) fieldMismatch(at + "/components", "an array", comps);
             for (size_t i = 0; i < comps.size(); ++i) component(*o, comps[i], at + "/components/" + std::to_string(i));
         }
+        if (node.contains("overrides")) overrides(*o, node, at);
         if (node.contains("children")) {
             const Json& children = node["children"];
             if (!children.is_array()) fieldMismatch(at + "/children", "an array", children);
@@ -313,6 +314,52 @@ public:
             target->setEnabled(node["enabled"].get<bool>());
         }
         pending_.push_back({target, &node, at});
+    }
+
+    // "overrides": { "Child/Grandchild/Type": { <fields> } } edits the fields of a component on an object
+    // inside the template copy, found by its path of names below the copy's root.
+    void overrides(SceneObject& root, const Json& node, const std::string& at) {
+        const Json& list = node["overrides"];
+        const std::string listAt = at + "/overrides";
+        if (!node.contains("template")) throw FieldError(listAt, "\"overrides\" edits a template copy; this node has no \"template\"");
+        if (!list.is_object()) fieldMismatch(listAt, "an object {\"Child/Type\": {fields}}", list);
+        for (auto& [key, fields] : list.items()) {
+            const std::string keyAt = listAt + "/" + jsonPointerToken(key);
+            const size_t slash = key.rfind('/');
+            const std::string path = slash == std::string::npos ? std::string() : key.substr(0, slash);
+            const std::string type = slash == std::string::npos ? key : key.substr(slash + 1);
+            SceneObject* target = &root;
+            std::string walked;
+            for (size_t from = 0; !path.empty() && from <= path.size();) {
+                const size_t next = std::min(path.find('/', from), path.size());
+                const std::string name = path.substr(from, next - from);
+                SceneObject* found = nullptr;
+                std::vector<std::string> names;
+                for (size_t i = 0; i < target->childCount(); ++i) {
+                    names.push_back(target->child(i)->name());
+                    if (!found && target->child(i)->name() == name) found = target->child(i);
+                }
+                if (!found)
+                    throw FieldError(keyAt, "the template copy has no object \"" + (walked.empty() ? name : walked + "/" + name) + "\"" +
+                                                didYouMean(name, names) + " (" + (walked.empty() ? std::string("the root") : "\"" + walked + "\"") +
+                                                " has " + (names.empty() ? std::string("no children") : "the children " + quoteList(names)) + ")");
+                walked = walked.empty() ? name : walked + "/" + name;
+                target = found;
+                from = next + 1;
+            }
+            const TypeInfo* info = TypeRegistry::instance().find(type);
+            Component* component = nullptr;
+            std::vector<std::string> types;
+            for (auto& c : target->components()) {
+                types.push_back(c->typeInfo().name);
+                if (!component && info && &c->typeInfo() == info) component = c.get();
+            }
+            if (!component)
+                throw FieldError(keyAt, "\"" + (walked.empty() ? root.name() : walked) + "\" has no " + type + " component" +
+                                            didYouMean(type, types) + " (it has " + quoteList(types) + ")");
+            if (!fields.is_object()) fieldMismatch(keyAt, "an object of " + type + " fields", fields);
+            pending_.push_back({component, &fields, keyAt});
+        }
     }
 
     void fields() {

@@ -20,6 +20,21 @@ std::optional<std::string> writePng(const std::filesystem::path& file, int width
     return std::nullopt;
 }
 
+std::vector<uint8_t> encodePng(int width, int height, const std::vector<uint8_t>& rgba) {
+    std::vector<uint8_t> out;
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) return out;
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> top(rgba.size());
+    for (int y = 0; y < height; ++y)
+        std::memcpy(top.data() + static_cast<size_t>(y) * row, rgba.data() + static_cast<size_t>(height - 1 - y) * row, row);
+    auto sink = [](void* context, void* data, int size) {
+        auto* bytes = static_cast<std::vector<uint8_t>*>(context);
+        bytes->insert(bytes->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    };
+    if (!stbi_write_png_to_func(sink, &out, width, height, 4, top.data(), static_cast<int>(row))) out.clear();
+    return out;
+}
+
 std::optional<Image8> readImage(const std::filesystem::path& file) {
     int w = 0, h = 0, n = 0;
     stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);

@@ -18,6 +18,8 @@ struct Image8 {
 // Writes `rgba` (width * height * 4 bytes, bottom row first) as a PNG, replacing any file of that
 // name. Returns an error message on failure.
 [[nodiscard]] std::optional<std::string> writePng(const std::filesystem::path& file, int width, int height, const std::vector<uint8_t>& rgba);
+// The same as a PNG file's bytes (empty when there is nothing to write).
+std::vector<uint8_t> encodePng(int width, int height, const std::vector<uint8_t>& rgba);
 // Reads a PNG (or any image stb reads) as RGBA with the bottom row first; nothing if unreadable.
 std::optional<Image8> readImage(const std::filesystem::path& file);
 

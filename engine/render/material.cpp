@@ -57,6 +57,7 @@ INDIGO_DEFINE_COMPONENT(Material)
 void Material::reflect(Reflector<Material>& r) {
     r.field("color", &Material::color).field("colors", &Material::colors);
     r.field("shader", &Material::shader).field("texture", &Material::texture);
+    r.field("fadeNear", &Material::fadeNear).field("fadeFar", &Material::fadeFar);
 }
 
 }  // namespace engine

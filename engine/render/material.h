@@ -28,6 +28,11 @@ public:
     ColorProperties colors;
     std::string shader = "Lit";  // "Lit" or "Unlit"
     std::string texture;         // an image file name (AssetDatabase::file), empty for none
+    // Fading near the camera: what is drawn with this material is fully transparent at `fadeNear`
+    // units in front of the camera and opaque from `fadeFar` on (by the depth of the object's origin),
+    // so that a thing the camera passes under or through never fills the screen. 0 and 0: never fades.
+    float fadeNear = 0;
+    float fadeFar = 0;
 
     static void reflect(Reflector<Material>& r);
 

@@ -18,10 +18,10 @@ Vector3 normalized(Vector3 v) {
 void addQuad(MeshData& m, Vector3 o, Vector3 u, Vector3 v) {
     Vector3 n = normalized(cross(u, v));
     auto base = static_cast<uint32_t>(m.vertices.size());
-    m.vertices.push_back({o, n});
-    m.vertices.push_back({o + u, n});
-    m.vertices.push_back({o + u + v, n});
-    m.vertices.push_back({o + v, n});
+    m.vertices.push_back({o, n, {0, 0}});
+    m.vertices.push_back({o + u, n, {1, 0}});
+    m.vertices.push_back({o + u + v, n, {1, 1}});
+    m.vertices.push_back({o + v, n, {0, 1}});
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
 }
 
@@ -47,9 +47,10 @@ MeshData wedge() {
     auto tri = [&](Vector3 a, Vector3 b, Vector3 c) {
         Vector3 n = normalized(cross(b - a, c - a));
         auto base = static_cast<uint32_t>(m.vertices.size());
-        m.vertices.push_back({a, n});
-        m.vertices.push_back({b, n});
-        m.vertices.push_back({c, n});
+        // Side faces: the image laid on z (u) and y (v).
+        m.vertices.push_back({a, n, {a.z + h, a.y + h}});
+        m.vertices.push_back({b, n, {b.z + h, b.y + h}});
+        m.vertices.push_back({c, n, {c.z + h, c.y + h}});
         for (uint32_t i : {0u, 1u, 2u}) m.indices.push_back(base + i);
     };
     tri({h, -h, -h}, {h, h, -h}, {h, -h, h});
@@ -64,7 +65,7 @@ MeshData sphere(int rings = 12, int segments = 20) {
         for (int s = 0; s <= segments; ++s) {
             float theta = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
             Vector3 n{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
-            m.vertices.push_back({n * 0.5f, n});
+            m.vertices.push_back({n * 0.5f, n, {static_cast<float>(s) / static_cast<float>(segments), 1.0f - static_cast<float>(r) / static_cast<float>(rings)}});
         }
     }
     auto at = [&](int r, int s) { return static_cast<uint32_t>(r * (segments + 1) + s); };
@@ -85,8 +86,9 @@ MeshData cylinder(float topRadius = 0.5f, int segments = 20) {
         float t = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
         float c = std::cos(t), sn = std::sin(t);
         Vector3 n = normalized({c, slope, sn});
-        m.vertices.push_back({{c * r0, -0.5f, sn * r0}, n});
-        m.vertices.push_back({{c * r1, 0.5f, sn * r1}, n});
+        float u = static_cast<float>(s) / static_cast<float>(segments);
+        m.vertices.push_back({{c * r0, -0.5f, sn * r0}, n, {u, 0}});
+        m.vertices.push_back({{c * r1, 0.5f, sn * r1}, n, {u, 1}});
     }
     for (int s = 0; s < segments; ++s) {
         auto a = static_cast<uint32_t>(2 * s);
@@ -95,10 +97,11 @@ MeshData cylinder(float topRadius = 0.5f, int segments = 20) {
     auto cap = [&](float y, float r, Vector3 n) {
         if (r <= 0) return;
         auto centre = static_cast<uint32_t>(m.vertices.size());
-        m.vertices.push_back({{0, y, 0}, n});
+        // Caps: the image laid flat on them, its middle at the centre.
+        m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}});
         for (int s = 0; s <= segments; ++s) {
             float t = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
-            m.vertices.push_back({{std::cos(t) * r, y, std::sin(t) * r}, n});
+            m.vertices.push_back({{std::cos(t) * r, y, std::sin(t) * r}, n, {0.5f + std::cos(t) * 0.5f, 0.5f + std::sin(t) * 0.5f}});
         }
         for (int s = 0; s < segments; ++s) {
             uint32_t a = centre + 1 + static_cast<uint32_t>(s);
@@ -126,7 +129,9 @@ MeshData capsule(int rings = 8, int segments = 20) {
         for (int s = 0; s <= segments; ++s) {
             float theta = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
             Vector3 n{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
-            m.vertices.push_back({n * 0.5f + Vector3{0, cy, 0}, n});
+            Vector3 p = n * 0.5f + Vector3{0, cy, 0};
+            // v from the bottom pole (y = -1) to the top (y = 1).
+            m.vertices.push_back({p, n, {static_cast<float>(s) / static_cast<float>(segments), (p.y + 1.0f) * 0.5f}});
         }
     auto at = [&](size_t r, int s) { return static_cast<uint32_t>(r * static_cast<size_t>(segments + 1) + static_cast<size_t>(s)); };
     for (size_t r = 0; r + 1 < rows.size(); ++r)
@@ -147,7 +152,7 @@ MeshData torus(float tube = 0.12f, int rings = 24, int sides = 10) {
         for (int s = 0; s <= sides; ++s) {
             float v = 2 * kPi * static_cast<float>(s) / static_cast<float>(sides);
             Vector3 n{std::cos(u) * std::cos(v), std::sin(v), std::sin(u) * std::cos(v)};
-            m.vertices.push_back({centre + n * tube, n});
+            m.vertices.push_back({centre + n * tube, n, {static_cast<float>(r) / static_cast<float>(rings), static_cast<float>(s) / static_cast<float>(sides)}});
         }
     }
     auto at = [&](int r, int s) { return static_cast<uint32_t>(r * (sides + 1) + s); };

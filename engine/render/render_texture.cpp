@@ -61,10 +61,17 @@ void RenderTexture::releaseTemporary(const std::shared_ptr<RenderTexture>& textu
         return;
     }
     texture->released_ = true;
+    std::vector<uint8_t>().swap(texture->pixels_);
     auto& p = pool();
     p.push_back(texture);
+    auto bytes = [](const RenderTexture& t) { return static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4; };
+    size_t total = 0;
+    for (const auto& t : p) total += bytes(*t);
     // A dropped texture stays marked released: it is never handed out again.
-    while (p.size() > kPoolSize) p.pop_front();
+    while (!p.empty() && (p.size() > kPoolSize || total > kPoolBytes)) {
+        total -= bytes(*p.front());
+        p.pop_front();
+    }
 }
 
 size_t RenderTexture::pooledCount() { return pool().size(); }

@@ -26,14 +26,21 @@ public:
     std::vector<uint8_t>& pixelBuffer();
 
     // A texture of at least 1x1 pixels from the pool: a released one of the same size and depth is
-    // handed out again (its old pixels are not cleared), otherwise a new one is made.
+    // handed out again (with zeroed pixels), otherwise a new one is made.
     static std::shared_ptr<RenderTexture> getTemporary(int32_t width, int32_t height, int32_t depth = 0);
-    // Gives a temporary texture back to the pool. Releasing one that is not temporary, or one that was
-    // already released, is a logged warning and changes nothing.
+    // Gives a temporary texture back to the pool. Its pixels are freed at once and the renderer frees
+    // its GPU buffers on its next frame: a released texture holds no picture memory (a burst of
+    // screenshots must not keep its tens of megabytes for the rest of the game). Releasing one that is
+    // not temporary, or one that was already released, is a logged warning and changes nothing.
     static void releaseTemporary(const std::shared_ptr<RenderTexture>& texture);
     bool isTemporary() const { return temporary_; }
-    // Released textures kept for reuse (at most kPoolSize; the oldest are dropped first).
+    bool isReleased() const { return released_; }
+    // Bytes the pixel buffer holds now (0 once released).
+    size_t pixelBytesHeld() const { return pixels_.capacity(); }
+    // Released textures kept for reuse, by the picture memory they will take again when handed out: at
+    // most kPoolBytes (width * height * 4 each) and kPoolSize of them; the oldest are dropped first.
     static constexpr size_t kPoolSize = 8;
+    static constexpr size_t kPoolBytes = size_t{32} << 20;
     static size_t pooledCount();
 
 private:

@@ -144,15 +144,16 @@ TEST(BalanceSumsTest, CellsCountAttemptsAndTargetsNameWhereTheyMiss) {
         EXPECT_EQ(t.detail.rfind(c.detail, 0), 0u) << t.detail;
     }
 
-    // Skill that does not pay, and a track played twice, are named with their figures.
-    std::vector<BalanceRun> more = {run(2, "expert", "completed", 100), run(2, "good", "completed", 300)};
+    // Skill that does not pay (between the players played, whoever is left out), and a track played
+    // twice, are named with their figures.
+    std::vector<BalanceRun> more = {run(2, "expert", "completed", 100), run(2, "novice", "completed", 300)};
     more[0].track = more[1].track = "Level1/Track0";
     const auto misses = app::checkTargets(
-        {expert, app::summariseCell(2, "expert", more), app::summariseCell(2, "good", more)});
+        {expert, app::summariseCell(2, "expert", more), app::summariseCell(2, "novice", more)});
     for (const auto& t : misses) {
         if (t.target.rfind("skill pays", 0) == 0) {
             EXPECT_EQ(t.met, false);
-            EXPECT_EQ(t.detail, "level 2: expert $100 < good $300");
+            EXPECT_EQ(t.detail, "level 2: expert $100 < novice $300");
         }
         if (t.target.rfind("every level plays a track", 0) == 0) {
             EXPECT_EQ(t.met, false);

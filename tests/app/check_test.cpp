@@ -39,6 +39,23 @@ TEST_F(CheckTest, ListsEveryErrorAndWarningOfAFolder) {
     writeFile(a / "config/names.json", R"({"type": "StringList", "items": []})");
     writeFile(a / "config/level/names.json", R"({"type": "StringList", "items": []})");
     writeFile(a / "config/tint.json", R"({"type": "ColorList", "items": [[2, 0, 0]]})");
+    // Models: missing, unreadable, without a mesh, and a textured material on a mesh without coordinates.
+    auto meshScene = [&](const std::string& mesh, const std::string& material) {
+        return R"({"objects": [{"components": [{"type": "MeshRenderer", "mesh": ")" + mesh + R"(", "sharedMaterial": )" + material + "}]}]}";
+    };
+    writeFile(a / "scenes/gone-model.json", meshScene("models/gone.glb", "null"));
+    writeFile(a / "models/broken.glb", "glTF but not really");
+    writeFile(a / "scenes/broken-model.json", meshScene("models/broken.glb", "null"));
+    writeFile(a / "models/empty.gltf", R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"name": "Empty"}]})");
+    writeFile(a / "scenes/empty-model.json", meshScene("models/empty.gltf", "null"));
+    writeFile(a / "models/bare.gltf", R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}],
+        "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+        "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]}],
+        "bufferViews": [{"buffer": 0, "byteLength": 36}],
+        "buffers": [{"byteLength": 36, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA"}]})");
+    writeFile(a / "textures/dirt.png", "an image");
+    writeFile(a / "materials/painted.json", R"({"type": "Material", "texture": "dirt.png"})");
+    writeFile(a / "scenes/bare-model.json", meshScene("models/bare.gltf", "\"painted\""));
 
     auto r = runGame({"--check", "--assets", a.string()}, dir);
     EXPECT_EQ(r.exitCode, 1) << r.stderrText;
@@ -58,7 +75,11 @@ TEST_F(CheckTest, ListsEveryErrorAndWarningOfAFolder) {
              "/objects/3/components/0: this Button has no Image",
              "/objects/3/components/0: this Button is not below any Canvas",
              "tint.json:1:33: /items/0: the colour [2.0,0.0,0.0,1.0] has parts outside 0..1",
-             ": 9 errors, 7 warnings"})
+             "/objects/0/components/0/mesh: no model file \"models/gone.glb\" in the assets",
+             "/objects/0/components/0/mesh: ", "broken.glb: not a readable glTF file",
+             "/objects/0/components/0/mesh: the model \"models/empty.gltf\" has no mesh to draw",
+             "the material's texture \"dirt.png\" meets a mesh of \"models/bare.gltf\" without texture coordinates",
+             ": 12 errors, 8 warnings"})
         EXPECT_NE(r.stderrText.find(expected), std::string::npos) << "missing: " << expected << "\n" << r.stderrText;
     EXPECT_EQ(r.stderrText.find("json.exception"), std::string::npos) << r.stderrText;
 

@@ -55,8 +55,8 @@ TEST_F(FirstTimePlayerTest, AWonLevelSaysSoAndOffersTheNextOne) {
         {"frame": 60, "key": "N"}]})", 240);
     ASSERT_TRUE(report.is_object());
     auto texts = shownTexts(report);
-    EXPECT_EQ(texts["LevelUI/EndCanvas/WinCanvas/LevelLabel"], "Level 1");
-    EXPECT_EQ(texts["LevelUI/EndCanvas/WinCanvas/Title"], "Level complete!");
+    EXPECT_EQ(texts["LevelUI/EndCanvas/WinCanvas/Plate/LevelLabel"], "Level 1");
+    EXPECT_EQ(texts["LevelUI/EndCanvas/WinCanvas/Plate/Title"], "Level complete!");
     EXPECT_EQ(texts["LevelUI/EndCanvas/WinCanvas/NextButton/Label"], "Next");
     EXPECT_EQ(texts.count("LevelUI/HudCanvas/StartCanvas/DragHint"), 0u) << "the start layer went at the first touch";
     EXPECT_EQ(texts.count("LevelUI/EndCanvas/FailCanvas/Title"), 0u);

@@ -22,6 +22,8 @@
 #include "engine/render/camera.h"
 #include "framework/actions/game_flow_actions.h"
 #include "runner/game_manager.h"
+#include "runner/player_script.h"
+#include "engine/vcam/virtual_camera.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -210,13 +212,14 @@ TEST_P(ScreenLayoutTest, EveryElementIsOnScreenReadableAndUncovered) {
         }
 }
 
-// The run's money label stands beside the lead pant, and the run camera follows the lead with a lag
-// (a fast swipe or a knock-back takes the column and its label off to the side for a moment). Steered to
-// either bound and held there, once the camera has caught up, the label's plate lies on the screen,
-// clear of a notch's side insets.
-class RunLabelLayoutTest : public ScreenLayoutTest {};
+// The run camera follows the lead pant with a lag, and the run's money label stands beside the lead.
+// Swiped fast to either bound and held there, on every frame (not only once the camera has caught up)
+// the picture frames the run: the lead pant, the money label's plate and the lead's lane 10 and 20
+// units ahead lie on the screen, clear of a notch's side insets, and so does the whole column a third
+// of a second after the swipe.
+class RunFramingTest : public ScreenLayoutTest {};
 
-TEST_P(RunLabelLayoutTest, TheRunsMoneyLabelIsOnScreenWithTheColumnHeldAtEitherBound) {
+TEST_P(RunFramingTest, TheColumnItsLabelAndTheTrackAheadStayInThePictureWhileSteered) {
     const Case c = GetParam();
     openFirstLevel(c.size, c.insets);
     auto& gm = component<GameManager>("GameManager");
@@ -225,21 +228,137 @@ TEST_P(RunLabelLayoutTest, TheRunsMoneyLabelIsOnScreenWithTheColumnHeldAtEitherB
     ASSERT_TRUE(gm.isGameStarted);
     engine::SceneObject* label = gm.moneyText.get();
     ASSERT_NE(label, nullptr);
+    PlayerScript* player = gm.playerScript();
+    ASSERT_NE(player, nullptr);
+    auto onScreen = [&](const Box& b) {
+        return b.min.x >= c.insets.left - 0.5f && b.max.x <= c.size.x - c.insets.right + 0.5f && b.min.y >= c.insets.bottom &&
+               b.max.y <= c.size.y - c.insets.top;
+    };
     float x = c.size.x / 2;
-    for (float to : {0.0f, c.size.x}) {
-        for (int f = 0; f < 20; ++f) {
-            x += (to - x) / float(20 - f);
+    int checked = 0;
+    for (float to : {0.0f, c.size.x, 0.0f}) {
+        const char* side = to == 0 ? "left" : "right";
+        // A swipe across the whole screen in a tenth of a second, then held for a second.
+        for (int f = 0; f < 66; ++f) {
+            if (f < 6) x += (to - x) / float(6 - f);
             frameWith({move(x, y)});
+            const engine::Camera* camera = engine::Camera::main();
+            ASSERT_NE(camera, nullptr);
+            if (gm.isPassedFinishLine || gm.isFailed || player->pants.empty()) break;
+            ++checked;
+            Box plate;
+            for (auto& corner : label->getComponent<engine::UiRect>()->worldCorners()) plate.add(camera->worldToScreenPoint(corner));
+            EXPECT_TRUE(onScreen(plate)) << "swiped " << side << ", frame " << f << ": the money label " << plate << " leaves the "
+                                         << c.size.x << " x " << c.size.y << " screen";
+            for (const auto& pant : player->pants) {
+                // The pants behind the lead swing after it: across a screen-wide swipe they may trail
+                // out for a moment, and are back within a third of a second.
+                if (!pant || (pant != gm.firstPant && f < 6 + 20)) continue;
+                Box box;
+                const engine::Vector3 p = pant->transform().position();
+                for (float dx : {-0.45f, 0.45f})
+                    for (float dy : {-0.5f, 0.5f})
+                        for (float dz : {-0.45f, 0.45f}) box.add(camera->worldToScreenPoint(p + engine::Vector3{dx, dy, dz}));
+                EXPECT_TRUE(onScreen(box)) << "swiped " << side << ", frame " << f << ": " << pant->path() << " " << box
+                                           << " leaves the screen";
+            }
+            const engine::Vector3 lead = gm.firstPant->transform().position();
+            for (float ahead : {10.0f, 20.0f}) {
+                Box lane;
+                lane.add(camera->worldToScreenPoint(lead + engine::Vector3{0, -0.5f, ahead}));
+                EXPECT_TRUE(onScreen(lane)) << "swiped " << side << ", frame " << f << ": the lane " << ahead
+                                            << " ahead of the lead " << lane << " is out of the picture";
+            }
+            if (::testing::Test::HasFailure()) return;
         }
-        frames(60);
-        const engine::Camera* camera = engine::Camera::main();
-        ASSERT_NE(camera, nullptr);
-        Box plate;
-        for (auto& corner : label->getComponent<engine::UiRect>()->worldCorners()) plate.add(camera->worldToScreenPoint(corner));
-        EXPECT_TRUE(plate.min.x >= c.insets.left - 0.5f && plate.max.x <= c.size.x - c.insets.right + 0.5f &&
-                    plate.min.y >= c.insets.bottom && plate.max.y <= c.size.y - c.insets.top)
-            << "column held at the " << (to == 0 ? "left" : "right") << " bound: the money label " << plate
-            << " leaves the " << c.size.x << " x " << c.size.y << " screen";
+    }
+    EXPECT_GT(checked, 150) << "the column ran through the swipes";
+}
+// The win panel over the finale it ends: the first level played to its win (the column runs straight
+// on), the panel open over the money tower the finale camera frames. No text of the panel covers a
+// label of the tower (a step's multiplier, the "BEST" badge) unless it stands on a plate that hides the
+// label whole, and the "BEST" badge is covered by nothing but the panel's tint.
+class WinOverTowerTest : public ScreenLayoutTest {};
+
+TEST_P(WinOverTowerTest, ThePanelsTextsLeaveTheTowersLabelsReadable) {
+    const Case c = GetParam();
+    // A best step the tower reaches, so that its badge shows where the camera looks.
+    writeSettings(R"({"CURRENT_LEVEL": 1, "GAME_TYPE_0": 1, "totalCash": 480, "soundMuted": 1, "HighScoreMultiplierIndex": 4})");
+    useShippedAssets();
+    startWithServices();
+    app->input().setScreenSize(c.size);
+    app->input().setSafeArea(c.insets);
+    auto err = app->loadSceneList(assetsDir / "scenes.json");
+    ASSERT_FALSE(err) << *err;
+    err = app->loadSceneNow(0);
+    ASSERT_FALSE(err) << *err;
+    frames(2);
+    frameWith({down(c.size.x / 2, c.size.y / 3)});
+    frameWith({up(c.size.x / 2, c.size.y / 3)});
+    engine::SceneObject* win = world().findByPath("LevelUI/EndCanvas/WinCanvas");
+    ASSERT_NE(win, nullptr);
+    int f = 0;
+    while (!win->activeInHierarchy() && f++ < 4000) frames(1);
+    ASSERT_TRUE(win->activeInHierarchy()) << "the first level is won running straight on";
+    frames(180);
+    engine::layoutUi(world());
+    const engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+
+    // The tower's labels as drawn: their ink, projected.
+    const engine::Font& font = engine::Font::ui(engine::AssetDatabase(INDIGO_SOURCE_ASSETS));
+    struct TowerLabel {
+        std::string what;
+        Box box;
+        bool best;
+    };
+    std::vector<TowerLabel> tower;
+    bool bestShown = false;
+    engine::SceneObject* finale = world().findByPath("Finale");
+    ASSERT_NE(finale, nullptr);
+    std::vector<engine::SceneObject*> stack{finale};
+    while (!stack.empty()) {
+        engine::SceneObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy()) continue;
+        for (size_t i = 0; i < o->childCount(); ++i) stack.push_back(o->child(i));
+        const auto* text = o->getComponent<engine::Text>();
+        const auto* rect = o->getComponent<engine::UiRect>();
+        if (!text || !rect || !text->enabled() || text->text().empty() || text->color().a < 0.02f) continue;
+        std::vector<engine::GlyphQuad> quads;
+        engine::UiLocalRect r = rect->rect();
+        engine::layoutLabel(font, *text, r, quads);
+        Box box;
+        for (auto& q : quads)
+            for (float qx : {q.min.x, q.max.x})
+                for (float qy : {q.min.y, q.max.y})
+                    box.add(camera->worldToScreenPoint(o->transform().transformPoint({qx, qy, 0})));
+        if (box.empty() || box.max.x < 0 || box.min.x > c.size.x || box.max.y < 0 || box.min.y > c.size.y) continue;
+        const bool best = text->text() == "BEST";
+        bestShown = bestShown || best;
+        tower.push_back({o->path() + " \"" + text->text() + "\"", box, best});
+    }
+    EXPECT_TRUE(bestShown) << "the best step's badge is in the picture";
+
+    auto overlap = [](const Box& a, const Box& b) {
+        return std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x) > 1 && std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y) > 1;
+    };
+    auto inside = [](const Box& a, const Box& outer) {
+        return a.min.x >= outer.min.x && a.max.x <= outer.max.x && a.min.y >= outer.min.y && a.max.y <= outer.max.y;
+    };
+    const std::vector<Drawn> drawn = drawnElements(c.size);
+    for (const TowerLabel& t : tower) {
+        // Plates that hide the label: nearly opaque images of the panel around it.
+        bool hidden = false;
+        for (const Drawn& d : drawn)
+            if (!d.text && !d.backdrop && imageColor(*d.object->getComponent<engine::Image>()).a >= 0.9f && inside(t.box, d.box))
+                hidden = true;
+        EXPECT_FALSE(hidden && t.best) << "the badge " << t.what << " is hidden";
+        if (hidden) continue;
+        for (const Drawn& d : drawn) {
+            if (d.backdrop || (!d.text && !t.best)) continue;
+            EXPECT_FALSE(overlap(t.box, d.box)) << d.what << " " << d.box << " covers the tower's " << t.what << " " << t.box;
+        }
     }
 }
 
@@ -272,6 +391,7 @@ std::vector<Case> runCases() {
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, RunLabelLayoutTest, ::testing::ValuesIn(runCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Screens, RunFramingTest, ::testing::ValuesIn(runCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Screens, WinOverTowerTest, ::testing::ValuesIn(runCases()), caseName);
 
 }  // namespace

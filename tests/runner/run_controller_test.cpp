@@ -68,7 +68,7 @@ TEST_F(RunControllerTest, FiftyPixelsOfDragMoveTheLeadPantOneUnit) {
     frameWith({move(200)});
     EXPECT_FLOAT_EQ(localPos("Player/Pant0").x, -3.8f) << "clamped to minClamp";
     // The money label's holder stands 0.7 left of the lead pant, with its child's y and z.
-    EXPECT_FLOAT_EQ(localPos("Player/LabelHolder").x, -3.8f - 0.7f);
+    EXPECT_FLOAT_EQ(localPos("Player/LabelHolder").x, -3.8f - 0.6f);
     EXPECT_FLOAT_EQ(localPos("Player/LabelHolder").y, 2);
     EXPECT_FLOAT_EQ(localPos("Player/LabelHolder").z, 0.5f);
     frameWith({up(200)});

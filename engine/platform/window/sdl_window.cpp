@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "engine/platform/browser.h"
 #include "engine/platform/display.h"
@@ -34,8 +36,24 @@ std::string keyName(SDL_Keycode k) {
 class SdlWindow final : public Display {
 public:
     bool open(const WindowOptions& o, std::string& error) {
+        // An X display named and no Wayland one: only X can show the window (SDL would otherwise try
+        // the others on its way to a driver that shows nothing, each with a line of its own).
+        const char* x = std::getenv("DISPLAY");
+        const char* w = std::getenv("WAYLAND_DISPLAY");
+        const char* chosen = std::getenv("SDL_VIDEODRIVER");
+        if (x && *x && !(w && *w) && !(chosen && *chosen)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-            error = std::string("SDL could not start its video: ") + SDL_GetError();
+            error = x && *x && !(w && *w) ? "no display server answers at DISPLAY=" + std::string(x) + " (" + SDL_GetError() + ")"
+                                          : std::string("SDL could not start its video: ") + SDL_GetError();
+            return false;
+        }
+        // With no display server to reach, SDL falls back to drivers that show nothing: that is no window.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+            error = std::string("no display server answers at ") +
+                    (x && *x ? std::string("DISPLAY=") + x : w && *w ? std::string("WAYLAND_DISPLAY=") + w : std::string("the display")) +
+                    " (SDL found only its \"" + driver + "\" video driver)";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
             return false;
         }
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches

@@ -22,7 +22,7 @@
 #include "engine/render/font.h"
 #include "engine/render/mesh_data.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/model_library.h"
+#include "engine/render/model.h"
 #include "engine/render/particle_renderer.h"
 #include "engine/render/render_events.h"
 #include "engine/ui/canvas.h"
@@ -45,7 +45,13 @@ layout(location = 4) in vec4 aM2;
 layout(location = 5) in vec4 aM3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aEmission;
+layout(location = 8) in vec2 aUv;
+// A model's material, per vertex, so that one draw call covers every material of a mesh: rgb a tint
+// of the instance's colour (w = 1) or a colour of its own (w = 0), and an emission factor.
+layout(location = 9) in vec4 aTint;
+layout(location = 10) in vec3 aGlow;
 uniform mat4 uViewProj;
+out vec2 vUv;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColor;
@@ -54,14 +60,16 @@ out vec2 vLocal;
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
     vLocal = aPos.xy;
+    vUv = aUv;
     vec4 w = m * vec4(aPos, 1.0);
     vWorld = w.xyz;
     // The inverse transpose of a rotation-and-scale matrix without its inverse: R S^-1 n = M S^-2 n.
     mat3 m3 = mat3(m);
     vec3 s2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
     vNormal = m3 * (aNormal / max(s2, vec3(1e-12)));
-    vColor = aColor;
-    vEmission = aEmission;
+    bool tinted = aTint.w > 0.5;
+    vColor = vec4(tinted ? min(aColor.rgb * aTint.rgb, vec3(1.0)) : aTint.rgb, aColor.a);
+    vEmission = vec4(aEmission.rgb + aGlow * (tinted ? aColor.rgb : vec3(1.0)), aEmission.w);
     gl_Position = uViewProj * w;
 }
 )";
@@ -73,6 +81,8 @@ in vec3 vWorld;
 in vec4 vColor;
 in vec4 vEmission;
 in vec2 vLocal;
+in vec2 vUv;
+uniform sampler2D uTex;
 uniform vec3 uLightDir;
 uniform vec3 uCameraPos;
 uniform vec3 uSky;
@@ -81,10 +91,17 @@ uniform vec4 uFog;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
-    vec3 base = vColor.rgb;
+    // Untextured things sample a white texel.
+    vec4 t = texture(uTex, vUv);
+    vec3 base = vColor.rgb * t.rgb;
     vec3 col = base;
-    float alpha = vColor.a;
-    if (vEmission.w > 1.5) {
+    float alpha = vColor.a * t.a;
+    if (vEmission.w > 2.5) {
+        // A blob shadow: a dark disc on the ground, soft from well inside its rim.
+        float r = length(vLocal) * 2.0;
+        alpha *= 1.0 - smoothstep(0.2, 1.0, r);
+        if (alpha <= 0.002) discard;
+    } else if (vEmission.w > 1.5) {
         // A particle: a soft round dot on its square.
         float r = length(vLocal) * 2.0;
         alpha *= 1.0 - smoothstep(0.6, 1.0, r);
@@ -151,37 +168,62 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* src) {
+GLuint compile(GLenum kind, const char* src, const std::string& name) {
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        char log[2048];
+        char log[2048] = {};
         glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::warning(std::string("Shader did not compile: ") + log);
+        glDeleteShader(s);
+        throw GlStartupError("the " + name + " shader's " + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                             " stage did not compile: " + log);
     }
     return s;
 }
 
-GLuint link(const char* vs, const char* fs) {
+const char* errorName(GLenum e) {
+    switch (e) {
+        case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
+        case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
+        case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
+        case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
+        case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
+        default: return "an unknown GL error";
+    }
+}
+
+}  // namespace
+
+GLuint linkProgram(const std::string& name, const char* vs, const char* fs) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, name);
+    GLuint f = 0;
+    try {
+        f = compile(GL_FRAGMENT_SHADER, fs, name);
+    } catch (...) {
+        glDeleteShader(v);
+        throw;
+    }
     GLuint p = glCreateProgram();
-    GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
-        char log[2048];
+        char log[2048] = {};
         glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        Log::warning(std::string("Shader program did not link: ") + log);
+        glDeleteProgram(p);
+        throw GlStartupError("the " + name + " shader did not link: " + log);
     }
-    glDeleteShader(v);
-    glDeleteShader(f);
     return p;
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 // Per-instance data: a model matrix, a colour, an emission (w: 1 lit, 0 unlit).
@@ -198,10 +240,37 @@ struct Geometry {
     GLsizei indexCount = 0;
 };
 
+// A vertex as the lit shader reads it: the mesh's and its material's (see aTint, aGlow).
+struct GpuVertex {
+    Vector3 position, normal;
+    Vector2 uv;
+    float tint[4] = {1, 1, 1, 1};
+    float glow[3] = {0, 0, 0};
+};
+
+struct GpuMesh {
+    std::vector<GpuVertex> vertices;
+    std::vector<uint32_t> indices;
+    void append(const MeshData& m, Color tint, bool tinted, Color glow) {
+        auto base = static_cast<uint32_t>(vertices.size());
+        for (const MeshVertex& v : m.vertices)
+            vertices.push_back({v.position, v.normal, v.uv, {tint.r, tint.g, tint.b, tinted ? 1.0f : 0.0f}, {glow.r, glow.g, glow.b}});
+        for (uint32_t i : m.indices) indices.push_back(base + i);
+    }
+};
+
 struct Transparent {
     float depth;
     int geometry;
+    GLuint texture;
     Instance instance;
+};
+
+// Opaque instances of one geometry drawn with one texture: one instanced draw call.
+struct Batch {
+    int geometry = 0;
+    GLuint texture = 0;
+    std::vector<Instance> instances;
 };
 
 struct TargetBuffers {
@@ -276,8 +345,9 @@ struct Frustum {
 }  // namespace
 
 struct GlRenderer::Impl {
-    const AssetDatabase* assets = nullptr;
+    AssetDatabase* assets = nullptr;
     GLuint litProgram = 0, uiProgram = 0;
+    GLint uLitTex = -1;
     GLint uViewProj = -1, uLightDir = -1, uCameraPos = -1, uSky = -1, uGround = -1, uFog = -1, uFogRange = -1;
     GLint uiViewProj = -1, uiTex = -1, uiAlphaOnlyLoc = -1;
     std::vector<Geometry> geometries;
@@ -285,7 +355,26 @@ struct GlRenderer::Impl {
     GLuint instanceVbo = 0;
     GLuint uiVao = 0, uiVbo = 0;
     GLuint whiteTexture = 0, fontTexture = 0;
-    std::unordered_map<std::string, GLuint> spriteTextures;
+    // Every texture the frame samples, made once: image files by name (sprites, UI images, materials)
+    // and a model's own images by "<model>#<image>". A file that cannot be read maps to white.
+    std::unordered_map<std::string, GLuint> textures;
+
+    // A model of the assets, its primitives' geometries and its images' textures.
+    struct ModelEntry {
+        std::shared_ptr<Model> model;
+        // Per mesh: its primitives merged by what they sample (materials travel in the vertices).
+        struct Part {
+            int geometry = -1;
+            int image = -1;     // the model's own image, or -1
+            bool uv = false;    // without an own image: the renderer's texture applies
+        };
+        std::vector<std::vector<Part>> parts;
+        std::vector<GLuint> images;
+        Vector3 centre;
+        float radius = 1;
+        float bottom = 0;  // the lowest y of the rest pose, where a blob shadow lies
+    };
+    std::unordered_map<std::string, ModelEntry> models;
 
     // The screen: 0 for a window's default framebuffer, else our own.
     bool ownScreen = false;
@@ -323,7 +412,8 @@ struct GlRenderer::Impl {
     std::uniform_real_distribution<float> spread{0.0f, 1.0f};
 
     // Scratch, kept for their capacity.
-    std::vector<std::vector<Instance>> batches;
+    std::vector<Batch> batches;
+    std::unordered_map<uint64_t, size_t> batchIndex;  // (geometry, texture) -> batches
     std::vector<Transparent> transparent;
     std::vector<Instance> upload;
     std::vector<Matrix4> pose;
@@ -338,17 +428,30 @@ struct GlRenderer::Impl {
         if (it != geometryIndex.end()) return it->second;
         MeshData data = makePrimitive(name);
         if (data.indices.empty()) return -1;
+        GpuMesh gpu;
+        gpu.append(data, Color::white(), true, Color::clear());
+        int index = makeGeometry(gpu);
+        geometryIndex.emplace(std::string(name), index);
+        return index;
+    }
+
+    int makeGeometry(const GpuMesh& data) {
         Geometry g;
         glGenVertexArrays(1, &g.vao);
         glBindVertexArray(g.vao);
         glGenBuffers(1, &g.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(GpuVertex)), data.vertices.data(),
                      GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(sizeof(Vector3)));
+        auto attribute = [](GLuint at, GLint n, size_t offset) {
+            glEnableVertexAttribArray(at);
+            glVertexAttribPointer(at, n, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offset));
+        };
+        attribute(0, 3, offsetof(GpuVertex, position));
+        attribute(1, 3, offsetof(GpuVertex, normal));
+        attribute(8, 2, offsetof(GpuVertex, uv));
+        attribute(9, 4, offsetof(GpuVertex, tint));
+        attribute(10, 3, offsetof(GpuVertex, glow));
         glGenBuffers(1, &g.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
@@ -362,9 +465,66 @@ struct GlRenderer::Impl {
         glBindVertexArray(0);
         int index = static_cast<int>(geometries.size());
         geometries.push_back(g);
-        geometryIndex.emplace(std::string(name), index);
-        batches.resize(geometries.size());
         return index;
+    }
+
+    // The model a mesh name gives, read once; a model that cannot be read is said once and drawn as
+    // a cube where its object stands.
+    ModelEntry& modelFor(const std::string& name) {
+        auto it = models.find(name);
+        if (it != models.end()) return it->second;
+        ModelEntry e;
+        std::string error;
+        if (assets) e.model = findModel(*assets, name, error);
+        else error = "no assets to read the model \"" + name + "\" from";
+        if (!e.model) {
+            Log::warning("Model \"" + name + "\" not drawn: " + error);
+            return models.emplace(name, std::move(e)).first->second;
+        }
+        const Model& m = *e.model;
+        for (const ModelMesh& mesh : m.meshes) {
+            std::vector<ModelEntry::Part> parts;
+            std::vector<GpuMesh> merged;
+            for (const ModelPrimitive& p : mesh.primitives) {
+                if (p.mesh.indices.empty()) continue;
+                const ModelMaterial* pm = m.material(p.material);
+                int image = pm ? pm->image : -1;
+                bool uv = image < 0 && p.mesh.hasUv;
+                size_t k = 0;
+                while (k < parts.size() && !(parts[k].image == image && parts[k].uv == uv)) ++k;
+                if (k == parts.size()) {
+                    parts.push_back({-1, image, uv});
+                    merged.emplace_back();
+                }
+                Color tint = pm ? (pm->tint ? *pm->tint : pm->color) : Color::white();
+                // glTF's default material is plain white, as it is in the file.
+                merged[k].append(p.mesh, tint, pm && pm->tint.has_value(), pm ? pm->emission : Color::clear());
+            }
+            for (size_t k = 0; k < parts.size(); ++k) parts[k].geometry = makeGeometry(merged[k]);
+            e.parts.push_back(std::move(parts));
+        }
+        for (size_t i = 0; i < m.images.size(); ++i) {
+            const Image8& img = m.images[i];
+            GLuint t = makeTexture(img.width, img.height, GL_RGBA, img.rgba.data(), true);
+            textures.emplace(name + "#" + std::to_string(i), t);
+            e.images.push_back(t);
+        }
+        // A sphere around the rest pose, with room for limbs that swing.
+        std::vector<Matrix4> rest;
+        poseModel(m, "", 0, rest);
+        std::vector<Vector3> points;
+        bool moves = false;
+        for (size_t n = 0; n < m.nodes.size(); ++n) {
+            moves |= m.nodes[n].motion != NodeMotion::None;
+            if (m.nodes[n].mesh < 0) continue;
+            for (const ModelPrimitive& p : m.meshes[static_cast<size_t>(m.nodes[n].mesh)].primitives)
+                for (const MeshVertex& v : p.mesh.vertices) points.push_back(rest[n].multiplyPoint(v.position));
+        }
+        Bounds b = boundsOf(points, moves ? 1.15f : 1.0f);
+        e.centre = b.centre;
+        e.radius = b.radius;
+        e.bottom = b.bottom;
+        return models.emplace(name, std::move(e)).first->second;
     }
 
     // Points the instance attributes of a geometry at `first` instances into the instance buffer.
@@ -394,20 +554,23 @@ struct GlRenderer::Impl {
         return t;
     }
 
-    GLuint spriteTexture(const Sprite* sprite) {
-        if (!sprite || sprite->image.empty() || !assets) return whiteTexture;
-        auto it = spriteTextures.find(sprite->image);
-        if (it != spriteTextures.end()) return it->second;
+    // The texture of an image file of the assets, read once.
+    GLuint fileTexture(const std::string& image, const char* user) {
+        if (image.empty() || !assets) return whiteTexture;
+        auto it = textures.find(image);
+        if (it != textures.end()) return it->second;
         GLuint tex = whiteTexture;
-        if (auto path = sprite->imagePath(*assets))
+        if (auto path = assets->file(image))
             if (auto img = readImage(*path)) {
                 // Our images are bottom row first; GL's texture rows run from the bottom too.
                 tex = makeTexture(img->width, img->height, GL_RGBA, img->rgba.data(), true);
             }
-        if (tex == whiteTexture) Log::warning("Sprite image \"" + sprite->image + "\" could not be read; drawn as its tint");
-        spriteTextures.emplace(sprite->image, tex);
+        if (tex == whiteTexture) Log::warning(std::string(user) + " image \"" + image + "\" could not be read; drawn without it");
+        textures.emplace(image, tex);
         return tex;
     }
+
+    GLuint spriteTexture(const Sprite* sprite) { return sprite ? fileTexture(sprite->image, "Sprite") : whiteTexture; }
 
     void refresh(World& world) {
         structureVersion = world.structureVersion();
@@ -434,9 +597,10 @@ struct GlRenderer::Impl {
     }
 
     // How an instance is shaded (the emission's w in the shader).
-    static constexpr float kUnlit = 0, kLit = 1, kParticle = 2;
+    static constexpr float kUnlit = 0, kLit = 1, kParticle = 2, kShadow = 3;
 
-    void add(int geometry, const Matrix4& m, Color color, Color emission, float shading, const Vector3& camPos, const Vector3& camFwd) {
+    void add(int geometry, GLuint texture, const Matrix4& m, Color color, Color emission, float shading, const Vector3& camPos,
+             const Vector3& camFwd) {
         Instance inst;
         setMatrix(inst, m);
         Color c = clamp01(color);
@@ -447,9 +611,12 @@ struct GlRenderer::Impl {
         if (c.a < 0.999f) {
             Vector3 p{m.at(0, 3), m.at(1, 3), m.at(2, 3)};
             Vector3 d = p - camPos;
-            transparent.push_back({d.x * camFwd.x + d.y * camFwd.y + d.z * camFwd.z, geometry, inst});
+            transparent.push_back({d.x * camFwd.x + d.y * camFwd.y + d.z * camFwd.z, geometry, texture, inst});
         } else {
-            batches[static_cast<size_t>(geometry)].push_back(inst);
+            uint64_t key = (static_cast<uint64_t>(geometry) << 32) | texture;
+            auto [it, fresh] = batchIndex.emplace(key, batches.size());
+            if (fresh) batches.push_back({geometry, texture, {}});
+            batches[it->second].instances.push_back(inst);
         }
     }
 
@@ -457,37 +624,33 @@ struct GlRenderer::Impl {
     struct Bounds {
         Vector3 centre;
         float radius = 1;
+        float bottom = 0;
     };
-    std::unordered_map<std::string, Bounds> bounds;
+    std::unordered_map<std::string, Bounds> bounds;  // primitives by name
 
-    const Bounds& boundsOf(const std::string& mesh, const Model* model) {
-        auto it = bounds.find(mesh);
-        if (it != bounds.end()) return it->second;
-        auto primitive = [](std::string_view name) {
-            MeshData d = makePrimitive(name.empty() ? "cube" : name);
-            if (d.vertices.empty()) d = makePrimitive("cube");
-            return d;
-        };
-        std::vector<Vector3> points;
-        if (model) {
-            std::vector<Matrix4> rest;
-            poseModel(*model, "", 0, rest);
-            for (size_t i = 0; i < model->parts.size(); ++i)
-                for (const MeshVertex& v : primitive(model->parts[i].mesh).vertices) points.push_back(rest[i].multiplyPoint(v.position));
-        } else {
-            for (const MeshVertex& v : primitive(mesh).vertices) points.push_back(v.position);
-        }
+    static Bounds boundsOf(const std::vector<Vector3>& points, float room) {
         Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
         for (Vector3 p : points) {
             lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
             hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
         }
         Bounds b;
+        if (points.empty()) return b;
         b.centre = (lo + hi) * 0.5f;
+        b.bottom = lo.y;
         b.radius = 0;
-        // Limbs swing: a little room beyond the rest pose.
-        for (Vector3 p : points) b.radius = std::max(b.radius, (p - b.centre).length() * (model ? 1.15f : 1.0f));
-        return bounds.emplace(mesh, b).first->second;
+        for (Vector3 p : points) b.radius = std::max(b.radius, (p - b.centre).length() * room);
+        return b;
+    }
+
+    const Bounds& primitiveBounds(const std::string& mesh) {
+        auto it = bounds.find(mesh);
+        if (it != bounds.end()) return it->second;
+        MeshData d = makePrimitive(mesh);
+        if (d.vertices.empty()) d = makePrimitive("cube");
+        std::vector<Vector3> points;
+        for (const MeshVertex& v : d.vertices) points.push_back(v.position);
+        return bounds.emplace(mesh, boundsOf(points, 1.0f)).first->second;
     }
 
     void collectMeshes(const Frustum& frustum, Vector3 camPos, Vector3 camFwd) {
@@ -497,32 +660,67 @@ struct GlRenderer::Impl {
             const Material* mat = r->sharedMaterial.get();
             Color base = mat ? mat->color : Color::white();
             Color emission = mat ? mat->getColor("_EmissionColor") : Color::clear();
-            bool lit = !mat || mat->shader != "Unlit";
+            float shading = !mat || mat->shader != "Unlit" ? kLit : kUnlit;
+            GLuint texture = mat && !mat->texture.empty() ? fileTexture(mat->texture, "Material") : whiteTexture;
             const Transform& t = r->transform();
-            const Model* model = findModel(r->mesh);
-            const Bounds& b = boundsOf(r->mesh, model);
+            ModelEntry* entry = isPrimitiveName(r->mesh) ? nullptr : &modelFor(r->mesh);
+            if (entry && !entry->model) entry = nullptr;  // unreadable: a cube marks the place
+            Vector3 centre;
+            float radius, bottom;
+            if (entry) {
+                centre = entry->centre;
+                radius = entry->radius;
+                bottom = entry->bottom;
+            } else {
+                const Bounds& b = primitiveBounds(r->mesh);
+                centre = b.centre;
+                radius = b.radius;
+                bottom = b.bottom;
+            }
             Matrix4 world = worldMatrix(t);
             Vector3 ls = t.lossyScale();
-            float radius = b.radius * std::max({std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)});
-            if (!frustum.sphereVisible(world.multiplyPoint(b.centre), radius)) continue;
-            if (model) {
+            radius *= std::max({std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)});
+            if (!frustum.sphereVisible(world.multiplyPoint(centre), radius)) continue;
+            if (mat && mat->fadeFar > mat->fadeNear) {
+                Vector3 d = t.position() - camPos;
+                float depth = d.x * camFwd.x + d.y * camFwd.y + d.z * camFwd.z;
+                float k = std::clamp((depth - mat->fadeNear) / (mat->fadeFar - mat->fadeNear), 0.0f, 1.0f);
+                base.a *= k;
+                emission = {emission.r * k, emission.g * k, emission.b * k, emission.a};
+                if (base.a <= 0.001f) continue;
+            }
+            if (r->shadow > 0) addShadow(world, bottom, r->shadow * std::max(std::fabs(ls.x), std::fabs(ls.z)), base.a, camPos, camFwd);
+            if (entry) {
+                const Model& model = *entry->model;
                 const Animator* a = animatorOf(r->sceneObject());
-                poseModel(*model, a ? std::string_view(a->state()) : std::string_view(), a ? a->stateTime() : 0, pose);
-                for (size_t i = 0; i < model->parts.size(); ++i) {
-                    const ModelPart& part = model->parts[i];
-                    int g = geometryFor(part.mesh);
-                    if (g < 0) continue;
-                    Color pc = partColor(part, base);
-                    Color pe = emission;
-                    if (part.emissive) pe = {pe.r + pc.r * 0.35f, pe.g + pc.g * 0.35f, pe.b + pc.b * 0.35f, 0};
-                    add(g, world * pose[i], pc, pe, lit ? kLit : kUnlit, camPos, camFwd);
+                poseModel(model, a ? std::string_view(a->state()) : std::string_view(), a ? a->stateTime() : 0, pose);
+                for (size_t n = 0; n < model.nodes.size(); ++n) {
+                    int meshIndex = model.nodes[n].mesh;
+                    if (meshIndex < 0) continue;
+                    Matrix4 m = world * pose[n];
+                    for (const ModelEntry::Part& part : entry->parts[static_cast<size_t>(meshIndex)]) {
+                        GLuint tex = part.image >= 0 ? entry->images[static_cast<size_t>(part.image)] : part.uv ? texture : whiteTexture;
+                        add(part.geometry, tex, m, base, emission, shading, camPos, camFwd);
+                    }
                 }
             } else {
                 int g = geometryFor(r->mesh);
                 if (g < 0) g = geometryFor("cube");  // an unknown mesh still shows where the object is
-                add(g, world, base, emission, lit ? kLit : kUnlit, camPos, camFwd);
+                add(g, texture, world, base, emission, shading, camPos, camFwd);
             }
         }
+    }
+
+    // A blob shadow flat on the ground under a mesh: the soft disc of the particle square, lying down.
+    void addShadow(const Matrix4& world, float bottom, float size, float alpha, Vector3 camPos, Vector3 camFwd) {
+        Vector3 at = world.multiplyPoint({0, bottom, 0});
+        Matrix4 m;
+        m.at(0, 0) = size;
+        m.at(2, 1) = size;   // the square's y along the ground's z
+        m.at(1, 2) = -1;     // its face up
+        m.at(0, 3) = at.x, m.at(1, 3) = at.y + 0.02f, m.at(2, 3) = at.z;
+        add(geometryFor("quad"), whiteTexture, m, Color{0.05f, 0.05f, 0.1f, std::min(0.998f, 0.5f * alpha)}, Color::clear(), kShadow,
+            camPos, camFwd);
     }
 
     void simulateParticles(float dt) {
@@ -578,7 +776,7 @@ struct GlRenderer::Impl {
                 m.at(0, 2) = fwd.x * size, m.at(1, 2) = fwd.y * size, m.at(2, 2) = fwd.z * size;
                 m.at(0, 3) = q.position.x, m.at(1, 3) = q.position.y, m.at(2, 3) = q.position.z;
                 Color c = tint.withAlpha(std::min(tint.a, 0.998f) * (1.0f - k));
-                add(quad, m, c, Color::clear(), kParticle, camPos, camFwd);
+                add(quad, whiteTexture, m, c, Color::clear(), kParticle, camPos, camFwd);
             }
         }
     }
@@ -587,28 +785,34 @@ struct GlRenderer::Impl {
 
     void drawBatches() {
         size_t total = 0;
-        for (auto& b : batches) total += b.size();
+        for (auto& b : batches) total += b.instances.size();
         if (!total) return;
         // Upload order is draw order: planes (ground) last, so that what stands on them is drawn first
         // and the early depth test skips the ground under it.
-        int plane = geometryIndex.count("plane") ? geometryIndex["plane"] : -1;
+        auto planeIt = geometryIndex.find("plane");
+        int plane = planeIt != geometryIndex.end() ? planeIt->second : -1;
         order.clear();
-        for (size_t g = 0; g < batches.size(); ++g)
-            if (static_cast<int>(g) != plane) order.push_back(g);
-        if (plane >= 0) order.push_back(static_cast<size_t>(plane));
+        for (size_t i = 0; i < batches.size(); ++i)
+            if (batches[i].geometry != plane && !batches[i].instances.empty()) order.push_back(i);
+        for (size_t i = 0; i < batches.size(); ++i)
+            if (batches[i].geometry == plane && !batches[i].instances.empty()) order.push_back(i);
         upload.clear();
-        for (size_t g : order) upload.insert(upload.end(), batches[g].begin(), batches[g].end());
+        for (size_t i : order) upload.insert(upload.end(), batches[i].instances.begin(), batches[i].instances.end());
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload.size() * sizeof(Instance)), upload.data(), GL_STREAM_DRAW);
+        glActiveTexture(GL_TEXTURE0);
+        GLuint bound = 0;
         size_t first = 0;
-        for (size_t g : order) {
-            size_t n = batches[g].size();
-            if (!n) continue;
-            bindInstances(geometries[g], first);
-            glDrawElementsInstanced(GL_TRIANGLES, geometries[g].indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
+        for (size_t i : order) {
+            const Batch& b = batches[i];
+            size_t n = b.instances.size();
+            const Geometry& g = geometries[static_cast<size_t>(b.geometry)];
+            if (b.texture != bound) glBindTexture(GL_TEXTURE_2D, bound = b.texture);
+            bindInstances(g, first);
+            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
             ++stats->drawCalls;
             stats->instances += static_cast<int>(n);
-            stats->triangles += static_cast<int64_t>(n) * geometries[g].indexCount / 3;
+            stats->triangles += static_cast<int64_t>(n) * g.indexCount / 3;
             first += n;
         }
     }
@@ -623,10 +827,14 @@ struct GlRenderer::Impl {
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         size_t i = 0;
+        glActiveTexture(GL_TEXTURE0);
         while (i < transparent.size()) {
             size_t j = i + 1;
-            while (j < transparent.size() && transparent[j].geometry == transparent[i].geometry) ++j;
+            while (j < transparent.size() && transparent[j].geometry == transparent[i].geometry &&
+                   transparent[j].texture == transparent[i].texture)
+                ++j;
             const Geometry& g = geometries[static_cast<size_t>(transparent[i].geometry)];
+            glBindTexture(GL_TEXTURE_2D, transparent[i].texture);
             bindInstances(g, i);
             glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
             ++stats->drawCalls;
@@ -785,14 +993,19 @@ struct GlRenderer::Impl {
 
     // ---- Targets -----------------------------------------------------------------------------
 
-    TargetBuffers& targetFor(const std::shared_ptr<RenderTexture>& tex) {
+    // Frees the buffers of textures that are gone or given back to the pool.
+    void sweepTargets() {
         std::erase_if(targets, [](TargetBuffers& t) {
-            if (!t.texture.expired()) return false;
+            auto tex = t.texture.lock();
+            if (tex && !tex->isReleased()) return false;
             glDeleteFramebuffers(1, &t.fbo);
             glDeleteRenderbuffers(1, &t.color);
             if (t.depth) glDeleteRenderbuffers(1, &t.depth);
             return true;
         });
+    }
+
+    TargetBuffers& targetFor(const std::shared_ptr<RenderTexture>& tex) {
         tex->pixelBuffer();  // clamps the size
         for (TargetBuffers& t : targets)
             if (t.texture.lock() == tex) {
@@ -810,7 +1023,7 @@ struct GlRenderer::Impl {
         return targets.back();
     }
 
-    static void makeTarget(TargetBuffers& t, int w, int h, int depthBits) {
+    static bool makeTarget(TargetBuffers& t, int w, int h, int depthBits) {
         t.width = w, t.height = h, t.depthBits = depthBits;
         glGenFramebuffers(1, &t.fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
@@ -824,8 +1037,11 @@ struct GlRenderer::Impl {
         glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
         glRenderbufferStorage(GL_RENDERBUFFER, depthBits > 16 || depthBits == 0 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             Log::warning("A render texture of " + std::to_string(w) + "x" + std::to_string(h) + " could not be made");
+            return false;
+        }
+        return true;
     }
 
     // ---- A camera ----------------------------------------------------------------------------
@@ -852,7 +1068,7 @@ struct GlRenderer::Impl {
         if (!cam.orthographic) frustum.limitDistance(eye, ahead, fogEnd);
         Vector3 camPos = cam.transform().position(), camFwd = cam.transform().forward();
 
-        for (auto& b : batches) b.clear();
+        for (auto& b : batches) b.instances.clear();
         transparent.clear();
         collectMeshes(frustum, camPos, camFwd);
         collectParticles(cam, camPos, camFwd);
@@ -866,6 +1082,7 @@ struct GlRenderer::Impl {
         // reach the screen clockwise.
         glFrontFace(GL_CW);
         glUseProgram(litProgram);
+        glUniform1i(uLitTex, 0);
         glUniformMatrix4fv(uViewProj, 1, GL_FALSE, viewProj.m.data());
         // The sun stands high behind the camera's left shoulder; sky and ground tints come from the
         // background so that every level's palette lights its own world.
@@ -903,10 +1120,10 @@ struct GlRenderer::Impl {
     }
 };
 
-GlRenderer::GlRenderer(const AssetDatabase* assets) : impl_(std::make_unique<Impl>()) {
+GlRenderer::GlRenderer(AssetDatabase* assets) : impl_(std::make_unique<Impl>()) {
     Impl& d = *impl_;
     d.assets = assets;
-    d.litProgram = link(kLitVertex, kLitFragment);
+    d.litProgram = linkProgram("lit", kLitVertex, kLitFragment);
     d.uViewProj = glGetUniformLocation(d.litProgram, "uViewProj");
     d.uLightDir = glGetUniformLocation(d.litProgram, "uLightDir");
     d.uCameraPos = glGetUniformLocation(d.litProgram, "uCameraPos");
@@ -914,7 +1131,8 @@ GlRenderer::GlRenderer(const AssetDatabase* assets) : impl_(std::make_unique<Imp
     d.uGround = glGetUniformLocation(d.litProgram, "uGround");
     d.uFog = glGetUniformLocation(d.litProgram, "uFog");
     d.uFogRange = glGetUniformLocation(d.litProgram, "uFogRange");
-    d.uiProgram = link(kUiVertex, kUiFragment);
+    d.uLitTex = glGetUniformLocation(d.litProgram, "uTex");
+    d.uiProgram = linkProgram("UI", kUiVertex, kUiFragment);
     d.uiViewProj = glGetUniformLocation(d.uiProgram, "uViewProj");
     d.uiTex = glGetUniformLocation(d.uiProgram, "uTex");
     d.uiAlphaOnlyLoc = glGetUniformLocation(d.uiProgram, "uAlphaOnly");
@@ -951,7 +1169,7 @@ GlRenderer::~GlRenderer() {
         glDeleteRenderbuffers(1, &t.color);
         if (t.depth) glDeleteRenderbuffers(1, &t.depth);
     }
-    for (auto& [name, tex] : d.spriteTextures)
+    for (auto& [name, tex] : d.textures)
         if (tex != d.whiteTexture) glDeleteTextures(1, &tex);
     glDeleteTextures(1, &d.whiteTexture);
     if (d.fontTexture) glDeleteTextures(1, &d.fontTexture);
@@ -975,7 +1193,8 @@ void GlRenderer::setOffscreenScreen(int width, int height, int samples) {
     Impl& d = *impl_;
     d.freeScreen();
     TargetBuffers t;
-    Impl::makeTarget(t, std::max(1, width), std::max(1, height), 24);
+    if (!Impl::makeTarget(t, std::max(1, width), std::max(1, height), 24))
+        throw GlStartupError("the screen's framebuffer of " + std::to_string(width) + "x" + std::to_string(height) + " could not be made");
     d.ownScreen = true;
     d.screenFbo = t.fbo;
     d.screenColor = t.color;
@@ -1017,6 +1236,7 @@ void GlRenderer::renderFrame(World& world, Vector2 logicalScreen, float dt) {
     // Emitters of renderers that are gone take their particles with them.
     std::erase_if(d.emitterState, [&](const auto& kv) { return kv.second.lastFrame + 2 < d.frameNo; });
     d.simulateParticles(dt);
+    d.sweepTargets();
 
     layoutUi(world);
     std::vector<Canvas*> worldCanvases, screenCanvases;
@@ -1066,7 +1286,20 @@ void GlRenderer::renderFrame(World& world, Vector2 logicalScreen, float dt) {
         glBlitFramebuffer(0, 0, d.screenW, d.screenH, 0, 0, d.screenW, d.screenH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
     }
-    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) ++stats_.glErrors;
+    stats_.targets = static_cast<int>(d.targets.size());
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+        ++stats_.glErrors;
+        ++errors_.total;
+        errors_.last = e;
+        errors_.lastFrame = static_cast<int64_t>(d.frameNo);
+    }
+    // Said in every mode, at most once in kErrorLogFrames frames: a fault that repeats every frame
+    // must not flood the log.
+    if (stats_.glErrors && (errors_.loggedFrame < 0 || static_cast<int64_t>(d.frameNo) - errors_.loggedFrame >= kErrorLogFrames)) {
+        Log::warning(std::string("GL error ") + errorName(errors_.last) + " in frame " + std::to_string(d.frameNo) + " (" +
+                     std::to_string(errors_.total) + " so far; said at most every " + std::to_string(kErrorLogFrames) + " frames)");
+        errors_.loggedFrame = static_cast<int64_t>(d.frameNo);
+    }
     d.stats = nullptr;
 }
 

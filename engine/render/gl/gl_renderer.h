@@ -9,15 +9,18 @@
 // drawn over the screen's picture. World-space canvases are part of the world: every camera draws them
 // where they stand.
 //
-// What a camera draws: MeshRenderers (a primitive or a named model of model_library.h, coloured by
-// the material's main colour, lit unless the material's shader is "Unlit", plus "_EmissionColor"),
+// What a camera draws: MeshRenderers (a primitive or a model file of the assets, model.h, coloured by
+// the material's main colour and texture, lit unless the material's shader is "Unlit", plus
+// "_EmissionColor"),
 // ParticleRenderers (camera-facing squares, simulated here), then world-space canvases. Opaque parts
-// are grouped by geometry and drawn instanced, so draw calls depend on the kinds of primitives in
+// are grouped by geometry and texture and drawn instanced, so draw calls depend on the kinds of primitives in
 // view, not on how many things the track holds; see to transparent ones after, back to front.
 //
 // Requires a current GL ES 3 context for its whole life (made by the platform layer).
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/math/vector.h"
@@ -36,12 +39,34 @@ struct FrameStats {
     int64_t triangles = 0;
     int cameras = 0;
     int glErrors = 0;  // GL errors seen during the frame (0 in a healthy renderer)
+    int targets = 0;   // render textures holding GPU buffers after the frame
+};
+
+// A renderer that cannot start (a shader that does not compile, a screen framebuffer that cannot be
+// made): the game stops with this message instead of drawing black.
+class GlStartupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Compiles and links a program of GLSL ES 3.00 sources; throws GlStartupError naming `name` and the
+// driver's log. Exposed for tests.
+unsigned linkProgram(const std::string& name, const char* vertexSource, const char* fragmentSource);
+
+// The GL errors a renderer has seen, for the inspector.
+struct GlErrorLog {
+    int64_t total = 0;
+    unsigned last = 0;        // the last error's code
+    int64_t lastFrame = -1;   // the frame it came in
+    int64_t loggedFrame = -1;
 };
 
 class GlRenderer {
 public:
-    // `assets` finds sprite images (may be null: sprites draw as their tint).
-    explicit GlRenderer(const AssetDatabase* assets);
+    static constexpr int kErrorLogFrames = 600;
+    // `assets` finds models and images (may be null: models draw as cubes, images as their tint).
+    // Throws GlStartupError when its shaders do not build.
+    explicit GlRenderer(AssetDatabase* assets);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -49,7 +74,8 @@ public:
     // The screen is the default framebuffer of the window, of `pixels` size.
     void setWindowScreen(Vector2 pixels);
     // The screen is a framebuffer of our own (offscreen runs) of that size, drawn with `samples`
-    // samples per pixel (0 or 1: no multisampling; more than the driver offers: its most).
+    // samples per pixel (0 or 1: no multisampling; more than the driver offers: its most). Throws
+    // GlStartupError when the framebuffer cannot be made.
     void setOffscreenScreen(int width, int height, int samples = 0);
     Vector2 screenPixels() const;
 
@@ -61,11 +87,13 @@ public:
     Image8 readScreen();
 
     const FrameStats& lastFrame() const { return stats_; }
+    const GlErrorLog& glErrors() const { return errors_; }
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     FrameStats stats_;
+    GlErrorLog errors_;
 };
 
 }  // namespace engine::gl

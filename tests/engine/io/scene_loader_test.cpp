@@ -107,7 +107,12 @@ protected:
         testsupport::writeFile(assetsDir / "templates/pant.json", R"({"name": "Pant", "tag": "Pants",
             "components": [{"type": "Holder", "count": 7, "target": "#inner"}],
             "children": [{"id": "inner", "name": "Model"}]})");
+        testsupport::writeFile(assetsDir / "templates/rack.json", R"({"name": "Rack", "children": [{"name": "Shelf",
+            "children": [{"name": "Box", "components": [{"type": "Holder", "count": 2, "speed": 1}]}]}]})");
         start();
+        // Loaded once here: the prototype a template keeps is no object a failed load left behind.
+        std::string error;
+        ASSERT_TRUE(app->assets().templateFor("rack", error)) << error;
     }
     engine::StagedScene load(const std::string& text) {
         testsupport::writeFile(assetsDir / "scenes/s.json", text);
@@ -144,6 +149,23 @@ TEST_F(SceneLoaderTest, LoadsFieldsReferencesAssetsAndTemplateOverrides) {
     EXPECT_EQ(pant->count, 7) << "template value kept";
     EXPECT_EQ(pant->speed, 9) << "override applied";
     EXPECT_EQ(pant->target.get(), staged.objects[4].get()) << "template-internal reference points into the copy";
+}
+
+// A template copy's nested children take field edits by path, loaded and checked as any component entry.
+TEST_F(SceneLoaderTest, OverridesReachInsideATemplateCopyByPath) {
+    auto staged = load(R"({"objects": [
+        {"id": "x", "name": "X"},
+        {"template": "rack", "overrides": {"Shelf/Box/Holder": {"count": 5, "target": "#x"}}},
+        {"template": "rack"}]})");
+    ASSERT_TRUE(staged.ok()) << *staged.error;
+    ASSERT_EQ(staged.objects.size(), 7u);
+    const auto* edited = staged.objects[3]->getComponent<Holder>();
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->count, 5);
+    EXPECT_EQ(edited->speed, 1) << "a field the override leaves alone keeps the template's value";
+    EXPECT_EQ(edited->target.get(), staged.objects[0].get()) << "references name objects of the file";
+    EXPECT_EQ(staged.objects[6]->getComponent<Holder>()->count, 2) << "another copy is untouched";
+    EXPECT_EQ(staged.placeOf(edited), "/objects/1/overrides/Shelf~1Box~1Holder");
 }
 
 TEST_F(SceneLoaderTest, FieldsLoadInDeclarationOrderWhateverTheFileOrder) {
@@ -239,6 +261,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "the asset \"ring-a\" refers to itself"},
         BadCase{"key given twice", R"({"objects": [{"name": "A"}, {"children": [{"name": "B", "name": "C"}]}]})",
                 "the key \"name\" is given twice in the same object"},
+        BadCase{"override of a path the copy lacks", R"({"objects": [{"template": "rack", "overrides": {"Shelf/Bx/Holder": {}}}]})",
+                "/objects/0/overrides/Shelf~1Bx~1Holder: the template copy has no object \"Shelf/Bx\" (did you mean \"Box\"?) (\"Shelf\" has the "
+                "children Box)"},
+        BadCase{"override of a component the object lacks", R"({"objects": [{"template": "rack", "overrides": {"Shelf/Box/Holdr": {}}}]})",
+                "/objects/0/overrides/Shelf~1Box~1Holdr: \"Shelf/Box\" has no Holdr component (did you mean \"Holder\"?)"},
+        BadCase{"override of an unknown field", R"({"objects": [{"template": "rack", "overrides": {"Shelf/Box/Holder": {"cuont": 1}}}]})",
+                "/objects/0/overrides/Shelf~1Box~1Holder/cuont: unknown field \"cuont\" of Holder (did you mean \"count\"?)"},
+        BadCase{"override of the wrong type", R"({"objects": [{"template": "rack", "overrides": {"Shelf/Box/Holder": {"speed": "fast"}}}]})",
+                "/objects/0/overrides/Shelf~1Box~1Holder/speed: expected a number, found \"fast\""},
+        BadCase{"overrides without a template", R"({"objects": [{"overrides": {}}]})",
+                "/objects/0/overrides: \"overrides\" edits a template copy; this node has no \"template\""},
         BadCase{"key needing escapes", R"({"objects": [{"a/b~c": 1}]})", "/objects/0/a~1b~0c: unknown key"}));
 
 // Slips a scene loads with, each warned about at its place; the row beside each is the healthy case.

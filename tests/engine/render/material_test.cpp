@@ -124,8 +124,8 @@ TEST_F(MaterialTest, RendererWithoutMaterialGetsADefaultOwnOne) {
     load(R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "mesh": "sphere"}]}]})");
     auto& r = static_cast<engine::MeshRenderer&>(renderer("A"));
     EXPECT_TRUE(r.isPrimitive());
-    r.mesh = "jeans";
-    EXPECT_FALSE(r.isPrimitive()) << "a model name";
+    r.mesh = "models/jeans.glb";
+    EXPECT_FALSE(r.isPrimitive()) << "a model file";
     std::shared_ptr<Material> m = r.material();
     ASSERT_TRUE(m);
     EXPECT_EQ(m->color, Color::white());
@@ -211,6 +211,27 @@ TEST_F(MaterialTest, TemporaryRenderTexturesAreReusedAfterRelease) {
     auto huge = RenderTexture::getTemporary(-5, 1 << 30);
     EXPECT_EQ(huge->width, 1);
     EXPECT_EQ(huge->height, RenderTexture::kMaxSize);
+}
+
+TEST_F(MaterialTest, AReleasedRenderTextureHoldsNoPixelsAndThePoolIsBoundedByBytes) {
+    using engine::RenderTexture;
+    start();
+    // The store's screenshot sizes, as one Escape press takes them.
+    std::vector<std::shared_ptr<RenderTexture>> shots;
+    for (auto [w, h] : {std::pair{1242, 2688}, {1242, 2208}, {2048, 2732}, {1080, 1920}, {1284, 2778}}) {
+        auto t = RenderTexture::getTemporary(w, h, 16);
+        EXPECT_GT(t->pixelBuffer().size(), 0u);
+        shots.push_back(t);
+    }
+    for (auto& t : shots) {
+        RenderTexture::releaseTemporary(t);
+        EXPECT_EQ(t->pixelBytesHeld(), 0u) << "pixels go on release";
+    }
+    EXPECT_LT(RenderTexture::pooledCount(), shots.size()) << "five large pictures do not all fit the pool's bytes";
+    auto again = RenderTexture::getTemporary(1284, 2778, 16);
+    EXPECT_EQ(again, shots.back()) << "the newest is kept for reuse";
+    EXPECT_EQ(again->pixelBuffer()[0], 0);
+    EXPECT_NE(RenderTexture::getTemporary(1242, 2688, 16), shots.front()) << "the oldest was dropped";
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ protected:
             {"template": "main-camera", "position": [0, 3.86, -5.53]},
             {"template": "scenery"},
             {"name": "Track", "position": [0, -0.55, 100], "scale": [7, 0.1, 220],
-             "components": [{"type": "MeshRenderer", "mesh": "track", "sharedMaterial": "track"}]},
+             "components": [{"type": "MeshRenderer", "mesh": "models/track.glb", "sharedMaterial": "track"}]},
             {"name": "Player")" + std::string(pants.empty() ? "" : ", \"children\": [" + pants.substr(2) + "]") + R"(},
             {"name": "MoneyLabel", "position": [0, 1.8, 1.5], "scale": [0.012, 0.012, 0.012],
              "components": [{"type": "Canvas", "renderMode": "WorldSpace", "size": [260, 90]}],

@@ -1,14 +1,21 @@
 // The GL renderer on real frames: offscreen, small targets, pixels read back and judged by colour.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include <epoxy/gl.h>
+
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_events.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/mesh_data.h"
 #include "gl_fixture.h"
+#include "tools/glb/glb_writer.h"
 
 namespace {
 
@@ -31,6 +38,11 @@ protected:
             {"name": "Cam", "position": [0, 0, -5], "components": [{"type": "Camera", "main": true, "backgroundColor": "#0000ff", )" +
                camera + R"(}]})" + (objects.empty() ? "" : ", " + objects) + "]}";
     }
+    // The game's model files in the test's assets.
+    void copyShippedModels() {
+        std::filesystem::copy(std::filesystem::path(INDIGO_SOURCE_ASSETS) / "models", assetsDir / "models",
+                              std::filesystem::copy_options::recursive);
+    }
     int dominantCount(const engine::Image8& img, int channel) {
         int n = 0;
         for (int y = 0; y < img.height; ++y)
@@ -44,13 +56,23 @@ TEST_F(GlRendererTest, EveryMeshAndModelShowsInItsMaterialColourOnTheBackground)
         const char* mesh;
         float y;  // models standing on their feet are lowered so they face the camera
     };
-    const Case cases[] = {{"cube", 0},     {"sphere", 0},      {"cylinder", 0},     {"capsule", 0},
-                          {"cone", 0},     {"jeans", 0},       {"human", -1},       {"machine", -0.4f},
-                          {"money-bundle", 0}, {"hand", 0},   {"barrier", 0},      {"spray-gate", -0.5f}};
+    const Case cases[] = {{"cube", 0},
+                          {"sphere", 0},
+                          {"cylinder", 0},
+                          {"capsule", 0},
+                          {"cone", 0},
+                          {"models/jeans.glb", 0},
+                          {"models/human.glb", -1},
+                          {"models/machine.glb", -0.4f},
+                          {"models/money-bundle.glb", 0},
+                          {"models/hand.glb", 0},
+                          {"models/barrier.glb", 0},
+                          {"models/spray-gate.glb", -0.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mesh);
         TearDown();
         SetUp();
+        copyShippedModels();
         load(scene(R"({"name": "Thing", "position": [0, )" + std::to_string(c.y) + R"(, 0], "scale": [2, 2, 2],
                       "components": [{"type": "MeshRenderer", "mesh": ")" + c.mesh + R"(", "sharedMaterial": "red"}]})"));
         frames(1);
@@ -82,7 +104,7 @@ TEST_F(GlRendererTest, DrawCallsStayTheSameWhateverTheNumberOfThings) {
             if (i) objs += ",";
             objs += R"({"name": "C)" + std::to_string(i) + R"(", "position": [)" + std::to_string((i % 10) * 0.3f - 1.5f) + ", " +
                     std::to_string((i / 10 % 10) * 0.3f - 1.5f) + ", " + std::to_string(i / 100) +
-                    R"(], "scale": [0.2, 0.2, 0.2], "components": [{"type": "MeshRenderer", "mesh": "jeans", "sharedMaterial": "red"}]})";
+                    R"(], "scale": [0.2, 0.2, 0.2], "components": [{"type": "MeshRenderer", "mesh": "models/jeans.glb", "sharedMaterial": "red"}]})";
             // Every tenth thing has a world label with a background, as the money and collection labels do.
             if (i % 10 == 0)
                 objs += R"(, {"name": "L)" + std::to_string(i) + R"(", "position": [0, 0, )" + std::to_string(i / 100) +
@@ -94,6 +116,7 @@ TEST_F(GlRendererTest, DrawCallsStayTheSameWhateverTheNumberOfThings) {
         }
         TearDown();
         SetUp();
+        copyShippedModels();
         load(scene(objs));
         frames(1);
         return std::pair{stats().drawCalls, stats().instances};
@@ -150,7 +173,44 @@ TEST_F(GlRendererTest, TargetTextureGetsThePixelsAndEndOfRenderIsHeard) {
     EXPECT_TRUE(dominant(pixel(img, 0, 0), kB));
     frames(1);
     EXPECT_EQ(heard, 1) << "unsubscribed";
+    EXPECT_EQ(stats().targets, 1);
+    cam->targetTexture = nullptr;
     engine::RenderTexture::releaseTemporary(target);
+    frames(1);
+    EXPECT_EQ(stats().targets, 0) << "a released texture's GPU buffers go at the next frame";
+    EXPECT_EQ(target->pixelBytesHeld(), 0u);
+}
+
+TEST_F(GlRendererTest, GlErrorsAreCountedAndSaidAtMostOnceInAWhile) {
+    load(scene(""));
+    frames(1);
+    EXPECT_EQ(render->renderer().glErrors().total, 0);
+    const uint64_t warnings = engine::Log::total(engine::LogLevel::Warning);
+    for (int i = 0; i < 3; ++i) {
+        glEnable(0x1234);  // not a capability: GL_INVALID_ENUM, as a faulty call of the frame would leave
+        frames(1);
+        EXPECT_EQ(stats().glErrors, 1);
+    }
+    EXPECT_EQ(render->renderer().glErrors().total, 3);
+    EXPECT_EQ(render->renderer().glErrors().last, static_cast<unsigned>(GL_INVALID_ENUM));
+    EXPECT_EQ(engine::Log::total(engine::LogLevel::Warning), warnings + 1) << "said once, not every frame";
+    EXPECT_EQ(engine::Log::count(engine::LogLevel::Warning, "GL error GL_INVALID_ENUM in frame 2 (1 so far; said at most every 600 frames)"), 1);
+}
+
+TEST_F(GlRendererTest, AShaderThatDoesNotBuildIsAStartUpErrorWithTheDriversMessage) {
+    load(scene(""));
+    const char* vs = "#version 300 es\nlayout(location = 0) in vec3 aPos;\nvoid main() { gl_Position = vec4(aPos, 1.0); }\n";
+    const char* fs = "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(undeclared, 1.0); }\n";
+    try {
+        engine::gl::linkProgram("test", vs, fs);
+        ADD_FAILURE() << "a broken shader built";
+    } catch (const engine::gl::GlStartupError& e) {
+        std::string m = e.what();
+        EXPECT_NE(m.find("the test shader's fragment stage did not compile"), std::string::npos) << m;
+        EXPECT_NE(m.find("undeclared"), std::string::npos) << "the driver's log names the fault: " << m;
+    }
+    EXPECT_NE(engine::gl::linkProgram("test", vs, "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n"),
+              0u);
 }
 
 TEST_F(GlRendererTest, ScreenCanvasImagesAndLabelsAndWorldLabelsAreDrawn) {
@@ -195,6 +255,43 @@ TEST_F(GlRendererTest, ParticlesShowWhileTheEmitterIsEnabled) {
         EXPECT_EQ(dominantCount(picture(), kR) > 20, enabled);
         EXPECT_EQ(stats().glErrors, 0);
     }
+}
+
+// A glTF cube written here, with an embedded texture: red on its left half, green on its right.
+TEST_F(GlRendererTest, AModelFileDrawsItsEmbeddedTexture) {
+    indigo::glb::File f;
+    f.pngImages.push_back(engine::encodePng(2, 1, {255, 0, 0, 255, 0, 255, 0, 255}));
+    indigo::glb::Material m;
+    m.name = "two-colours";
+    m.image = 0;
+    f.materials.push_back(m);
+    f.meshes.push_back({"cube", {{engine::makePrimitive("cube"), 0}}});
+    f.nodes.push_back({"Cube", {}, 0, {}});
+    f.roots = {0};
+    std::vector<uint8_t> bytes = indigo::glb::write(f);
+    std::filesystem::create_directories(assetsDir / "models");
+    std::ofstream(assetsDir / "models/two.glb", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                         static_cast<std::streamsize>(bytes.size()));
+    testsupport::writeFile(assetsDir / "materials/white.json", R"({"type": "Material", "color": "#ffffff", "shader": "Unlit"})");
+    // The cube's -z face towards the camera, scaled to fill the middle of the picture.
+    load(scene(R"({"name": "Cube", "scale": [2.4, 2.4, 2.4], "components": [{"type": "MeshRenderer", "mesh": "models/two.glb", "sharedMaterial": "white"}]})"));
+    frames(1);
+    engine::Image8 img = picture();
+    EXPECT_GT(dominantCount(img, kR), 400) << "the texture's red half";
+    EXPECT_GT(dominantCount(img, kG), 400) << "the texture's green half";
+    EXPECT_EQ(stats().glErrors, 0);
+    // The same cube as a primitive with the material's texture: the file's image is found by name.
+    TearDown();
+    SetUp();
+    std::filesystem::create_directories(assetsDir / "textures");
+    ASSERT_FALSE(engine::writePng(assetsDir / "textures/two.png", 2, 1, {255, 0, 0, 255, 0, 255, 0, 255}));
+    testsupport::writeFile(assetsDir / "materials/painted.json",
+                           R"({"type": "Material", "color": "#ffffff", "shader": "Unlit", "texture": "two.png"})");
+    load(scene(R"({"name": "Cube", "scale": [2.4, 2.4, 2.4], "components": [{"type": "MeshRenderer", "sharedMaterial": "painted"}]})"));
+    frames(1);
+    img = picture();
+    EXPECT_GT(dominantCount(img, kR), 400);
+    EXPECT_GT(dominantCount(img, kG), 400);
 }
 
 }  // namespace
