@@ -443,6 +443,7 @@ int finish(Session& s) {
     if (!application.settings().lastSaveError().empty())
         errors.push_back("the progress was not saved: " + application.settings().lastSaveError());
     if (failedLoad) errors.push_back("a scene failed to load: " + *failedLoad);
+    if (application.stuckReason()) errors.push_back("the run was stuck: " + *application.stuckReason());
     // One line that says how the run went, whatever else scrolled by.
     const uint64_t placeholders = engine::Log::placeholderTotal();
     const std::string hidden = placeholders && !engine::Log::verbose()

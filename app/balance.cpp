@@ -322,6 +322,7 @@ BalanceCell summariseCell(int level, const std::string& player, const std::vecto
 }
 
 std::vector<BalanceTarget> checkTargets(const std::vector<BalanceCell>& cells) {
+    constexpr int kNamedMisses = 8;
     std::vector<BalanceTarget> targets;
     std::set<int> levels;
     for (const BalanceCell& c : cells) levels.insert(c.level);
@@ -329,14 +330,18 @@ std::vector<BalanceTarget> checkTargets(const std::vector<BalanceCell>& cells) {
     auto judge = [&](const std::string& name, const std::function<bool(const BalanceCell&)>& applies,
                      const std::function<std::optional<std::string>(const BalanceCell&)>& miss) {
         BalanceTarget t{name, std::nullopt, ""};
+        int misses = 0;
         for (const BalanceCell& c : cells) {
             if (!applies(c) || !c.played) continue;
             if (!t.met) t.met = true;
             if (auto why = miss(c)) {
                 t.met = false;
-                t.detail += (t.detail.empty() ? "" : "; ") + ("level " + std::to_string(c.level) + " " + c.player + ": " + *why);
+                // The first few name the cells; the table below has the rest.
+                if (++misses <= kNamedMisses)
+                    t.detail += (t.detail.empty() ? "" : "; ") + ("level " + std::to_string(c.level) + " " + c.player + ": " + *why);
             }
         }
+        if (misses > kNamedMisses) t.detail += "; and " + std::to_string(misses - kNamedMisses) + " more";
         if (!t.met) t.detail = "not measured (no such runs)";
         targets.push_back(std::move(t));
     };

@@ -175,6 +175,17 @@ void PantScript::onUpdate() {
     else followed_ = {};
     if (isEnteredHang) FireAnimatorTrigger("default");
     FallTest();
+    PutAwayWhenGone();
+}
+
+void PantScript::PutAwayWhenGone() {
+    // Only a pant that has left the column for good: fallen, or blasted off by an obstacle.
+    if (isAllowedToStayInStack || isEnteredHang || !PlayerParent) return;
+    const engine::Vector3 at = transform().position();
+    const bool gone = at.z < PlayerParent->transform().position().z - kLeftBehind || (isFallen && at.y < kGoneBelow);
+    // Out of sight and out of the column's reach, it can no longer matter: put away, it costs no
+    // ray, no body among the movers and no drawing any more.
+    if (gone) sceneObject().setActive(false);
 }
 
 void PantScript::Follow() {
@@ -194,7 +205,8 @@ void PantScript::Follow() {
 }
 
 void PantScript::FallTest() {
-    if (!PlayerParent || isEnteredMud || isEnteredWater || isEnteringPool || isEnteredHang) return;
+    // A pant falls once: a fallen one casts no more rays.
+    if (isFallen || !PlayerParent || isEnteredMud || isEnteredWater || isEnteringPool || isEnteredHang) return;
     PlayerScript* ps = playerScript();
     if (!ps || !ps->isCPI) return;
     engine::Hit found;

@@ -56,6 +56,11 @@ public:
     static constexpr float kFollowRate = 30;
     static constexpr float kFallRayLength = 20;
     static constexpr int32_t kFallCost = 10;
+    // A pant that left the column (fallen or blasted off) this far behind the player root (the
+    // knock-back takes the column back 10), or fallen this far below the track, can no longer matter
+    // and is put away.
+    static constexpr float kGoneBelow = -30;
+    static constexpr float kLeftBehind = 20;
 
     engine::Ref<engine::SceneObject> prevPant;
     engine::Ref<engine::SceneObject> PlayerParent;
@@ -134,6 +139,7 @@ private:
 
     void Follow();
     void FallTest();
+    void PutAwayWhenGone();
     void Fall();
 
     // playerScript() looks the component up again only when PlayerParent names another object.

@@ -5,6 +5,7 @@
 
 #include "engine/platform/sound.h"
 #include "engine/anim/animator.h"
+#include "engine/core/load_check.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
@@ -56,6 +57,9 @@ void GameManager::onStart() {
         }
         levels[static_cast<size_t>(levelManager->currentLevelType1Content->index)]->setActive(true);
     }
+
+    // The level's finish line, for the watch over a level that can no longer end.
+    finishLine_ = engine::Ref<engine::SceneObject>(engine::findWithTag("FinishLine"));
 
     // 2. The first level's tutorial placement.
     PlayerScript* player = playerScript();
@@ -233,32 +237,79 @@ void GameManager::onUpdate() {
 
     // 4. Labels beside the lead pant, also before the first touch.
     if (columnRuns()) placeMoneyLabels();
+
+    watchForAStuckLevel(dt);
+}
+
+GameManager::Progress GameManager::progress() const {
+    Progress p;
+    if (const PlayerScript* player = playerScript()) {
+        p.pants = player->pants.size();
+        p.hung = player->index;
+    }
+    p.cash = totalCash;
+    p.banked = playerPrefMoney;
+    p.bundles = instantaitedMoneyCount;
+    p.finished = isPassedFinishLine;
+    p.emptied = isFailed;
+    return p;
+}
+
+void GameManager::watchForAStuckLevel(float dt) {
+    if (isGameStarted) runBegan_ = true;
+    if (!runBegan_ || isSuccess || isLevelLost) return;
+    const Progress now = progress();
+    bool moved = !(now == lastProgress_);
+    lastProgress_ = now;
+    if (engine::SceneObject* root = PlayerParent.get()) {
+        // Running on counts only towards a finish line still ahead (or just behind) of the column.
+        const float z = root->transform().position().z;
+        const engine::SceneObject* line = finishLine_.get();
+        if (!isPassedFinishLine && line && z > lastRootZ_ && z < line->transform().position().z + kPastFinishLine) moved = true;
+        lastRootZ_ = z;
+    }
+    stillFor_ = moved ? 0 : stillFor_ + dt;
+    if (stillFor_ >= kStuckSeconds) engine::endStuckRun("GameManager: the level can no longer progress: " + whyStuck());
+}
+
+std::string GameManager::whyStuck() const {
+    const std::string still = "nothing has happened for " + std::to_string(static_cast<int>(kStuckSeconds)) + " s";
+    const PlayerScript* player = playerScript();
+    if (!player) return still + " (PlayerParent names no player root with a PlayerScript: there is no column)";
+    if (!isPassedFinishLine) {
+        if (forwardSpeed == 0 && isForward) return still + " (forwardSpeed is 0: the column does not move)";
+        if (!finishLine_) return still + " (the level has no finish line to cross)";
+        return still + " (the column ran past the finish line's place without touching it)";
+    }
+    if (!player->pants.empty())
+        return still + " (past the finish line, the column reached no end platform that could hang its pants)";
+    return still;
 }
 
 void GameManager::reflect(engine::Reflector<GameManager>& r) {
-    r.field("OrtoCam", &GameManager::OrtoCam)
+    r.field("OrtoCam", &GameManager::OrtoCam).required()
         .field("MainCam", &GameManager::MainCam)
         .state("firstPos", &GameManager::firstPos)
         .state("lastPos", &GameManager::lastPos)
         .state("diff", &GameManager::diff)
         .state("dragSens", &GameManager::dragSens)
         .state("isTouched", &GameManager::isTouched)
-        .field("PlayerParent", &GameManager::PlayerParent)
+        .field("PlayerParent", &GameManager::PlayerParent).required()
         .state("firstPant", &GameManager::firstPant)
         .field("forwardSpeed", &GameManager::forwardSpeed)
         .state("isGameStarted", &GameManager::isGameStarted)
         .state("isForward", &GameManager::isForward)
-        .field("moneyText", &GameManager::moneyText)
+        .field("moneyText", &GameManager::moneyText).required()
         .state("totalCash", &GameManager::totalCash)
         .field("StartPanel", &GameManager::StartPanel)
         .state("minClamp", &GameManager::minClamp)
         .state("maxClamp", &GameManager::maxClamp)
         .state("restartForwardSpeed", &GameManager::restartForwardSpeed)
         .state("timer", &GameManager::timer)
-        .field("vCam1", &GameManager::vCam1)
-        .field("vCam2", &GameManager::vCam2)
+        .field("vCam1", &GameManager::vCam1).required()
+        .field("vCam2", &GameManager::vCam2).required()
         .field("totalMoney", &GameManager::totalMoney)
-        .field("InGamePanel", &GameManager::InGamePanel)
+        .field("InGamePanel", &GameManager::InGamePanel).required()
         .field("moneyTotalSprite", &GameManager::moneyTotalSprite)
         .field("moneySpritePrefab", &GameManager::moneySpritePrefab)
         .field("TouchPanel", &GameManager::TouchPanel)
@@ -281,5 +332,16 @@ void GameManager::reflect(engine::Reflector<GameManager>& r) {
         .operation("TouchDown", &GameManager::TouchDown)
         .operation("TouchUp", &GameManager::TouchUp)
         .sequence("MoneyRise", &GameManager::MoneyRise);
+    r.check([](const GameManager& gm, engine::LoadCheck& at) {
+        // Steering relies on the camera's linear mapping of pixels to world x.
+        if (const engine::Camera* cam = gm.OrtoCam.get(); cam && !cam->orthographic)
+            at.warn("OrtoCam", "OrtoCam is not orthographic: steering needs a camera that maps pixels to world x evenly");
+        if (gm.forwardSpeed == 0)
+            at.warn("forwardSpeed", "forwardSpeed is 0: the column never moves and the level cannot end");
+        else if (gm.forwardSpeed > kMaxForwardSpeed)
+            at.warn("forwardSpeed", "forwardSpeed " + engine::Json(gm.forwardSpeed).dump() + " is above " +
+                                        engine::Json(kMaxForwardSpeed).dump() + " units a second: the column would pass " +
+                                        "the track's volumes between two frames and miss its finish line");
+    });
     r.check(checkTrackLayout);
 }

@@ -57,6 +57,8 @@ public:
     static constexpr const char* kHighScoreMultiplierIndexKey = "HighScoreMultiplierIndex";
     static constexpr float kDefaultClamp = 3.8f;
     static constexpr float kRestoredForwardSpeed = 9;
+    // Faster than this, a 30 fps frame carries a pant's trigger past a thin volume of the track.
+    static constexpr float kMaxForwardSpeed = 30;
 
     engine::Ref<engine::Camera> OrtoCam;
     engine::Ref<engine::Camera> MainCam;  // no behaviour reads it
@@ -169,4 +171,25 @@ private:
     bool columnRuns() const;
 
     int32_t moneyToCome_ = 0;
+
+    // No level may play forever: once the run has begun, a level that has not ended (won or lost)
+    // and in which nothing has happened for kStuckSeconds (the column neither runs on towards a finish
+    // line ahead of it nor gains, loses or hangs a pant, and no money moves) ends the run as stuck.
+    static constexpr double kStuckSeconds = 30;
+    // How far past the finish line's place a column that never touched it still counts as running to it.
+    static constexpr float kPastFinishLine = 30;
+    struct Progress {
+        size_t pants = 0;
+        int32_t hung = 0, cash = 0, banked = 0, bundles = 0;
+        bool finished = false, emptied = false;
+        bool operator==(const Progress&) const = default;
+    };
+    Progress progress() const;
+    void watchForAStuckLevel(float dt);
+    std::string whyStuck() const;
+    engine::Ref<engine::SceneObject> finishLine_;
+    bool runBegan_ = false;
+    Progress lastProgress_{};
+    float lastRootZ_ = 0;
+    double stillFor_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/anim/animator.h"
+#include "engine/core/load_check.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/reflection.h"
@@ -52,7 +53,21 @@ void PlayerScript::onStart() {
     if (engine::SceneObject* found = engine::findWithTag("GameManager"))
         manager = engine::Ref<GameManager>(found->getComponent<GameManager>());
     if (!manager) engine::Log::warning("PlayerScript: no GameManager on an object tagged \"GameManager\"");
-    if (pants.empty()) return;
+    // A pant named twice (or a reference to nothing; the load has warned of both) would follow itself
+    // or a pant behind it: the column keeps each pant at its first place.
+    for (size_t i = 0; i < pants.size();) {
+        const bool seen = !pants[i] || std::find(pants.begin(), pants.begin() + static_cast<std::ptrdiff_t>(i), pants[i]) !=
+                                           pants.begin() + static_cast<std::ptrdiff_t>(i);
+        if (seen)
+            pants.erase(pants.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+    if (pants.empty()) {
+        // Every attempt would be lost at the first touch, and restarted, for ever.
+        engine::endStuckRun("PlayerScript: the column has no pants (pants is empty): the level cannot be played");
+        return;
+    }
 
     engine::Ref<engine::SceneObject> root(sceneObject());
     if (manager) manager->firstPant = pants[0];
@@ -263,8 +278,12 @@ void PlayerScript::MoneyPop(int32_t amount, const std::string& popText) {
             text->setText(popText);
             setAlpha(*text, 1);
             engine::Ref<engine::Text> textRef(text);
+            // Faded out, the pop label is gone for good: one a gain would otherwise stay for the level.
+            engine::Ref<engine::SceneObject> popRef(pop);
             engine::tween::value(*this, pop, 1, 0, 0.15f, [textRef](float a) {
                 if (engine::Text* t = textRef.get()) setAlpha(*t, a);
+            }).onComplete([popRef] {
+                if (engine::SceneObject* p = popRef.get()) engine::destroy(*p);
             });
         }
         engine::tween::localMoveAxis(*this, pop, engine::Axis::Y, kCollectionLabelPosition.y, 0.15f);
@@ -279,12 +298,12 @@ void PlayerScript::MoneyPop(int32_t amount, const std::string& popText) {
 }
 
 void PlayerScript::reflect(engine::Reflector<PlayerScript>& r) {
-    r.field("pants", &PlayerScript::pants)
+    r.field("pants", &PlayerScript::pants).required()
         .state("manager", &PlayerScript::manager)
         .state("index", &PlayerScript::index)
         .state("CollectedTotalMoneyCanvas", &PlayerScript::CollectedTotalMoneyCanvas)
         .field("instantCollectionMoneyCanvas", &PlayerScript::instantCollectionMoneyCanvas)
-        .field("CollectedTotalMoneyCanvasPrefab", &PlayerScript::CollectedTotalMoneyCanvasPrefab)
+        .field("CollectedTotalMoneyCanvasPrefab", &PlayerScript::CollectedTotalMoneyCanvasPrefab).required()
         .state("startTimerForCollection", &PlayerScript::startTimerForCollection)
         .state("collectedTotalMoney", &PlayerScript::collectedTotalMoney)
         .state("mudEffectCount", &PlayerScript::mudEffectCount)
@@ -292,4 +311,19 @@ void PlayerScript::reflect(engine::Reflector<PlayerScript>& r) {
         .field("isCPI", &PlayerScript::isCPI)
         .operation("ReArrange", &PlayerScript::ReArrange)
         .sequence("Wave", &PlayerScript::Wave);
+    // A column that names a pant twice links it to itself (it would follow itself, or a pant behind it).
+    r.check([](const PlayerScript& column, engine::LoadCheck& at) {
+        for (size_t i = 0; i < column.pants.size(); ++i) {
+            if (!column.pants[i]) {
+                at.warn("pants", "pant " + std::to_string(i) + " of the column refers to nothing");
+                continue;
+            }
+            for (size_t k = 0; k < i; ++k)
+                if (column.pants[k] == column.pants[i]) {
+                    at.warn("pants", "pant " + std::to_string(i) + " of the column is pant " + std::to_string(k) +
+                                         " again: the column would loop (a pant following itself or one behind it)");
+                    break;
+                }
+        }
+    });
 }

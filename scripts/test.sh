@@ -18,6 +18,8 @@ ctest --test-dir build-test --output-on-failure -j "$jobs"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DINDIGO_SANITIZE=ON -DINDIGO_WERROR=ON \
       -DINDIGO_BUILD_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs" --target engine_tests framework_tests game_tests gl_tests app_tests indigo-run
+# Leaks in system libraries (not the game's) that the sanitized runs would otherwise report.
+export LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/lsan.supp"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ./build-sanitize/engine_tests --gtest_brief=1
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -313,7 +313,23 @@ public:
     virtual std::string expected() const = 0;
     // The C++ type of the field (checks that look at every colour or number of a scene).
     virtual const std::type_info& valueType() const = 0;
+    // Whether the field refers to nothing: an empty reference or asset, an empty list. Other values
+    // are never unset.
+    virtual bool unset(const Object& o) const = 0;
 };
+
+// What "unset" means for a field of type M (a required field that is unset is warned about at load).
+template <class M>
+bool fieldUnset(const M& v) {
+    if constexpr (requires { v.isNull(); }) return v.isNull();
+    else if constexpr (requires { v.get(); }) return v.get() == nullptr;
+    else if constexpr (requires { v.empty(); }) return v.empty();
+    else return false;
+}
+template <class T>
+bool fieldUnset(const std::shared_ptr<std::vector<T>>& v) {
+    return !v || v->empty();
+}
 
 struct FieldInfo {
     std::string name;
@@ -321,6 +337,9 @@ struct FieldInfo {
     // Run-time state the component sets itself: dumped and copied like any field, loaded when a file
     // gives it, but a file that does is warned about (designers set only the other fields).
     bool state = false;
+    // The component cannot work without it (Reflector::required): a file that leaves it unset (not
+    // written, null or an empty list) is warned about at load, at the field.
+    bool required = false;
 };
 
 class TypeInfo {
@@ -361,6 +380,7 @@ public:
     }
     std::string expected() const override { return FieldTraits<M>::expected; }
     const std::type_info& valueType() const override { return typeid(M); }
+    bool unset(const Object& o) const override { return fieldUnset(static_cast<const C&>(o).*member_); }
 
 private:
     M C::*member_;
@@ -382,6 +402,13 @@ public:
         requires std::is_base_of_v<B, C>
     Reflector& state(const char* name, M B::*member) {
         info_.fields.push_back({name, std::make_unique<MemberFieldOps<B, M>>(member), true});
+        return *this;
+    }
+    // Marks the field declared just before as required: the loader and --check warn, naming the file,
+    // line and field, when a file leaves it unset (a reference to nothing, an empty list):
+    //   r.field("moneyText", &GameManager::moneyText).required();
+    Reflector& required() {
+        if (!info_.fields.empty()) info_.fields.back().required = true;
         return *this;
     }
     template <class B>

@@ -28,6 +28,11 @@ bool isSpeedName(std::string_view name) {
 void lintFields(const Object& target, const TypeInfo& info, const Json& written, const std::string& at, Warnings& out) {
     for (const FieldInfo& f : info.fields) {
         const std::string fieldAt = at + "/" + jsonPointerToken(f.name);
+        if (f.required && f.ops->unset(target))
+            out.emplace_back(fieldAt, "\"" + f.name + "\" is required: " + info.name + " cannot work without it, and it " +
+                                          (!written.contains(f.name)           ? "is not set"
+                                           : f.ops->dump(target).is_array() ? "is empty"
+                                                                            : "refers to nothing"));
         if (!written.contains(f.name)) continue;
         if (f.state)
             out.emplace_back(fieldAt, "\"" + f.name + "\" is run-time state that " + info.name +

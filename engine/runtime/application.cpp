@@ -211,6 +211,13 @@ std::optional<std::string> Application::editField(Component& c, std::string_view
     return std::nullopt;
 }
 
+void Application::endStuckRun(std::string why) {
+    if (stuckReason_) return;
+    Log::warning(why);
+    stuckReason_ = std::move(why);
+    requestQuit();
+}
+
 namespace Time {
 float deltaTime() { return Application::current().deltaTime(); }
 double time() { return Application::current().time(); }
@@ -235,6 +242,7 @@ void dontDestroyOnLoad(SceneObject& object) { Application::current().world().don
 SceneObject* findWithTag(std::string_view tag) { return Application::current().world().findWithTag(tag); }
 SettingsStore& settings() { return Application::current().settings(); }
 void requestQuit() { Application::current().requestQuit(); }
+void endStuckRun(const std::string& why) { Application::current().endStuckRun(why); }
 const std::filesystem::path& persistentDataPath() { return Application::current().config().dataDir; }
 void setTargetFrameRate(int fps) {
     if (Application* app = Application::currentOrNull()) app->setTargetFrameRate(fps);

@@ -108,6 +108,10 @@ public:
     // Quit: asked for by game code, carried out by the loop owner through quit().
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // The game can no longer progress (a level that can never end): the reason is warned about and
+    // kept, and the run ends as a quit would end it; a headless run then fails, naming it.
+    void endStuckRun(std::string why);
+    const std::optional<std::string>& stuckReason() const { return stuckReason_; }
     // onQuit on every component, then the settings store is saved, then `beforeDestroy` runs (the
     // report's dumps), then every object is destroyed. Asked for from a hook (inside a frame or a
     // load), it only requests the quit (the loop owner carries it out after the frame).
@@ -149,6 +153,7 @@ private:
     float dt_ = 0;
     bool quitRequested_ = false;
     bool quit_ = false;
+    std::optional<std::string> stuckReason_;
     bool busy_ = false;  // a frame or a scene load is running hooks over the world
     int targetFrameRate_ = -1;
 };

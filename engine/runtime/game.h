@@ -54,6 +54,9 @@ void dontDestroyOnLoad(SceneObject& object);
 SceneObject* findWithTag(std::string_view tag);
 SettingsStore& settings();
 void requestQuit();
+// The level can no longer progress (nothing can end it): warns `why` and ends the run; a headless run
+// then exits non-zero naming it.
+void endStuckRun(const std::string& why);
 // The data directory (--data-dir): settings, analytics and screenshots live there. Not created here.
 const std::filesystem::path& persistentDataPath();
 // The frame rate a windowed run is limited to (-1: the display's own pace).

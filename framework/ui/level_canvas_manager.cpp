@@ -162,10 +162,10 @@ INDIGO_DEFINE_COMPONENT(LevelCanvasManager)
 
 void LevelCanvasManager::reflect(engine::Reflector<LevelCanvasManager>& r) {
     r.field("particleElleKonuldu", &LevelCanvasManager::particleElleKonuldu);
-    r.field("inGameCanvas", &LevelCanvasManager::inGameCanvas);
-    r.field("levelStartCanvas", &LevelCanvasManager::levelStartCanvas);
-    r.field("levelWinCanvasList", &LevelCanvasManager::levelWinCanvasList);
-    r.field("levelFailedCanvas", &LevelCanvasManager::levelFailedCanvas);
+    r.field("inGameCanvas", &LevelCanvasManager::inGameCanvas).required();
+    r.field("levelStartCanvas", &LevelCanvasManager::levelStartCanvas).required();
+    r.field("levelWinCanvasList", &LevelCanvasManager::levelWinCanvasList).required();
+    r.field("levelFailedCanvas", &LevelCanvasManager::levelFailedCanvas).required();
     r.field("particleInstantiateTransforms", &LevelCanvasManager::particleInstantiateTransforms);
     r.field("particleDelay", &LevelCanvasManager::particleDelay);
     r.field("endScreenDelay", &LevelCanvasManager::endScreenDelay);

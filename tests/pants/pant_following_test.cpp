@@ -262,4 +262,23 @@ TEST_F(PantFollowingTest, ALeadFallingWhilePantsAreCollectedEndsTheRunOrHandsThe
     }
 }
 
+TEST_F(PantFollowingTest, APantThatLeftTheColumnIsPutAwayOnceTheColumnHasRunOn) {
+    // Falling onto the surface under a drop, the pant casts no more rays; 20 units behind the running
+    // root it can no longer matter and goes (no ray, no body, no drawing). The column's pants stay.
+    loadRun(testsupport::column(2).cpi(true).with(fallSurface(1, 2)));
+    frames(14);  // the fall step has run: the pant drops
+    ASSERT_TRUE(component<PantScript>("Pant1").isFallen);
+    const float distance = component<PantScript>("Pant1").hit.distance;
+    frames(10);
+    EXPECT_EQ(component<PantScript>("Pant1").hit.distance, distance) << "a falling pant casts no more rays";
+    player().isCPI = false;  // the lead runs over the drop without falling
+    gm().forwardSpeed = 9;
+    frameWith({down(500)});
+    frames(60);
+    EXPECT_TRUE(object("Pant1").activeSelf()) << "still close behind the column";
+    frames(120);
+    EXPECT_FALSE(object("Pant1").activeSelf()) << "left 20 units behind";
+    EXPECT_TRUE(object("Player/Pant0").activeSelf());
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,7 @@ TEST_F(TrackColumnTest, WaterPaysFiveOncePerDirtyPant) {
     loadColumn(5, pool("mud-pool", 8) + pool("mud-pool", 22) + pool("water-pool", 36) + pool("water-pool", 50));
     std::vector<std::string> labelTexts;
     std::vector<int> firstWaterEntry(5, -1), gains;
+    std::set<engine::Handle> popLabelsSeen;
     int cash = 0;
     for (int f = 0; f < 8 * kFramesPerSecond; ++f) {
         frames(1);
@@ -172,16 +174,17 @@ TEST_F(TrackColumnTest, WaterPaysFiveOncePerDirtyPant) {
             if (firstWaterEntry[i] < 0 && pant(i).isEnteredWater) firstWaterEntry[i] = f;
         if (gm().totalCash > cash) gains.push_back(f);
         cash = gm().totalCash;
+        for (auto* o : named("CollectionLabel"))
+            if (o->child(0)->getComponent<engine::Text>()->text() == "+$5") popLabelsSeen.insert(o->handle());
     }
     // Front pants first; each is paid 0.55 s after its entry.
     ASSERT_EQ(gains.size(), 5u);
     for (int k = 0; k < 5; ++k) EXPECT_NEAR(gains[k] - firstWaterEntry[4 - k], 0.55f * kFramesPerSecond, 1) << k;
-    int popLabels = 0;
-    for (auto* o : named("CollectionLabel")) popLabels += o->child(0)->getComponent<engine::Text>()->text() == "+$5";
     EXPECT_EQ(gm().totalCash, -30 + 25) << "5 for each of five dirty pants, once, whatever the mud before";
     EXPECT_EQ(moneyLabel(), "$-5");
     EXPECT_EQ(labelTexts, (std::vector<std::string>{"$5", "$10", "$15", "$20", "$25"}));
-    EXPECT_EQ(popLabels, 4) << "a \"+$5\" pop label for each gain after the first";
+    EXPECT_EQ(popLabelsSeen.size(), 4u) << "a \"+$5\" pop label for each gain after the first";
+    EXPECT_TRUE(named("CollectionLabel").empty()) << "each is put away after its fade, and so is the label";
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(pant(i).isThisDirty);
@@ -265,9 +268,12 @@ TEST_F(TrackColumnTest, FourPantsThroughARedGateEarnFiftySixAndARepaintPaysNothi
                       {"template": "spray-gate-yellow", "position": [0, 0, 22]})");
     std::vector<std::string> labelTexts;
     std::vector<int> redFrom(4, -1), redUntil(4, -1), painted(4, -1);
+    std::set<engine::Handle> popLabelsSeen;
     bool bothShown = false;
     for (int f = 0; f < 7 * kFramesPerSecond; ++f) {
         frames(1);
+        for (auto* o : named("CollectionLabel"))
+            if (o->child(0)->getComponent<engine::Text>()->text() == "+$14") popLabelsSeen.insert(o->handle());
         if (engine::SceneObject* label = player().CollectedTotalMoneyCanvas.get()) {
             std::string t = label->child(0)->getComponent<engine::Text>()->text();
             if (labelTexts.empty() || labelTexts.back() != t) labelTexts.push_back(t);
@@ -285,9 +291,7 @@ TEST_F(TrackColumnTest, FourPantsThroughARedGateEarnFiftySixAndARepaintPaysNothi
         }
     }
     EXPECT_EQ(labelTexts, (std::vector<std::string>{"$14", "$28", "$42", "$56"}));
-    int popLabels = 0;
-    for (auto* o : named("CollectionLabel")) popLabels += o->child(0)->getComponent<engine::Text>()->text() == "+$14";
-    EXPECT_EQ(popLabels, 3) << "a \"+$14\" pop label for each gain after the first";
+    EXPECT_EQ(popLabelsSeen.size(), 3u) << "a \"+$14\" pop label for each gain after the first";
     EXPECT_EQ(gm().totalCash, 56) << "the yellow gate repaints without paying";
     EXPECT_TRUE(bothShown) << "red and yellow together when the gates are less than 2 s apart";
     for (int i = 0; i < 4; ++i) {

@@ -159,14 +159,17 @@ TEST_F(PantColumnTest, GainsHalfASecondApartKeepOneLabelAndItsSum) {
     EXPECT_EQ(pop->child(0)->getComponent<engine::Text>()->text(), "+$10");
     EXPECT_FLOAT_EQ(pop->transform().localPosition().y, 0.85f);
     EXPECT_TRUE(pop->getComponent<MoneyFollowText>()->isFollow);
-    frames(10);
-    EXPECT_FLOAT_EQ(pop->transform().localPosition().y, 1.35f);
-    EXPECT_FLOAT_EQ(pop->child(0)->getComponent<engine::Text>()->color().a, 0);
+    engine::Ref<engine::SceneObject> popRef(pop);
+    frames(5);
+    EXPECT_GT(pop->transform().localPosition().y, 0.85f);
+    EXPECT_LT(pop->transform().localPosition().y, 1.35f);
+    EXPECT_LT(pop->child(0)->getComponent<engine::Text>()->color().a, 1);
+    frames(5);
+    EXPECT_FALSE(popRef) << "faded out in 0.15 s, the pop label is put away";
     frames(48);
     EXPECT_EQ(label(), first.get()) << "one second after the second gain it is still there";
     frames(14);
     EXPECT_EQ(label(), nullptr);
-    EXPECT_NE(pop, nullptr);
 }
 
 TEST_F(PantColumnTest, PopLabelFollowsTheLabelAndStaysWhenItIsGone) {

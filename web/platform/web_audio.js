@@ -19,6 +19,7 @@ Module.indigoAudio = (function () {
           const m = e.data;
           if (m.generation !== this.generation) {
             this.generation = m.generation; this.queue = []; this.at = 0; this.taken = 0; this.fed = false;
+            this.peak = 0;
           }
           if (m.samples) { this.queue.push(m.samples); this.fed = true; }
         };
@@ -46,8 +47,11 @@ Module.indigoAudio = (function () {
 
   let ctx = null, node = null, activated = false;
   let generation = 0, fed = 0, taken = 0, takenAt = 0, lastFill = 0, slowestWait = FIRST_WAIT_MS;
-  // For tests and measurements: samples short (underruns), the loudest sample played since resetPeak().
-  let short = 0, peak = 0, blocksPosted = 0;
+  // For tests and measurements: samples short (underruns), the loudest sample of this generation played
+  // since resetPeak(), what this generation has played; top-ups, and those that came later than the
+  // queue they had left could cover (the page's thread was held up past the lead), with the samples
+  // they were late by.
+  let short = 0, peak = 0, blocksPosted = 0, topUps = 0, lateTopUps = 0, lateSamples = 0, heldAfter = 0;
 
   function paused() { return Boolean(document.hidden || (Module.indigoPaused && Module.indigoPaused())); }
   function leadSamples() {
@@ -63,20 +67,24 @@ Module.indigoAudio = (function () {
       // The longest recent wait, halving every two seconds it is not seen again.
       const wait = now - lastFill;
       slowestWait = Math.max(wait, slowestWait * Math.pow(0.5, wait / 2000));
+      const late = (wait * ctx.sampleRate) / 1000 - heldAfter;
+      if (late > 0) { lateTopUps++; lateSamples += late; }
     }
+    topUps++;
     lastFill = now;
     const mix = Module['_indigo_audio_mix'];
     // What the worklet still holds: what it had at its last report, less what it has played since
     // by the audio clock (reports reach this thread late when it is busy).
     const played = Math.max(0, ctx.currentTime * ctx.sampleRate - takenAt);
-    const held = Math.max(0, fed - taken - played);
-    for (let want = leadSamples() - held; want > 0;) {
+    heldAfter = Math.max(0, fed - taken - played);
+    for (let want = leadSamples() - heldAfter; want > 0;) {
       const n = Math.min(want, 4096), at = mix(n);
       if (!at) return;
       // A copy of its own: the wasm memory may grow, and the block moves to the audio thread.
       const samples = HEAPF32.slice(at >> 2, (at >> 2) + n);
       node.port.postMessage({ generation: generation, samples: samples }, [samples.buffer]);
       fed += n;
+      heldAfter += n;
       want -= n;
       blocksPosted++;
     }
@@ -85,8 +93,8 @@ Module.indigoAudio = (function () {
   function report(e) {
     const m = e.data;
     short = m.short;
-    if (m.peak > peak) peak = m.peak;
     if (m.generation !== generation) return;
+    if (m.peak > peak) peak = m.peak;
     taken = m.taken;
     takenAt = m.frame;
     fill();
@@ -142,7 +150,7 @@ Module.indigoAudio = (function () {
     restart: function () {
       if (!node) return;
       generation++;
-      fed = taken = 0;
+      fed = taken = peak = 0;
       takenAt = ctx.currentTime * ctx.sampleRate;
       node.port.postMessage({ generation: generation });
       fill();
@@ -162,6 +170,7 @@ Module.indigoAudio = (function () {
       return {
         state: ctx ? ctx.state : 'none', sampleRate: ctx ? ctx.sampleRate : 0, worklet: Boolean(node),
         leadMs: ctx ? (1000 * leadSamples()) / ctx.sampleRate : 0, shortSamples: short, peak: peak, blocksPosted: blocksPosted,
+        generation: generation, playedSamples: taken, topUps: topUps, lateTopUps: lateTopUps, lateSamples: Math.round(lateSamples),
       };
     },
     resetPeak: function () { peak = 0; },

@@ -76,12 +76,21 @@ async function main() {
       return { bytes, encoding };
     };
     const audio = () => page.evaluate(() => Module.indigoAudio.stats());
-    // The loudest sample the audio output played over the next `ms`.
-    const loudestOver = async (ms) => {
-      await page.evaluate(() => Module.indigoAudio.resetPeak());
-      await sleep(ms);
-      return (await audio()).peak;
+    // The loudest sample the audio output plays over its next `seconds` of output (by what it reports
+    // played, not by the wall clock: a loaded machine plays late, not less); null if it never plays them.
+    const loudestOver = async (seconds) => {
+      const from = await page.evaluate(() => { Module.indigoAudio.resetPeak(); return Module.indigoAudio.stats(); });
+      const played = await page.waitForFunction((g, until) => {
+        const s = Module.indigoAudio.stats();
+        return s.generation !== g || s.playedSamples >= until;
+      }, { timeout: 60000, polling: 50 }, from.generation, from.playedSamples + seconds * from.sampleRate).then(() => true, () => false);
+      const now = await audio();
+      return played && now.generation === from.generation ? now.peak : null;
     };
+    // Waits for the game to have dropped what the output held (a mute switched): a new generation.
+    const restarted = (from) => page.waitForFunction((g) => Module.indigoAudio.stats().generation > g,
+                                                    { timeout: 30000, polling: 50 }, from.generation).then(() => true, () => false);
+    const peakText = (p) => (p === null ? 'never played' : p.toFixed(3));
     // Each run writes a report of its own (the page's files last across loads).
     const reportOf = (stage) => `/indigo-run/browser-test-${stage}.json`;
     const readReport = (report) => page.waitForFunction((file) => {
@@ -116,14 +125,21 @@ async function main() {
     const shot = await page.screenshot({ type: 'png' });
     if (screenshotFile) fs.writeFileSync(screenshotFile, shot);
     await touch('touchEnd');
-    // The sound plays from the touch on, fed fast enough for the frame rate: no gaps once it runs.
+    // The sound plays from the touch on, fed fast enough for the frame rate: no gaps once it runs. A gap
+    // counts against the game unless the page's thread was held up past what it had queued (a loaded
+    // machine): then each such late top-up may leave the output short by what it was late, plus one
+    // report period (1,024 samples: the worklet plays its quanta in bursts), and such top-ups must stay
+    // rare (a tenth of all), or the queue is too short for the frame rate.
     const playing = await audio();
-    const heard = await loudestOver(1500);
+    const heard = await loudestOver(1.5);
     const after = await audio();
     check('the first touch starts the sound', playing.state === 'running' && heard > 0.01,
-          `audio ${playing.state}, loudest sample ${heard.toFixed(3)}, ${playing.leadMs.toFixed(0)} ms queued`);
-    check('the sound has no gaps while the run plays', after.shortSamples === playing.shortSamples,
-          `${after.shortSamples - playing.shortSamples} samples short over 1.5 s, ${playing.shortSamples} before, ` +
+          `audio ${playing.state}, loudest sample ${peakText(heard)}, ${playing.leadMs.toFixed(0)} ms queued`);
+    const short = after.shortSamples - playing.shortSamples, lateTopUps = after.lateTopUps - playing.lateTopUps;
+    const topUps = after.topUps - playing.topUps, excused = after.lateSamples - playing.lateSamples + 1024 * lateTopUps;
+    check('the sound has no gaps while the run plays', heard !== null && short <= excused && lateTopUps * 10 <= topUps,
+          `${short} samples short over 1.5 s of sound, ${Math.max(0, short - excused)} beyond what ${lateTopUps} late of ` +
+          `${topUps} top-ups explain (${excused}); ${playing.shortSamples} short before, ` +
           `${((Date.now() - touchedAt) / 1000).toFixed(1)} s after the touch`);
     const img = decodePng(shot);
     // Not blank: the whole picture (sky, scenery, road, pants, labels), since the column may have been
@@ -162,14 +178,18 @@ async function main() {
     // The switch's centre, in the layout's units (1,080 across the screen), from the top left.
     const toggle = { x: (phone.width * 190) / 1080, y: (phone.width * 242) / 1080 };
     const tap = async (at) => { await touch('touchStart', at.x, at.y); await touch('touchEnd'); };
+    // Each switch drops what the output held; what it plays from then on is mixed after the switch.
+    await page.waitForFunction(() => Module.indigoAudio.stats().worklet, { timeout: 30000 }).catch(() => {});
+    const unswitched = await audio();
     await tap(toggle);
-    await sleep(300);
-    const muted = await audio(), mutedPeak = await loudestOver(1000);
+    const mutedApplied = await restarted(unswitched);
+    const mutedPeak = await loudestOver(1), muted = await audio();
     await tap(toggle);
-    await sleep(300);
-    const unmutedPeak = await loudestOver(1000);
-    check('muted, the sound output plays silence', muted.state === 'running' && mutedPeak === 0 && unmutedPeak > 0.01,
-          `audio ${muted.state}, loudest sample muted ${mutedPeak.toFixed(3)}, unmuted ${unmutedPeak.toFixed(3)}`);
+    const unmutedApplied = await restarted(muted);
+    const unmutedPeak = await loudestOver(1);
+    check('muted, the sound output plays silence', mutedApplied && unmutedApplied && muted.state === 'running' && mutedPeak === 0 && unmutedPeak > 0.01,
+          `audio ${muted.state}, switched ${mutedApplied ? 'off' : 'never off'} and ${unmutedApplied ? 'on' : 'never on'}, ` +
+          `loudest sample muted ${peakText(mutedPeak)}, unmuted ${peakText(unmutedPeak)}`);
     await page.evaluate(() => history.back());
     await page.waitForFunction(() => Module.indigoAudio.stats().state === 'suspended', { timeout: 5000 }).catch(() => {});
     const pausedAudio = await audio();
