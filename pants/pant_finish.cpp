@@ -3,7 +3,7 @@
 // Finish line (the first column pant to touch it): the money label goes, steering ends, the finale
 // camera takes over (priority 15), the lead pant glides to the centre line in 0.25 s and 0.15 s later
 // every pant stops following and rides straight on with the player root; the touch surface takes no
-// more touches.
+// more touches. The crossing is a cue: a success pulse and the finish sound.
 //
 // Hanging (once per pant): the pant takes the platform's next placeholder in arrival order (past the
 // last one, a random one, unmarked), goes under the placeholder's parent and moves onto it in 0.5 s,
@@ -19,6 +19,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
+#include "engine/platform/sound.h"
 #include "engine/runtime/game.h"
 #include "engine/timing/tween.h"
 #include "engine/ui/image.h"
@@ -62,6 +63,9 @@ void PantScript::CrossFinishLine() {
     if (!game || game->isPassedFinishLine) return;
     if (engine::SceneObject* holder = game->labelHolder()) holder->setActive(false);
     game->isPassedFinishLine = true;
+    // The run is over: a cue the player feels and hears, before the finale takes the screen.
+    Reusable::Haptic::Success();
+    engine::playSound(engine::SoundEffect::FinishLine);
     if (engine::VirtualCamera* finaleCamera = game->vCam2.get()) finaleCamera->priority = kFinaleCameraPriority;
     if (engine::SceneObject* lead = game->firstPant.get()) {
         // The run controller owns the glide and the delayed step: it outlives any pant of the column.

@@ -226,7 +226,9 @@ void PantScript::Fall() {
     engine::SceneObject& self = sceneObject();
     PlayerScript* ps = playerScript();
     GameManager* gm = ps ? ps->manager.get() : nullptr;
+    // A lost pant is felt as well as heard: a warning pulse (a stream of pickups never crowds it out).
     engine::playSound(engine::SoundEffect::Fall);
+    Reusable::Haptic::Warning();
     if (gm) {
         // The run's money label goes down with the column's last pant.
         const bool last = ps->pants.size() == 1 && ps->pants[0] == &self;

@@ -87,6 +87,7 @@ void GameManager::onStart() {
                              ", below 0; using " + std::to_string(playerPrefMoney));
     if (playerPrefMoney != 0) AddBanked(kReturnBonus);
     if (totalMoney) totalMoney->setText(std::to_string(playerPrefMoney));
+    bankAtStart_ = playerPrefMoney;
 
     // 7. The best multiplier step of earlier levels. One past the level's steps could never be beaten.
     const int32_t topStep = multipliers.empty() ? 0 : static_cast<int32_t>(multipliers.size()) - 1;
@@ -192,7 +193,7 @@ void GameManager::placeMoneyLabels() {
         holder->transform().setLocalPosition({x - 0.6f, parentLocal.y, parentLocal.z});
     }
     if (PlayerScript* player = playerScript())
-        if (engine::SceneObject* label = player->CollectedTotalMoneyCanvas.get()) setLocalX(*label, x - 1);
+        if (engine::SceneObject* label = player->CollectedTotalMoneyCanvas.get()) setLocalX(*label, x - 0.4f);
 }
 
 void GameManager::onUpdate() {
@@ -225,7 +226,7 @@ void GameManager::onUpdate() {
     // 2. Forward motion.
     if (isForward && PlayerParent) {
         engine::Vector3 p = PlayerParent->transform().position();
-        p.z += forwardSpeed * dt;
+        p.z += forwardSpeed * (isPassedFinishLine ? finaleSpeedFactor : 1.0f) * dt;
         PlayerParent->transform().setPosition(p);
     }
 
@@ -329,6 +330,9 @@ void GameManager::reflect(engine::Reflector<GameManager>& r) {
         .field("tutArrow", &GameManager::tutArrow)
         .field("finalMoneyAmountToMultiply", &GameManager::finalMoneyAmountToMultiply)
         .field("levels", &GameManager::levels)
+        .field("earnedText", &GameManager::earnedText)
+        .field("moneyPerBundle", &GameManager::moneyPerBundle)
+        .field("finaleSpeedFactor", &GameManager::finaleSpeedFactor)
         .operation("TouchDown", &GameManager::TouchDown)
         .operation("TouchUp", &GameManager::TouchUp)
         .sequence("MoneyRise", &GameManager::MoneyRise);

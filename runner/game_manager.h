@@ -108,6 +108,15 @@ public:
     engine::Ref<engine::SceneObject> tutArrow;
     int32_t finalMoneyAmountToMultiply = 0;  // no behaviour reads it
     std::vector<engine::Ref<engine::SceneObject>> levels;
+    // The win panel's line of what the level earned, beside the banked total it leads to; written
+    // when the payout starts (none: not shown).
+    engine::Ref<engine::Text> earnedText;
+    // Money in one bundle of the tower (each 0.3 above the last): the level's choice of how fast the
+    // tower rises for its money; its steps are placed to match.
+    int32_t moneyPerBundle = 3;
+    // Past the finish line the column rides on at forwardSpeed times this (1: as on the track): a long
+    // column's last pant reaches the platform without a long wait.
+    float finaleSpeedFactor = 1;
     // Counts the pool entries that set minClamp and maxClamp: a pool's exit puts the usual bounds back
     // only when no later entry has set its own since (bookkeeping, not a field of the scene).
     uint32_t poolBoundsSerial = 0;
@@ -171,6 +180,7 @@ private:
     bool columnRuns() const;
 
     int32_t moneyToCome_ = 0;
+    int32_t bankAtStart_ = 0;  // the banked total when the level began (the earned line counts from it)
 
     // No level may play forever: once the run has begun, a level that has not ended (won or lost)
     // and in which nothing has happened for kStuckSeconds (the column neither runs on towards a finish

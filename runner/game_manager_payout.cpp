@@ -1,6 +1,6 @@
 // The finale's payout: the money rise, the flash of the reached multiplier step and the money flight.
 //
-// MoneyRise stacks one bundle per run (3 money each) on the top bundle until totalCash is spent, with
+// MoneyRise stacks one bundle per run (moneyPerBundle each, 3 unless the level says otherwise) on the top bundle until totalCash is spent, with
 // the finale camera on the newest; 0.5 s after the last, the payout step reads the step the tower's
 // top entered last (PlayerScript::lastMult): a better one than the stored best becomes the stored best
 // ("HighScoreMultiplierIndex") and shows its marker; the step's first piece flashes white seven times
@@ -22,9 +22,11 @@
 #include "engine/core/scene_object.h"
 #include "engine/math/mathf.h"
 #include "engine/render/material.h"
+#include "engine/platform/sound.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/runtime/game.h"
 #include "engine/timing/tween.h"
+#include "engine/ui/text.h"
 #include "engine/vcam/virtual_camera.h"
 #include "finale/money_flight.h"
 #include "finale/multiplier_script.h"
@@ -38,7 +40,6 @@ namespace {
 constexpr float kBundleSeconds = 0.015f;
 constexpr float kBundleRise = 0.3f;
 constexpr float kBundleTurnDegrees = 5;
-constexpr int32_t kMoneyPerBundle = 3;
 constexpr float kPayoutDelaySeconds = 0.5f;
 constexpr float kSwitchSeconds = 0.25f;
 constexpr int32_t kLastSwitch = 7;
@@ -70,8 +71,9 @@ engine::Sequence GameManager::MoneyRise() {
     engine::SceneObject* top = firstMoneyBundle.get();
     if (!top) {
         engine::Log::warning("GameManager: firstMoneyBundle is not assigned; the money is paid without a tower");
-        const int64_t bundles = std::max<int64_t>(0, (int64_t{totalCash} + kMoneyPerBundle - 1) / kMoneyPerBundle);
-        instantaitedMoneyCount = engine::addSaturated(instantaitedMoneyCount, bundles * kMoneyPerBundle);
+        const int64_t per = std::max(1, moneyPerBundle);
+        const int64_t bundles = std::max<int64_t>(0, (int64_t{totalCash} + per - 1) / per);
+        instantaitedMoneyCount = engine::addSaturated(instantaitedMoneyCount, bundles * per);
         totalCash = std::min(totalCash, 0);
         invoke([this] { PayOut(); }, kPayoutDelaySeconds);
         co_return;
@@ -90,9 +92,10 @@ engine::Sequence GameManager::MoneyRise() {
         follow->FollowObject = firstMoneyBundle;
 
     if (totalCash > 0) {
-        instantaitedMoneyCount = engine::addSaturated(instantaitedMoneyCount, kMoneyPerBundle);
+        const int32_t per = std::max(1, moneyPerBundle);
+        instantaitedMoneyCount = engine::addSaturated(instantaitedMoneyCount, per);
         startSequence("MoneyRise");
-        AddCash(-kMoneyPerBundle);
+        AddCash(-per);
     } else {
         invoke([this] { PayOut(); }, kPayoutDelaySeconds);
     }
@@ -116,6 +119,9 @@ void GameManager::PayOut() {
             engine::tween::scale(*this, *marker, marker->transform().localScale() * 1.2f, 0.5f).loops(2);
         engine::settings().setInt(kHighScoreMultiplierIndexKey, k);
         engine::settings().save();
+        // A new best is a moment of its own: felt and heard, not only shown.
+        Reusable::Haptic::Success();
+        engine::playSound(engine::SoundEffect::NewBest);
     }
 
     engine::MeshRenderer* look = piece ? piece->getComponent<engine::MeshRenderer>() : nullptr;
@@ -123,6 +129,12 @@ void GameManager::PayOut() {
                               look ? look->material() : nullptr, 0, false));
     const engine::SceneObject* top = firstMoneyBundle.get();
     PromiseBanked(instantaitedMoneyCount);
+    // What the level earned: the humans' pay and this payout, beside the total it makes.
+    if (engine::Text* earned = earnedText.get()) {
+        const int32_t banked = BankedTotalToStore();
+        earned->setText("This level earned $" + std::to_string(engine::addSaturated(banked, -int64_t{bankAtStart_})) +
+                        ", banked $" + std::to_string(banked));
+    }
     startSequence(moneyMovement(top ? top->transform().position() : tempPos, instantaitedMoneyCount));
 }
 

@@ -40,9 +40,12 @@ void setAlpha(engine::Text& text, float a) {
     text.setColor(c);
 }
 
-// Where the collection label and its pop labels appear under the player root.
-constexpr engine::Vector3 kCollectionLabelPosition{-1, 1.35f, 0};
-constexpr engine::Vector3 kPopLabelPosition{-1, 0.85f, 0};
+// Where the collection label appears under the player root (x follows the lead: under the money
+// label's plate), and how a pop label rises above that plate, so that the gain, the money and the
+// streak's total never cover one another.
+constexpr engine::Vector3 kCollectionLabelPosition{-0.4f, 1.35f, 0};
+constexpr float kPopStart = 0.45f;  // above the money label's centre
+constexpr float kPopRise = 0.5f;
 // The collection label's alpha steps per 60 fps frame.
 constexpr float kLabelFadeInStep = 0.2f;
 constexpr float kLabelFadeOutStep = 0.1f;
@@ -102,6 +105,7 @@ void PlayerScript::onUpdate() {
         if (emptiedInRun) gm->LoseLevel();
     }
 
+    risePops(engine::Time::deltaTime());
     if (!startTimerForCollection) return;
     engine::SceneObject* label = CollectedTotalMoneyCanvas.get();
     engine::Text* text = labelText(label);
@@ -266,6 +270,12 @@ void PlayerScript::MoneyPop(int32_t amount, const std::string& popText) {
             CollectedTotalMoneyCanvas = engine::Ref<engine::SceneObject>(made);
             label = &made;
         }
+    } else if (engine::SceneObject* showing = !pops_.empty() && pops_.back().age < kPopMerge ? pops_.back().label.get() : nullptr) {
+        // A pop just born takes the new gain: one figure, rising on as it was.
+        Pop& newest = pops_.back();
+        newest.amount += amount;
+        if (engine::Text* text = labelText(showing)) text->setText("+$" + std::to_string(newest.amount));
+        risePops(0);
     } else if (prefab) {
         engine::SceneObject& pop = engine::instantiate(*prefab, engine::Vector3{}, engine::Quaternion::identity());
         pop.transform().setParent(&root.transform(), true);
@@ -273,28 +283,45 @@ void PlayerScript::MoneyPop(int32_t amount, const std::string& popText) {
             follow->followObject = CollectedTotalMoneyCanvas;
             follow->isFollow = true;
         }
-        pop.transform().setLocalPosition(kPopLabelPosition);
-        if (engine::Text* text = labelText(&pop)) {
-            text->setText(popText);
-            setAlpha(*text, 1);
-            engine::Ref<engine::Text> textRef(text);
-            // Faded out, the pop label is gone for good: one a gain would otherwise stay for the level.
-            engine::Ref<engine::SceneObject> popRef(pop);
-            engine::tween::value(*this, pop, 1, 0, 0.15f, [textRef](float a) {
-                if (engine::Text* t = textRef.get()) setAlpha(*t, a);
-            }).onComplete([popRef] {
-                if (engine::SceneObject* p = popRef.get()) engine::destroy(*p);
-            });
-        }
-        engine::tween::localMoveAxis(*this, pop, engine::Axis::Y, kCollectionLabelPosition.y, 0.15f);
-        if (!engine::tween::isTweening(*label))
-            engine::tween::scale(*this, *label, label->transform().localScale() * 1.2f, 0.15f).loops(2);
+        pop.transform().setLocalPosition(label->transform().localPosition());
+        if (engine::Text* text = labelText(&pop)) text->setText(popText);
+        pops_.push_back({engine::Ref<engine::SceneObject>(pop), 0, amount});
+        risePops(0);
     }
+    if (label && !engine::tween::isTweening(*label) && !pops_.empty())
+        engine::tween::scale(*this, *label, label->transform().localScale() * 1.2f, 0.15f).loops(2);
     collectedTotalMoney += amount;
     if (engine::Text* text = labelText(label)) text->setText("$" + std::to_string(collectedTotalMoney));
     startTimerForCollection = true;
     timer = 1;
     if (manager) manager->ShowMoney();
+}
+
+void PlayerScript::risePops(float dt) {
+    // Over the money label's plate, at its depth; over the total when there is no money label.
+    engine::Vector3 base = kCollectionLabelPosition;
+    const GameManager* gm = manager.get();
+    if (const engine::SceneObject* money = gm ? gm->moneyText.get() : nullptr)
+        base = sceneObject().transform().inverseTransformPoint(money->transform().position());
+    else if (const engine::SceneObject* total = CollectedTotalMoneyCanvas.get())
+        base = total->transform().localPosition();
+    for (Pop& pop : pops_) {
+        engine::SceneObject* label = pop.label.get();
+        if (!label) continue;
+        pop.age += dt;
+        if (pop.age >= kPopLife) {
+            engine::destroy(*label);
+            pop.label.reset();
+            continue;
+        }
+        const float t = pop.age / kPopLife;
+        engine::Vector3 p = label->transform().localPosition();
+        p.y = base.y + kPopStart + kPopRise * t;
+        p.z = base.z;
+        label->transform().setLocalPosition(p);
+        if (engine::Text* text = labelText(label)) setAlpha(*text, 1 - t * t);
+    }
+    std::erase_if(pops_, [](const Pop& p) { return !p.label; });
 }
 
 void PlayerScript::reflect(engine::Reflector<PlayerScript>& r) {

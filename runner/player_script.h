@@ -15,7 +15,10 @@
 //   RemovePant takes a pant out and re-arranges. "Wave" pulses the column front to back.
 // - ObstacleHit blasts pants[index..] off the column, knocks the root back 10 units for 1 s and,
 //   0.1 s later, takes the lost pants' share of totalCash (none while totalCash is below 0).
-// - MoneyPop shows a gain on the collection label (creating it, or a rising "+$N" pop label beside it).
+// - MoneyPop shows a gain on the collection label (creating it, or a "+$N" pop label that rises above
+//   the money label's plate, clear of both, and fades out in kPopLife seconds, then goes). A gain
+//   within kPopMerge seconds of the newest pop's birth merges into it (its figure becomes the sum; it
+//   rises on); a later one starts a new pop under the older ones, which have risen clear.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,4 +68,16 @@ public:
     void MoneyPop(int32_t amount, const std::string& popText);
 
     static void reflect(engine::Reflector<PlayerScript>& r);
+
+    static constexpr float kPopLife = 0.45f;   // seconds a pop label rises and fades
+    static constexpr float kPopMerge = 0.25f;  // a gain this soon after the newest pop joins it
+
+private:
+    void risePops(float dt);
+    struct Pop {
+        engine::Ref<engine::SceneObject> label;
+        float age = 0;
+        int32_t amount = 0;
+    };
+    std::vector<Pop> pops_;  // the pop labels showing, oldest first
 };

@@ -7,6 +7,7 @@
 #include "runner/level_script.h"
 #include "runner/money_follow_text.h"
 #include "runner/player_script.h"
+#include "runner/run_progress.h"
 
 void registerRunnerTypes() {
     auto& r = engine::TypeRegistry::instance();
@@ -16,4 +17,5 @@ void registerRunnerTypes() {
     r.add<MoneyFollowText>();
     r.add<CameraFollow>();
     r.add<CameraShake>();
+    r.add<RunProgress>();
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -22,8 +23,27 @@ std::string_view hapticKindName(HapticKind k) {
     return "light";
 }
 
+void Haptics::setBudget(int perSecond, int lightPerSecond) {
+    perSecond_ = std::max(0, perSecond);
+    lightPerSecond_ = std::max(0, lightPerSecond);
+    recent_.clear();
+}
+
 void Haptics::play(HapticKind kind) {
-    pulses_.push_back({world() ? world()->clock().frame : 0, kind});
+    const World* w = world();
+    if (perSecond_ > 0) {
+        const double now = w ? w->clock().time : 0;
+        // A window of one second ending now; a new world's clock may start again below the last.
+        while (!recent_.empty() && (recent_.front().time <= now - 1.0 || recent_.front().time > now)) recent_.pop_front();
+        const bool light = kind == HapticKind::Light;
+        const auto lights = std::count_if(recent_.begin(), recent_.end(), [](const Played& p) { return p.light; });
+        if (static_cast<int>(recent_.size()) >= perSecond_ || (light && lightPerSecond_ > 0 && lights >= lightPerSecond_)) {
+            ++skipped_;
+            return;
+        }
+        recent_.push_back({now, light});
+    }
+    pulses_.push_back({w ? w->clock().frame : 0, kind});
     if (backend_) backend_(kind);
 }
 

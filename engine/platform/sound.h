@@ -2,7 +2,11 @@
 // Sound: the game asks for an effect by name ("play pickup") and for the music loop; every request
 // is recorded with its frame (tests, the run report); a backend plays it (the window's audio device).
 // Headless, nothing is played. Muting silences the backend, not the record: the game still asked.
+// A repeat budget (setRepeatBudget) caps how often one effect starts in any second: a stream of
+// landing coins is a ring, not a buzz. A start over the budget is neither played nor recorded.
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -12,9 +16,9 @@
 
 namespace engine {
 
-enum class SoundEffect { Pickup, Mud, Wash, Paint, ObstacleHit, Fall, MoneyLanding, Win, Fail, Music };
-inline constexpr int kSoundEffectCount = 10;
-// "pickup", "mud", "wash", "paint", "obstacle", "fall", "money", "win", "fail", "music".
+enum class SoundEffect { Pickup, Mud, Wash, Paint, ObstacleHit, Fall, MoneyLanding, Win, Fail, FinishLine, NewBest, Music };
+inline constexpr int kSoundEffectCount = 12;
+// "pickup", "mud", "wash", "paint", "obstacle", "fall", "money", "win", "fail", "finish", "best", "music".
 std::string_view soundEffectName(SoundEffect e);
 
 class Sound final : public Module {
@@ -27,6 +31,8 @@ public:
         SoundEffect effect;
     };
     void play(SoundEffect effect);
+    // At most `perSecond` starts of one effect in any second of the application's time (0: no cap).
+    void setRepeatBudget(int perSecond);
     // The sounds started, in order: the newest of them (a session of hours does not grow the record),
     // with a total of all.
     const RecentList<Started>& started() const { return started_; }
@@ -43,6 +49,8 @@ private:
     RecentList<Started> started_;
     Backend backend_;
     bool muted_ = false;
+    int repeatsPerSecond_ = 0;
+    std::array<std::deque<double>, kSoundEffectCount> recent_;  // start times within the last second
 };
 
 

@@ -151,6 +151,26 @@ std::vector<float> synthesize(SoundEffect effect, int rate) {
             }
             return w.out;
         }
+        case SoundEffect::FinishLine: {  // a bright two-note horn: the run is over, the finale begins
+            Writer w(rate, 0.6f);
+            const float notes[2] = {79, 84};
+            for (int i = 0; i < 2; ++i) {
+                const float f = midi(notes[i]);
+                w.note(0.14f * static_cast<float>(i), i == 1 ? 0.45f : 0.16f, [f](float) { return f; },
+                       [](float u, float p) { return 0.25f * pluck(u, 4) * (softSquare(p) * 0.6f + 0.4f * sine(2 * p)); });
+            }
+            return w.out;
+        }
+        case SoundEffect::NewBest: {  // a sparkle: a quick rising run of bells
+            Writer w(rate, 0.8f);
+            const float notes[5] = {84, 88, 91, 96, 100};
+            for (int i = 0; i < 5; ++i) {
+                const float f = midi(notes[i]);
+                w.note(0.07f * static_cast<float>(i), 0.4f, [f](float) { return f; },
+                       [](float u, float p) { return 0.16f * pluck(u, 6) * (sine(p) + 0.3f * sine(3 * p)); });
+            }
+            return w.out;
+        }
         case SoundEffect::Music: return music(rate);
     }
     return {};

@@ -14,7 +14,10 @@ namespace engine {
 
 StandardModules installStandardModules(Application& app, std::optional<std::filesystem::path> analyticsFile) {
     Haptics& haptics = app.addModule(std::make_unique<Haptics>());
+    // Ten pulses a second at most, six of them light ones: the rest is room for the cues.
+    haptics.setBudget(10, 6);
     Sound& sound = app.addModule(std::make_unique<Sound>());
+    sound.setRepeatBudget(10);
     AnalyticsService& analytics =
         analyticsFile ? static_cast<AnalyticsService&>(app.addModule(std::make_unique<FileAnalyticsService>(*analyticsFile)))
                       : app.addModule(std::make_unique<AnalyticsService>());

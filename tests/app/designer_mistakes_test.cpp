@@ -166,7 +166,7 @@ TEST_F(DesignerMistakesTest, EachSlipOfATracksLayoutIsWarnedOfAtItsPlace) {
         {"a drop 30 before the finish line",
          {{"", R"("template": "spray-gate-red", "position": [0, 0, 160]})",
            R"("template": "spray-gate-red", "position": [0, 0, 160]}, {"name": "Drop", "template": "drop-left", "position": [0, 0, 220]})"}},
-         R"(layout\.json:14:\d+: /objects/7/children/5: "Drop": this drop \(z 217 to 223\) is in the last 50 before the finish line)"},
+         R"(layout\.json:14:\d+: /objects/7/children/5: "Drop": this drop \(z 218 to 222\) is in the last 50 before the finish line)"},
         {"multiplier steps listed out of order", {{"", R"(["#s1", "#s2"])", R"(["#s2", "#s1"])"}},
          R"(layout\.json:4:\d+: /objects/2/components/0/multipliers/1: the step "Step x1" \(y 1.5\) is not above the one listed before it)"},
         {"a track left active", {{"", R"("Track0", "active": false)", R"("Track0", "active": true)"}},

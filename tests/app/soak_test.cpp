@@ -3,10 +3,12 @@
 // holds about what one level scene holds at the end, not the leftovers of every level before.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <set>
 #include <vector>
 
+#include "engine/platform/haptics.h"
 #include "run_support.h"
 
 namespace {
@@ -44,8 +46,8 @@ TEST(SoakTest, FiftyLevelsBackToBackStayQuietAndFlat) {
     std::filesystem::remove_all(dir, ec);
 }
 
-// N and 2N levels, N past the point where the session's records (log, sounds, haptic pulses: the newest
-// 20,000 of each, a few hundred a level) are full: the objects kept across scene loads (the only ones
+// N and 2N levels, N past the point where the session's records (log and sounds: the newest 20,000 of
+// each, a few hundred a level; haptic pulses: the newest 8,000, under a hundred a level) are full: the objects kept across scene loads (the only ones
 // that can outlive a level) are the same number, and the heap holds what it held within 0.2 MB (2 %:
 // the level results and scene loads still grow, about 200 bytes a level). A leak of one object a
 // level, or of 2 KB, fails.
@@ -69,7 +71,10 @@ TEST(SoakTest, TwiceTheLevelsHoldTheSameOnceTheRecordsAreFull) {
     EXPECT_EQ(lines[1].levels, 200);
     EXPECT_EQ(lines[1].kept, lines[0].kept) << r.stderrText;
     for (const Line& l : lines) EXPECT_LT(l.live, 5000) << "about one level scene, at level " << l.levels;
-    EXPECT_NEAR(lines[1].heapMb, lines[0].heapMb, 0.2) << r.stderrText;
+    // Levels 100 and 200 play different scenes (L mod 3) and tracks, of different sizes: the heap may
+    // differ by what the larger scene's objects hold (under 1 KB each) besides the margin.
+    const double sceneMb = 0.001 * std::abs(lines[1].live - lines[0].live);
+    EXPECT_NEAR(lines[1].heapMb, lines[0].heapMb, 0.2 + sceneMb) << r.stderrText;
 
     // The report lists the newest entries of the full records and says how many came before them;
     // the lists that dropped nothing are not named.
@@ -78,7 +83,8 @@ TEST(SoakTest, TwiceTheLevelsHoldTheSameOnceTheRecordsAreFull) {
     for (const char* full : {"log", "sounds", "haptics"}) {
         SCOPED_TRACE(full);
         EXPECT_GT(report["dropped"].value(full, 0), 0);
-        EXPECT_GE(report[full].size(), 20000u);
+        // Haptic pulses are held to ten a second, under a hundred a level: their record keeps fewer.
+        EXPECT_GE(report[full].size(), std::string(full) == "haptics" ? engine::Haptics::kKept : 20000u);
         EXPECT_GT(report[full][0]["frame"].get<int64_t>(), 0) << "the oldest listed is not the run's first";
     }
     for (const char* whole : {"analytics", "sceneLoads", "levels"}) EXPECT_FALSE(report["dropped"].contains(whole)) << whole;

@@ -1,6 +1,6 @@
 // docs/scene-format.md's "Building a new level, step by step", done as it says on a copy of the game's
 // assets: the track of step 1 into Level1 and its levels (step 2), the content asset into every scene's
-// allLevels (step 3), then step 4: --check is clean and level 7 plays the new track to the win.
+// allLevels (step 3), then step 4: --check is clean and level 31 plays the new track to the win.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -41,29 +41,30 @@ TEST_F(WorkedExampleTest, TheStepsOfTheDocsBuildALevelThatPlaysAsTheTextSays) {
     const nlohmann::json example = nlohmann::json::parse(jsonBlockAfter(doc, "**1. Lay out the track.**"), nullptr, false);
     ASSERT_TRUE(example.is_object() && example.contains("objects")) << "step 1's example is gone";
     const nlohmann::json track = example["objects"][0];
-    ASSERT_EQ(track["name"], "Track3");
+    ASSERT_EQ(track["name"], "Track10");
 
-    // Step 2: into level-1.json after Track2, its id last in the run controller's levels, which makes its index 3.
-    ASSERT_NE(doc.find(R"(`[ "#level0", "#level1", "#level2", "#level3" ]`)"), std::string::npos) << "step 2 changed";
+    // Step 2: into level-1.json after the last track, its id last in the run controller's levels, which
+    // makes its index 10.
+    ASSERT_NE(doc.find(R"(`[ "#level0", ..., "#level9", "#level10" ]`)"), std::string::npos) << "step 2 changed";
     nlohmann::json scene = readCommented(a / "scenes/level-1.json");
     auto& objects = scene["objects"];
-    auto after = std::find_if(objects.begin(), objects.end(), [](const nlohmann::json& o) { return o.value("name", "") == "Track2"; });
+    auto after = std::find_if(objects.begin(), objects.end(), [](const nlohmann::json& o) { return o.value("id", "") == "level9"; });
     ASSERT_NE(after, objects.end());
     objects.insert(after + 1, track);
     for (auto& o : objects)
         if (o.contains("components"))
             for (auto& c : o["components"])
                 if (c["type"] == "GameManager") {
-                    EXPECT_EQ(c["levels"].size(), 3u) << "the docs give the new track index 3";
-                    c["levels"].push_back("#level3");
+                    EXPECT_EQ(c["levels"].size(), 10u) << "the docs give the new track index 10";
+                    c["levels"].push_back("#level10");
                 }
     writeFile(a / "scenes/level-1.json", scene.dump(2));
 
     // Step 3: the content asset as the text writes it, last in every scene's allLevels.
     std::smatch content;
-    ASSERT_TRUE(std::regex_search(doc, content, std::regex(R"(`(\{ "type": "LevelType1", "index": 3 \})` as\s+`assets/config/level/level-content-7\.json`)")))
+    ASSERT_TRUE(std::regex_search(doc, content, std::regex(R"(`(\{ "type": "LevelType1", "index": 10 \})` as\s+`assets/config/level/level-content-31\.json`)")))
         << "step 3 changed";
-    writeFile(a / "config/level/level-content-7.json", content[1].str());
+    writeFile(a / "config/level/level-content-31.json", content[1].str());
     for (const char* file : {"scenes/level-1.json", "scenes/level-2.json", "scenes/level-3.json"}) {
         nlohmann::json s = readCommented(a / file);
         int managers = 0;
@@ -71,8 +72,8 @@ TEST_F(WorkedExampleTest, TheStepsOfTheDocsBuildALevelThatPlaysAsTheTextSays) {
             if (o.contains("components"))
                 for (auto& c : o["components"])
                     if (c["type"] == "LevelManager") {
-                        EXPECT_EQ(c["allLevels"].back(), "level-content-6") << file;
-                        c["allLevels"].push_back("level-content-7");
+                        EXPECT_EQ(c["allLevels"].back(), "level-content-30") << file;
+                        c["allLevels"].push_back("level-content-31");
                         ++managers;
                     }
         EXPECT_EQ(managers, 1) << file;
@@ -85,16 +86,16 @@ TEST_F(WorkedExampleTest, TheStepsOfTheDocsBuildALevelThatPlaysAsTheTextSays) {
     EXPECT_NE(check.stderrText.find(": 0 errors, 0 warnings"), std::string::npos) << check.stderrText;
 
     std::smatch saved;
-    ASSERT_TRUE(std::regex_search(doc, saved, std::regex(R"(echo '(\{"CURRENT_LEVEL": 7, "GAME_TYPE_0": 7\})' > "\$d/settings.json")")));
+    ASSERT_TRUE(std::regex_search(doc, saved, std::regex(R"(echo '(\{"CURRENT_LEVEL": 31, "GAME_TYPE_0": 31\})' > "\$d/settings.json")")));
     writeFile(dir / "data/settings.json", saved[1].str());
     auto run = runGame({"--headless", "--autoplay", "--until-complete", "--summary", "--assets", a.string(), "--data-dir",
                         (dir / "data").string(), "--report", (dir / "report.json").string()},
                        dir);
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
-    EXPECT_NE(readText(dir / "stdout.txt").find("Level 7 completed"), std::string::npos) << readText(dir / "stdout.txt");
+    EXPECT_NE(readText(dir / "stdout.txt").find("Level 31 completed"), std::string::npos) << readText(dir / "stdout.txt");
     const nlohmann::json report = readJson(dir / "report.json");
     ASSERT_TRUE(report.contains("levels") && !report["levels"].empty()) << report.dump();
-    EXPECT_EQ(report["levels"][0]["track"], "Level1/Track3") << "the text says level 7 plays Track3 of Level1";
+    EXPECT_EQ(report["levels"][0]["track"], "Level1/Track10") << "the text says level 31 plays Track10 of Level1";
     EXPECT_EQ(report["levels"][0]["outcome"], "completed");
     EXPECT_GT(report["levels"][0].value("moneyAtFinish", 0), 0) << "the track's pants and gates were met on the way";
 }

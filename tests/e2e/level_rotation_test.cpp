@@ -13,11 +13,11 @@ namespace {
 using nlohmann::json;
 
 // The scene rotation and the level contents, as the scene list and the level managers give them: level
-// L plays scene kRotation[L mod 3]; levels 1-3 the first track of their scene, 4-6 the second, from 7 on
-// the repeat cycle the third.
+// L plays scene kRotation[L mod 3] and its track (L - 1) / 3: levels 1-3 the first track of their
+// scene, 4-6 the second, and so on to the tenth at levels 28-30.
 const char* const kRotation[] = {"Level3", "Level1", "Level2"};
 std::string sceneOf(int level) { return kRotation[level % 3]; }
-std::string trackOf(int level) { return "Track" + std::to_string(level <= 3 ? 0 : level <= 6 ? 1 : 2); }
+std::string trackOf(int level) { return "Track" + std::to_string((level - 1) / 3); }
 
 class LevelRotationTest : public testsupport::TempDirTest {
 protected:

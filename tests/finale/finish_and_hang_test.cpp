@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/core/scene_object.h"
+#include "engine/platform/sound.h"
+#include "engine/runtime/game.h"
 #include "engine/timing/tween.h"
 #include "engine/ui/image.h"
 #include "engine/vcam/virtual_camera.h"
@@ -62,6 +64,13 @@ TEST_F(FinishAndHangTest, TheFirstPantAtTheFinishLineHandsTheRunToTheFinaleCamer
     EXPECT_FALSE(object("Player/LabelHolder").activeSelf());
     EXPECT_FALSE(game->TouchPanel->raycastTarget);
     EXPECT_FALSE(game->isTouched);
+    auto cues = [&] {
+        int n = 0;
+        for (auto& p : haptics->pulses()) n += p.kind == engine::HapticKind::Success;
+        for (auto& p : engine::sound()->started()) n += p.effect == engine::SoundEffect::FinishLine;
+        return n;
+    };
+    EXPECT_EQ(cues(), 2) << "the crossing is felt and heard";
 
     game->vCam2->priority = 7;  // a second pant crossing must change nothing
     frames(15);                 // 0.25 s: the lead pant is on the centre line, the pants still follow
@@ -70,6 +79,7 @@ TEST_F(FinishAndHangTest, TheFirstPantAtTheFinishLineHandsTheRunToTheFinaleCamer
     frames(10);  // 0.15 s later nobody follows
     for (const auto& pant : column->pants) EXPECT_FALSE(pant->getComponent<PantScript>()->isAllowedToFollow);
     EXPECT_EQ(game->vCam2->priority, 7);
+    EXPECT_EQ(cues(), 2) << "once";
     EXPECT_GT(object("Player").transform().position().z, 15 - 3 + 0.5);  // every pant has crossed
 }
 

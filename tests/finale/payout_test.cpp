@@ -18,6 +18,8 @@
 #include "engine/vcam/virtual_camera.h"
 #include "finale/multiplier_script.h"
 #include "finale_fixture.h"
+#include "engine/platform/sound.h"
+#include "engine/ui/text.h"
 #include "finale_scene.h"
 #include "runner/camera_follow.h"
 #include "runner/game_manager.h"
@@ -99,6 +101,32 @@ TEST_F(PayoutTest, TenMoneyMakeFiveBundlesAndTwelveSpritesThatAllReachTheStoredT
     EXPECT_EQ(storedTotal(), before + 12);
 }
 
+// A level may put more money in a bundle (a shorter tower for the same money): the payout rounds up to
+// whole bundles as with three, and the win panel's line says what the level earned beside the bank.
+TEST_F(PayoutTest, BundlesOfTheLevelsSizePayWholeBundlesAndTheWinLineSaysWhatTheLevelEarned) {
+    const struct { int32_t per, cash; size_t bundles; int32_t paid; } cases[] = {
+        {3, 10, 5, 12}, {6, 10, 3, 12}, {6, 12, 3, 12}, {6, 13, 4, 18}, {6, 0, 1, 0}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.per) + " a bundle, " + std::to_string(c.cash));
+        TearDown();
+        SetUp();
+        playFinale(R"({ "totalCash": 40 })");
+        engine::Text& line = world().createObject("Earned").addComponent<engine::Text>();
+        game->earnedText = engine::Ref<engine::Text>(line);
+        game->moneyPerBundle = c.per;
+        const int32_t bank = game->playerPrefMoney;  // 40 stored, and the return bonus
+        game->playerPrefMoney += 7;                  // what the humans paid during the level
+        const std::vector<SceneObject*> tower = rise(c.cash);
+        EXPECT_EQ(tower.size(), c.bundles + 1);
+        EXPECT_EQ(game->instantaitedMoneyCount, c.paid);
+        untilCompleted();
+        EXPECT_EQ(line.text(), "This level earned $" + std::to_string(c.paid + 7) + ", banked $" +
+                                   std::to_string(bank + 7 + c.paid));
+        frames(60);
+        EXPECT_EQ(storedTotal(), bank + 7 + c.paid) << "the line's total is what is banked";
+    }
+}
+
 TEST_F(PayoutTest, ThreeHundredFlyEightySpritesAndTheRestArrivesAtOnce) {
     playFinale();
     const int32_t before = game->playerPrefMoney;
@@ -178,6 +206,12 @@ TEST_F(PayoutTest, ABetterLastStepBecomesTheStoredBestAndTheFlashCompletesTheLev
         const bool better = c.last > c.best;
         EXPECT_EQ(engine::tween::isTweening(object("Step" + std::to_string(c.last) + "/Canvas/Best")), better)
             << "the new best marker pulses once";
+        // A new best is felt and heard, once; an old one is not.
+        int successes = 0, bestSounds = 0;
+        for (auto& p : haptics->pulses()) successes += p.kind == engine::HapticKind::Success;
+        for (auto& p : engine::sound()->started()) bestSounds += p.effect == engine::SoundEffect::NewBest;
+        EXPECT_EQ(successes, better ? 1 : 0);
+        EXPECT_EQ(bestSounds, better ? 1 : 0);
         for (int i = 0; i < 6; ++i) {
             SCOPED_TRACE(i);
             const bool shownBest = (better && i == c.last) || (!better && c.best && i == c.best);

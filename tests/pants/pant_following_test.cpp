@@ -6,6 +6,9 @@
 
 #include "engine/anim/animator.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/haptics.h"
+#include "engine/platform/sound.h"
+#include "engine/runtime/game.h"
 #include "engine/ui/text.h"
 #include "framework/actions/game_flow_actions.h"
 #include "pants/pant_script.h"
@@ -123,6 +126,13 @@ TEST_F(PantFollowingTest, PantOverAFallSurfaceFallsOnceOnlyWhenCPI) {
         EXPECT_FALSE(component<engine::Rigidbody>("Pant2").isKinematic());
         EXPECT_EQ(component<engine::Text>("Player/LabelHolder/LabelParent/MoneyText").text(), "$40");
         EXPECT_LT(worldPos("Pant2").y, -0.2f) << "it drops";
+        // A fall is felt as well as heard, once.
+        ASSERT_NE(engine::haptics(), nullptr);
+        int warnings = 0, sounds = 0;
+        for (auto& p : engine::haptics()->pulses()) warnings += p.kind == engine::HapticKind::Warning;
+        for (auto& p : engine::sound()->started()) sounds += p.effect == engine::SoundEffect::Fall;
+        EXPECT_EQ(warnings, 1);
+        EXPECT_EQ(sounds, 1);
     }
 }
 

@@ -21,6 +21,24 @@
 
 namespace {
 
+// The money shown by the pop labels over a run, watched frame by frame: a pop takes the gains that
+// come while it rises (its figure is their sum) and goes once it has risen, so the figures of all pops
+// seen add up to every gain after the streak's first.
+struct PopWatch {
+    const engine::SceneObject* showing = nullptr;
+    std::string figure;
+    int total = 0;
+    void see(const engine::SceneObject* pop) {
+        if (pop != showing) close();
+        showing = pop;
+        if (pop) figure = pop->child(0)->getComponent<engine::Text>()->text();
+    }
+    void close() {
+        if (showing && figure.size() > 2) total += std::stoi(figure.substr(2));
+        showing = nullptr;
+    }
+};
+
 // A column running at 9 units a second: its pants cross a volume 1/6 s apart.
 constexpr float kSpeed = 9;
 constexpr int kFramesPerSecond = 60;
@@ -37,6 +55,12 @@ protected:
     PlayerScript& player() { return component<PlayerScript>("Player"); }
     PantScript& pant(int i) { return component<PantScript>("Player/Pant" + std::to_string(i)); }
     int pants() { return static_cast<int>(player().pants.size()); }
+    // The pop label showing: a collection label that is not the streak's total.
+    const engine::SceneObject* shownPop() {
+        for (auto* o : named("CollectionLabel"))
+            if (o != player().CollectedTotalMoneyCanvas.get()) return o;
+        return nullptr;
+    }
     std::vector<engine::SceneObject*> named(const std::string& name) {
         std::vector<engine::SceneObject*> out;
         for (auto& o : world().objects())
@@ -162,10 +186,11 @@ TEST_F(TrackColumnTest, WaterPaysFiveOncePerDirtyPant) {
     loadColumn(5, pool("mud-pool", 8) + pool("mud-pool", 22) + pool("water-pool", 36) + pool("water-pool", 50));
     std::vector<std::string> labelTexts;
     std::vector<int> firstWaterEntry(5, -1), gains;
-    std::set<engine::Handle> popLabelsSeen;
     int cash = 0;
+    PopWatch pops;
     for (int f = 0; f < 8 * kFramesPerSecond; ++f) {
         frames(1);
+        pops.see(shownPop());
         if (engine::SceneObject* label = player().CollectedTotalMoneyCanvas.get()) {
             std::string t = label->child(0)->getComponent<engine::Text>()->text();
             if (labelTexts.empty() || labelTexts.back() != t) labelTexts.push_back(t);
@@ -174,17 +199,16 @@ TEST_F(TrackColumnTest, WaterPaysFiveOncePerDirtyPant) {
             if (firstWaterEntry[i] < 0 && pant(i).isEnteredWater) firstWaterEntry[i] = f;
         if (gm().totalCash > cash) gains.push_back(f);
         cash = gm().totalCash;
-        for (auto* o : named("CollectionLabel"))
-            if (o->child(0)->getComponent<engine::Text>()->text() == "+$5") popLabelsSeen.insert(o->handle());
     }
     // Front pants first; each is paid 0.55 s after its entry.
     ASSERT_EQ(gains.size(), 5u);
     for (int k = 0; k < 5; ++k) EXPECT_NEAR(gains[k] - firstWaterEntry[4 - k], 0.55f * kFramesPerSecond, 1) << k;
+    pops.close();
     EXPECT_EQ(gm().totalCash, -30 + 25) << "5 for each of five dirty pants, once, whatever the mud before";
     EXPECT_EQ(moneyLabel(), "$-5");
     EXPECT_EQ(labelTexts, (std::vector<std::string>{"$5", "$10", "$15", "$20", "$25"}));
-    EXPECT_EQ(popLabelsSeen.size(), 4u) << "a \"+$5\" pop label for each gain after the first";
-    EXPECT_TRUE(named("CollectionLabel").empty()) << "each is put away after its fade, and so is the label";
+    EXPECT_EQ(pops.total, 4 * 5) << "the pops show each gain after the first";
+    EXPECT_TRUE(named("CollectionLabel").empty()) << "each pop is put away once it has risen, and so is the label";
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(pant(i).isThisDirty);
@@ -268,12 +292,11 @@ TEST_F(TrackColumnTest, FourPantsThroughARedGateEarnFiftySixAndARepaintPaysNothi
                       {"template": "spray-gate-yellow", "position": [0, 0, 22]})");
     std::vector<std::string> labelTexts;
     std::vector<int> redFrom(4, -1), redUntil(4, -1), painted(4, -1);
-    std::set<engine::Handle> popLabelsSeen;
     bool bothShown = false;
+    PopWatch pops;
     for (int f = 0; f < 7 * kFramesPerSecond; ++f) {
         frames(1);
-        for (auto* o : named("CollectionLabel"))
-            if (o->child(0)->getComponent<engine::Text>()->text() == "+$14") popLabelsSeen.insert(o->handle());
+        pops.see(shownPop());
         if (engine::SceneObject* label = player().CollectedTotalMoneyCanvas.get()) {
             std::string t = label->child(0)->getComponent<engine::Text>()->text();
             if (labelTexts.empty() || labelTexts.back() != t) labelTexts.push_back(t);
@@ -291,7 +314,8 @@ TEST_F(TrackColumnTest, FourPantsThroughARedGateEarnFiftySixAndARepaintPaysNothi
         }
     }
     EXPECT_EQ(labelTexts, (std::vector<std::string>{"$14", "$28", "$42", "$56"}));
-    EXPECT_EQ(popLabelsSeen.size(), 3u) << "a \"+$14\" pop label for each gain after the first";
+    pops.close();
+    EXPECT_EQ(pops.total, 3 * 14) << "the pops show each gain after the first";
     EXPECT_EQ(gm().totalCash, 56) << "the yellow gate repaints without paying";
     EXPECT_TRUE(bothShown) << "red and yellow together when the gates are less than 2 s apart";
     for (int i = 0; i < 4; ++i) {

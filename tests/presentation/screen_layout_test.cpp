@@ -274,6 +274,73 @@ TEST_P(RunFramingTest, TheColumnItsLabelAndTheTrackAheadStayInThePictureWhileSte
     }
     EXPECT_GT(checked, 150) << "the column ran through the swipes";
 }
+// A streak of gains as the column runs at the left bound: the collection total and the "+$N" pops
+// above the money label, drawn every frame, never cover one another or the money label's plate, and
+// stay on screen.
+class MoneyPopLayoutTest : public ScreenLayoutTest {};
+
+TEST_P(MoneyPopLayoutTest, PopsRiseClearOfTheCollectionTotal) {
+    const Case c = GetParam();
+    openFirstLevel(c.size, c.insets);
+    auto& gm = component<GameManager>("GameManager");
+    const float y = c.size.y / 3;
+    frameWith({down(c.size.x / 2, y)});
+    for (int f = 0; f < 20; ++f) frameWith({move(c.size.x / 2 * (1 - (f + 1) / 20.0f), y)});
+    frames(30);
+    PlayerScript* player = gm.playerScript();
+    ASSERT_NE(player, nullptr);
+    const engine::Font& font = engine::Font::ui(engine::AssetDatabase(INDIGO_SOURCE_ASSETS));
+    auto ink = [&](const engine::SceneObject* label, const engine::Camera& camera) {
+        Box box;
+        const engine::SceneObject* o = label ? label->child(0) : nullptr;
+        const auto* text = o ? o->getComponent<engine::Text>() : nullptr;
+        if (!text || text->color().a < 0.05f) return box;
+        std::vector<engine::GlyphQuad> quads;
+        engine::UiLocalRect r = o->getComponent<engine::UiRect>()->rect();
+        engine::layoutLabel(font, *text, r, quads);
+        for (auto& q : quads)
+            for (float qx : {q.min.x, q.max.x})
+                for (float qy : {q.min.y, q.max.y}) box.add(camera.worldToScreenPoint(o->transform().transformPoint({qx, qy, 0})));
+        return box;
+    };
+    auto overlap = [](const Box& a, const Box& b) {
+        return std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x) > 1 && std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y) > 1;
+    };
+    int popsSeen = 0;
+    for (int f = 0; f < 90; ++f) {
+        // Pants every tenth of a second and every fifth for most of a second, then one more after a pause.
+        if ((f < 30 && f % 6 == 0) || (f >= 30 && f < 60 && f % 12 == 0) || f == 75) player->MoneyPop(10, "+$10");
+        frames(1);
+        const engine::Camera* camera = engine::Camera::main();
+        ASSERT_NE(camera, nullptr);
+        const engine::SceneObject* total = player->CollectedTotalMoneyCanvas.get();
+        ASSERT_NE(total, nullptr);
+        const Box totalBox = ink(total, *camera);
+        Box plate;
+        for (auto& corner : gm.moneyText->getComponent<engine::UiRect>()->worldCorners()) plate.add(camera->worldToScreenPoint(corner));
+        std::vector<Box> popBoxes;
+        for (size_t i = 0; i < player->sceneObject().childCount(); ++i) {
+            const engine::SceneObject* pop = player->sceneObject().child(i);
+            if (pop == total || pop->name() != "CollectionLabel") continue;
+            const Box popBox = ink(pop, *camera);
+            if (popBox.empty()) continue;
+            ++popsSeen;
+            for (const Box& other : popBoxes)
+                EXPECT_FALSE(overlap(popBox, other)) << "frame " << f << ": two pops " << popBox << " and " << other << " cover each other";
+            popBoxes.push_back(popBox);
+            EXPECT_FALSE(overlap(popBox, totalBox)) << "frame " << f << ": the pop " << popBox << " covers the total " << totalBox;
+            EXPECT_FALSE(overlap(popBox, plate)) << "frame " << f << ": the pop " << popBox << " covers the money label " << plate;
+            EXPECT_TRUE(popBox.min.x >= c.insets.left && popBox.max.y <= c.size.y - c.insets.top) << "frame " << f << ": the pop " << popBox << " is off the screen";
+        }
+        if (!totalBox.empty()) {
+            EXPECT_FALSE(overlap(totalBox, plate)) << "frame " << f << ": the total " << totalBox << " covers the money label " << plate;
+            EXPECT_GE(totalBox.min.x, c.insets.left) << "frame " << f << ": the total " << totalBox << " is off the screen";
+        }
+        if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_GT(popsSeen, 30) << "the pops showed";
+}
+
 // The win panel over the finale it ends: the first level played to its win (the column runs straight
 // on), the panel open over the money tower the finale camera frames. No text of the panel covers a
 // label of the tower (a step's multiplier, the "BEST" badge) unless it stands on a plate that hides the
@@ -283,7 +350,8 @@ class WinOverTowerTest : public ScreenLayoutTest {};
 TEST_P(WinOverTowerTest, ThePanelsTextsLeaveTheTowersLabelsReadable) {
     const Case c = GetParam();
     // A best step the tower reaches, so that its badge shows where the camera looks.
-    writeSettings(R"({"CURRENT_LEVEL": 1, "GAME_TYPE_0": 1, "totalCash": 480, "soundMuted": 1, "HighScoreMultiplierIndex": 4})");
+    // (Run straight on, the first level pays little: its tower reaches the $0 step, the $60 one is just above.)
+    writeSettings(R"({"CURRENT_LEVEL": 1, "GAME_TYPE_0": 1, "totalCash": 480, "soundMuted": 1, "HighScoreMultiplierIndex": 1})");
     useShippedAssets();
     startWithServices();
     app->input().setScreenSize(c.size);
@@ -392,6 +460,7 @@ std::vector<Case> runCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, RunFramingTest, ::testing::ValuesIn(runCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Screens, MoneyPopLayoutTest, ::testing::ValuesIn(runCases()), caseName);
 INSTANTIATE_TEST_SUITE_P(Screens, WinOverTowerTest, ::testing::ValuesIn(runCases()), caseName);
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST_F(PantColumnTest, CollectionLabelFadesInThenOutInTwelveFrames) {
     EXPECT_EQ(labelText().text(), "$10");
     EXPECT_EQ(label()->parent(), &object("Player"));
     EXPECT_FLOAT_EQ(label()->transform().localPosition().y, 1.35f);
-    EXPECT_EQ(engine::Log::count(engine::LogLevel::Info, "pos=" + engine::toString(engine::Vector3{-1, 1.35f, 0})), 1);
+    EXPECT_EQ(engine::Log::count(engine::LogLevel::Info, "pos=" + engine::toString(engine::Vector3{-0.4f, 1.35f, 0})), 1);
     frames(1);
     EXPECT_FLOAT_EQ(labelText().color().a, 1.2f);
     // It stays at 1.2 until the timer has run out, about a second after the gain; then it takes
@@ -153,26 +153,40 @@ TEST_F(PantColumnTest, GainsHalfASecondApartKeepOneLabelAndItsSum) {
     EXPECT_EQ(label(), first.get());
     EXPECT_EQ(labelText().text(), "$20");
     EXPECT_EQ(component<engine::Text>("Player/LabelHolder/LabelParent/MoneyText").text(), "$20");
-    // The pop label rises from 0.85 to 1.35 beside the collection label and fades out in 0.15 s.
+    // The pop label starts 0.45 above the money label's centre (clear of it and of the total under it)
+    // and rises 0.5 further as it fades out in 0.45 s; a gain within 0.25 s of its birth merges into it.
     engine::SceneObject* pop = object("Player").child(object("Player").childCount() - 1);
     ASSERT_NE(pop, first.get());
-    EXPECT_EQ(pop->child(0)->getComponent<engine::Text>()->text(), "+$10");
-    EXPECT_FLOAT_EQ(pop->transform().localPosition().y, 0.85f);
-    EXPECT_TRUE(pop->getComponent<MoneyFollowText>()->isFollow);
     engine::Ref<engine::SceneObject> popRef(pop);
-    frames(5);
-    EXPECT_GT(pop->transform().localPosition().y, 0.85f);
-    EXPECT_LT(pop->transform().localPosition().y, 1.35f);
-    EXPECT_LT(pop->child(0)->getComponent<engine::Text>()->color().a, 1);
-    frames(5);
-    EXPECT_FALSE(popRef) << "faded out in 0.15 s, the pop label is put away";
-    frames(48);
-    EXPECT_EQ(label(), first.get()) << "one second after the second gain it is still there";
-    frames(14);
+    const float plateY = object("Player").transform().inverseTransformPoint(
+                             object("Player/LabelHolder/LabelParent/MoneyText").transform().position()).y;
+    EXPECT_EQ(pop->child(0)->getComponent<engine::Text>()->text(), "+$10");
+    EXPECT_FLOAT_EQ(pop->transform().localPosition().y, plateY + 0.45f);
+    EXPECT_TRUE(pop->getComponent<MoneyFollowText>()->isFollow);
+    frames(9);
+    EXPECT_NEAR(pop->transform().localPosition().y, plateY + 0.45f + 0.5f * (9.0f / 60) / PlayerScript::kPopLife, 1e-4f);
+    gain(14);
+    EXPECT_EQ(object("Player").child(object("Player").childCount() - 1), pop) << "no second pop";
+    EXPECT_EQ(pop->child(0)->getComponent<engine::Text>()->text(), "+$24");
+    EXPECT_NEAR(pop->transform().localPosition().y, plateY + 0.45f + 0.5f * (9.0f / 60) / PlayerScript::kPopLife, 1e-4f)
+        << "it rises on";
+    EXPECT_EQ(labelText().text(), "$34");
+    // A gain after the merge window starts a pop of its own, under the older one, which has risen.
+    frames(7);
+    gain(5);
+    engine::SceneObject* next = object("Player").child(object("Player").childCount() - 1);
+    EXPECT_NE(next, pop);
+    EXPECT_EQ(next->child(0)->getComponent<engine::Text>()->text(), "+$5");
+    EXPECT_GT(pop->transform().localPosition().y - next->transform().localPosition().y, 0.25f);
+    frames(static_cast<int>(PlayerScript::kPopLife * 60) + 1);
+    EXPECT_FALSE(popRef) << "a risen pop goes";
+    frames(40);
+    EXPECT_EQ(label(), first.get()) << "one second after the last gain it is still there";
+    frames(30);
     EXPECT_EQ(label(), nullptr);
 }
 
-TEST_F(PantColumnTest, PopLabelFollowsTheLabelAndStaysWhenItIsGone) {
+TEST_F(PantColumnTest, PopLabelFollowsTheLabelAndStaysWhenItIsGoneUntilItHasRisen) {
     loadRun(testsupport::column(1));
     frames(1);
     gain(10);
@@ -181,13 +195,13 @@ TEST_F(PantColumnTest, PopLabelFollowsTheLabelAndStaysWhenItIsGone) {
     engine::Ref<engine::SceneObject> popRef(pop);
     object("Player/Pant0").transform().setLocalPosition({2, 0, 0});
     frames(1);
-    EXPECT_FLOAT_EQ(pop->transform().localPosition().x, 1) << "label at the lead pant's x - 1";
+    EXPECT_FLOAT_EQ(pop->transform().localPosition().x, 1.6f) << "label at the lead pant's x - 0.4";
     engine::destroy(*label());
     frames(1);
     object("Player/Pant0").transform().setLocalPosition({-2, 0, 0});
     frames(1);
     ASSERT_TRUE(popRef);
-    EXPECT_FLOAT_EQ(popRef->transform().localPosition().x, 1) << "a destroyed followObject leaves it in place";
+    EXPECT_FLOAT_EQ(popRef->transform().localPosition().x, 1.6f) << "a destroyed followObject leaves it in place";
     EXPECT_FALSE(player().startTimerForCollection) << "a label destroyed elsewhere ends the streak";
     EXPECT_EQ(player().collectedTotalMoney, 0);
     gain(5);

@@ -91,8 +91,13 @@ uniform vec4 uFog;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
-    // Untextured things sample a white texel.
+    // A software rasteriser pays for every sample, even under a branch: untextured batches are drawn
+    // by a program built without it.
+#ifdef TEXTURED
     vec4 t = texture(uTex, vUv);
+#else
+    vec4 t = vec4(1.0);
+#endif
     vec3 base = vColor.rgb * t.rgb;
     vec3 col = base;
     float alpha = vColor.a * t.a;
@@ -346,9 +351,25 @@ struct Frustum {
 
 struct GlRenderer::Impl {
     AssetDatabase* assets = nullptr;
-    GLuint litProgram = 0, uiProgram = 0;
-    GLint uLitTex = -1;
-    GLint uViewProj = -1, uLightDir = -1, uCameraPos = -1, uSky = -1, uGround = -1, uFog = -1, uFogRange = -1;
+    GLuint uiProgram = 0;
+    // The lit program without and with its texture sample; both get the camera's uniforms.
+    struct LitProgram {
+        GLuint id = 0;
+        GLint viewProj = -1, lightDir = -1, cameraPos = -1, sky = -1, ground = -1, fog = -1, fogRange = -1, tex = -1;
+        void find() {
+            viewProj = glGetUniformLocation(id, "uViewProj");
+            lightDir = glGetUniformLocation(id, "uLightDir");
+            cameraPos = glGetUniformLocation(id, "uCameraPos");
+            sky = glGetUniformLocation(id, "uSky");
+            ground = glGetUniformLocation(id, "uGround");
+            fog = glGetUniformLocation(id, "uFog");
+            fogRange = glGetUniformLocation(id, "uFogRange");
+            tex = glGetUniformLocation(id, "uTex");
+        }
+    };
+    LitProgram lit, litTextured;
+    GLuint litProgram = 0;  // the untextured one, the program a camera's world starts with
+    GLuint currentLit = 0;
     GLint uiViewProj = -1, uiTex = -1, uiAlphaOnlyLoc = -1;
     std::vector<Geometry> geometries;
     std::unordered_map<std::string, int> geometryIndex;  // primitive name -> geometry
@@ -783,6 +804,12 @@ struct GlRenderer::Impl {
 
     std::vector<size_t> order;
 
+    void bindLitTexture(GLuint texture) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        GLuint want = texture != whiteTexture ? litTextured.id : lit.id;
+        if (want != currentLit) glUseProgram(currentLit = want);
+    }
+
     void drawBatches() {
         size_t total = 0;
         for (auto& b : batches) total += b.instances.size();
@@ -807,7 +834,7 @@ struct GlRenderer::Impl {
             const Batch& b = batches[i];
             size_t n = b.instances.size();
             const Geometry& g = geometries[static_cast<size_t>(b.geometry)];
-            if (b.texture != bound) glBindTexture(GL_TEXTURE_2D, bound = b.texture);
+            if (b.texture != bound) bindLitTexture(bound = b.texture);
             bindInstances(g, first);
             glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
             ++stats->drawCalls;
@@ -834,7 +861,7 @@ struct GlRenderer::Impl {
                    transparent[j].texture == transparent[i].texture)
                 ++j;
             const Geometry& g = geometries[static_cast<size_t>(transparent[i].geometry)];
-            glBindTexture(GL_TEXTURE_2D, transparent[i].texture);
+            bindLitTexture(transparent[i].texture);
             bindInstances(g, i);
             glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
             ++stats->drawCalls;
@@ -1081,25 +1108,28 @@ struct GlRenderer::Impl {
         // right-handed eye space: a mirror, so faces wound counter-clockwise seen from outside
         // reach the screen clockwise.
         glFrontFace(GL_CW);
-        glUseProgram(litProgram);
-        glUniform1i(uLitTex, 0);
-        glUniformMatrix4fv(uViewProj, 1, GL_FALSE, viewProj.m.data());
+        for (const LitProgram* p : {&litTextured, &lit}) {
+        glUseProgram(p->id);
+        glUniform1i(p->tex, 0);
+        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m.data());
         // The sun stands high behind the camera's left shoulder; sky and ground tints come from the
         // background so that every level's palette lights its own world.
         Vector3 light{0.35f, -0.85f, 0.4f};
         float ll = std::sqrt(light.x * light.x + light.y * light.y + light.z * light.z);
-        glUniform3f(uLightDir, light.x / ll, light.y / ll, light.z / ll);
-        glUniform3f(uCameraPos, camPos.x, camPos.y, camPos.z);
-        glUniform3f(uSky, 0.36f + bg.r * 0.2f, 0.37f + bg.g * 0.2f, 0.4f + bg.b * 0.2f);
-        glUniform3f(uGround, 0.24f + bg.r * 0.08f, 0.22f + bg.g * 0.08f, 0.22f + bg.b * 0.08f);
-        glUniform4f(uFog, bg.r, bg.g, bg.b, cam.orthographic ? 0.0f : 1.0f);
-        glUniform2f(uFogRange, fogStart, fogEnd);
+        glUniform3f(p->lightDir, light.x / ll, light.y / ll, light.z / ll);
+        glUniform3f(p->cameraPos, camPos.x, camPos.y, camPos.z);
+        glUniform3f(p->sky, 0.36f + bg.r * 0.2f, 0.37f + bg.g * 0.2f, 0.4f + bg.b * 0.2f);
+        glUniform3f(p->ground, 0.24f + bg.r * 0.08f, 0.22f + bg.g * 0.08f, 0.22f + bg.b * 0.08f);
+        glUniform4f(p->fog, bg.r, bg.g, bg.b, cam.orthographic ? 0.0f : 1.0f);
+        glUniform2f(p->fogRange, fogStart, fogEnd);
+        }
+        currentLit = lit.id;
         glDisable(GL_BLEND);
         drawBatches();
         // The sky after the opaque world, at the far plane: only pixels nothing covers are shaded.
         if (cam.clearFlags == CameraClear::SolidColor && !cam.orthographic) {
             drawSky(bg);
-            glUseProgram(litProgram);
+            glUseProgram(currentLit = litProgram);
             glEnable(GL_CULL_FACE);
         }
         glEnable(GL_BLEND);
@@ -1123,15 +1153,13 @@ struct GlRenderer::Impl {
 GlRenderer::GlRenderer(AssetDatabase* assets) : impl_(std::make_unique<Impl>()) {
     Impl& d = *impl_;
     d.assets = assets;
-    d.litProgram = linkProgram("lit", kLitVertex, kLitFragment);
-    d.uViewProj = glGetUniformLocation(d.litProgram, "uViewProj");
-    d.uLightDir = glGetUniformLocation(d.litProgram, "uLightDir");
-    d.uCameraPos = glGetUniformLocation(d.litProgram, "uCameraPos");
-    d.uSky = glGetUniformLocation(d.litProgram, "uSky");
-    d.uGround = glGetUniformLocation(d.litProgram, "uGround");
-    d.uFog = glGetUniformLocation(d.litProgram, "uFog");
-    d.uFogRange = glGetUniformLocation(d.litProgram, "uFogRange");
-    d.uLitTex = glGetUniformLocation(d.litProgram, "uTex");
+    d.lit.id = d.litProgram = linkProgram("lit", kLitVertex, kLitFragment);
+    d.lit.find();
+    // The same fragment shader with its texture sample: "#version" must stay the first line.
+    std::string textured = kLitFragment;
+    textured.insert(textured.find('\n') + 1, "#define TEXTURED 1\n");
+    d.litTextured.id = linkProgram("textured lit", kLitVertex, textured.c_str());
+    d.litTextured.find();
     d.uiProgram = linkProgram("UI", kUiVertex, kUiFragment);
     d.uiViewProj = glGetUniformLocation(d.uiProgram, "uViewProj");
     d.uiTex = glGetUniformLocation(d.uiProgram, "uTex");
@@ -1177,7 +1205,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &d.uiVbo);
     glDeleteVertexArrays(1, &d.uiVao);
     d.freeScreen();
-    glDeleteProgram(d.litProgram);
+    glDeleteProgram(d.lit.id);
+    glDeleteProgram(d.litTextured.id);
     glDeleteProgram(d.uiProgram);
 }
 

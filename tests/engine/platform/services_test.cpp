@@ -29,6 +29,60 @@ TEST_F(ServicesTest, HapticsRecordEveryPulseAndPlayThemOnTheBackend) {
     EXPECT_EQ(played.size(), 3u);
 }
 
+// The budget caps pulses in any second of the application's time; light ones stop below the cap, so
+// that a cue still plays in the middle of a stream of them.
+TEST_F(ServicesTest, HapticBudgetCapsEverySecondAndKeepsRoomForCues) {
+    start();
+    auto& haptics = app->addModule(std::make_unique<engine::Haptics>());
+    haptics.setBudget(10, 6);
+    int played = 0;
+    haptics.setBackend([&](engine::HapticKind) { ++played; });
+    // Three seconds of a light pulse every frame, a warning at every 20th frame.
+    for (int f = 0; f < 180; ++f) {
+        haptics.play(engine::HapticKind::Light);
+        if (f % 20 == 10) haptics.play(engine::HapticKind::Warning);
+        frames(1);
+    }
+    const auto& pulses = haptics.pulses();
+    EXPECT_EQ(static_cast<int>(pulses.size()), played) << "what is skipped is neither played nor recorded";
+    EXPECT_EQ(haptics.skipped() + pulses.size(), 180u + 9u);
+    for (size_t i = 0; i < pulses.size(); ++i) {
+        size_t inSecond = 0;
+        for (size_t j = i; j < pulses.size() && pulses[j].frame < pulses[i].frame + 60; ++j) ++inSecond;
+        EXPECT_LE(inSecond, 10u) << "from frame " << pulses[i].frame;
+    }
+    int warnings = 0, lights = 0;
+    for (auto& p : pulses) (p.kind == engine::HapticKind::Warning ? warnings : lights)++;
+    EXPECT_EQ(warnings, 9) << "every cue finds room";
+    EXPECT_GE(lights, 3 * 6 - 1) << "the stream goes on at its own share";
+    EXPECT_LE(lights, 3 * 6 + 1);
+
+    // Without a budget every pulse plays.
+    haptics.setBudget(0, 0);
+    for (int i = 0; i < 30; ++i) haptics.play(engine::HapticKind::Light);
+    EXPECT_EQ(static_cast<int>(pulses.size()), played);
+    EXPECT_EQ(played, lights + warnings + 30);
+}
+
+TEST_F(ServicesTest, SoundRepeatBudgetCapsEachEffectNotTheOthers) {
+    start();
+    auto& sound = app->addModule(std::make_unique<engine::Sound>());
+    sound.setRepeatBudget(10);
+    // Forty coins a second for two seconds, a pickup every half second between them.
+    for (int f = 0; f < 120; ++f) {
+        for (int i = 0; i < (f % 3 == 0 ? 2 : 1); ++i) sound.play(engine::SoundEffect::MoneyLanding);
+        if (f % 30 == 0) sound.play(engine::SoundEffect::Pickup);
+        frames(1);
+    }
+    int coins = 0, pickups = 0;
+    for (auto& s : sound.started()) {
+        coins += s.effect == engine::SoundEffect::MoneyLanding;
+        pickups += s.effect == engine::SoundEffect::Pickup;
+    }
+    EXPECT_EQ(coins, 20) << "ten a second";
+    EXPECT_EQ(pickups, 4);
+}
+
 TEST_F(ServicesTest, SoundRecordsEveryRequestAndMutingSilencesOnlyTheBackend) {
     start();
     auto& sound = app->addModule(std::make_unique<engine::Sound>());
@@ -63,16 +117,16 @@ TEST_F(ServicesTest, RecordsOfALongSessionKeepTheNewestAndCountAll) {
         sound.play(i == played - 1 ? engine::SoundEffect::Win : engine::SoundEffect::Pickup);
         analytics.levelStarted(i);
     }
-    auto check = [&](const char* record, const auto& list) {
+    auto check = [&](const char* record, const auto& list, size_t keeps) {
         SCOPED_TRACE(record);
         EXPECT_EQ(list.total(), static_cast<uint64_t>(played));
-        EXPECT_EQ(list.size(), kept);
-        EXPECT_LE(list.capacity(), kept);
+        EXPECT_EQ(list.size(), keeps);
+        EXPECT_LE(list.capacity(), keeps);
         EXPECT_EQ(list.dropped(), played - list.size());
     };
-    check("haptics", haptics.pulses());
-    check("sounds", sound.started());
-    check("analytics", analytics.events());
+    check("haptics", haptics.pulses(), engine::Haptics::kKept);
+    check("sounds", sound.started(), kept);
+    check("analytics", analytics.events(), kept);
     EXPECT_EQ(haptics.pulses().back().kind, engine::HapticKind::Failure);
     EXPECT_EQ(sound.started().back().effect, engine::SoundEffect::Win);
     EXPECT_EQ(analytics.events().back().level, played - 1);

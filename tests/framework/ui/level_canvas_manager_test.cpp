@@ -209,6 +209,7 @@ TEST_F(LevelCanvasManagerTest, EachCompletionRunsItsOwnWinSequence) {
 TEST_F(LevelCanvasManagerTest, WinLayersArePickedAtRandomForEveryShowAndHide) {
     loadUiScene(levelScene({.winLayers = 3}));
     frames(1);
+    haptics->setBudget(0, 0);  // each win's pulse counts its sequence here, twelve in one second
     // Twelve wins at once: each shows a layer of its own picking, so over twelve picks all three show.
     for (int i = 0; i < 12; ++i) complete();
     frames(120);
