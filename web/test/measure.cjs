@@ -67,6 +67,8 @@ async function loadTimes(browser, server, base) {
   console.log('| link | encoding | bytes sent | first frame |\n|---|---|---|---|');
   for (const link of ['Fast 3G', 'Fast 4G']) {
     for (const [label, encodings] of [['brotli', ['br']], ['gzip', ['gzip']], ['none', []]]) {
+      // An older build may have no precompressed files of a kind: its row would repeat 'none'.
+      if (encodings.length && !fs.existsSync(path.join(root, 'indigo-run.wasm.' + (encodings[0] === 'br' ? 'br' : 'gz')))) continue;
       server.encodings = encodings;
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
