@@ -112,8 +112,8 @@ std::string LevelResults::summaryLine() const {
     const LevelResult& r = *first_;
     std::string out = "Level " + std::to_string(r.level);
     if (r.outcome == "completed")
-        out += " completed: $" + std::to_string(r.moneyAtFinish.value_or(0)) + " at the finish line, multiplier " +
-               (r.multiplierLabel.empty() ? std::string("none") : r.multiplierLabel) + " reached";
+        out += " completed: $" + std::to_string(r.moneyAtFinish.value_or(0)) + " at the finish line, " +
+               (r.multiplierLabel.empty() ? std::string("no tower step") : "tower step " + r.multiplierLabel) + " reached";
     else if (r.outcome == "failed")
         out += " lost: the column ran out of pants";
     else

@@ -199,7 +199,7 @@ const std::vector<OptionSpec>& optionTable() {
          "--player expects one of expert, good, average, novice, idle"},
         {"--summary", nullptr, nullptr,
          "without a window: print one line at the end, the level played, how it\n"
-         "ended, its money at the finish line, the multiplier reached, the money it banked\n"
+         "ended, its money at the finish line, the tower step reached, the money it banked\n"
          "(the report's first `levels` entry)",
          Run, sets(&Options::summary), nullptr},
         {"--verbose", nullptr, nullptr,

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game and runs it; arguments go to indigo-run (see --help).
 # With no arguments and no display, it plays one level by itself (--autoplay) headless and prints what
-# happened: the level, its money at the finish line, the multiplier reached and the money it banked.
+# happened: the level, its money at the finish line, the money tower step reached and the money it banked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh

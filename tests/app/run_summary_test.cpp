@@ -30,7 +30,7 @@ TEST_F(RunSummaryTest, TheSummaryTheReportAndBalanceAgreeOnEveryFigureOfOneRun) 
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     const std::string out = stdoutText();
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(out, m, std::regex(R"(Level 1 completed: \$(\d+) at the finish line, multiplier (\$\d+) reached, \$(\d+) banked\n)")))
+    ASSERT_TRUE(std::regex_match(out, m, std::regex(R"(Level 1 completed: \$(\d+) at the finish line, tower step (\$\d+) reached, \$(\d+) banked\n)")))
         << out;
     json report = testsupport::readJson(dir / "report.json");
     EXPECT_EQ(report["scene"], "Level2") << "the next level was loaded";
