@@ -18,8 +18,8 @@ ctest --test-dir build-test --output-on-failure -j "$jobs"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DINDIGO_SANITIZE=ON -DINDIGO_WERROR=ON \
       -DINDIGO_BUILD_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs" --target engine_tests framework_tests game_tests gl_tests app_tests indigo-run
-# Leaks in system libraries (not the game's) that the sanitized runs would otherwise report.
-export LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/lsan.supp"
+# Leaks in system libraries (not the game's) that every sanitized run would otherwise report.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan-system.supp"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ./build-sanitize/engine_tests --gtest_brief=1
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -34,8 +34,6 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 # a leak in it ends the run with a signal and fails the test (leaks unchecked where the runs draw, as
 # above). The soaks play hundreds of levels; ten back to back (every scene, two tracks of each) stand
 # in for them.
-# (tests/lsan-system.supp: what system libraries keep until the end.)
-LSAN_OPTIONS=suppressions=$(pwd)/tests/lsan-system.supp \
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ./build-sanitize/app_tests --gtest_brief=1 --gtest_filter='-SoakTest.*:OffscreenRunTest.*'
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -26,9 +26,9 @@ TEST_F(DesignerLoopTest, ASceneStartedFromItsFileGoesOnToTheNextLevelOfTheList) 
 
 TEST_F(DesignerLoopTest, ADisplayWithNoServerIsOneLineAndTheRunGoesOnWithoutIt) {
     // No X server listens at display 87 here; the run must neither hang on it nor pretend a window.
-    // The system's bus library keeps a buffer from SDL's start-up for good: a sanitized run does not
-    // count it as this program's leak.
-    const std::string cmd = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:87 ASAN_OPTIONS=detect_leaks=0 " + testsupport::shellQuote(INDIGO_RUN_BIN) +
+    // SDL's start-up loads the system's bus library, which keeps a buffer for good: scripts/test.sh's
+    // sanitized runs suppress that one library's leaks (tests/lsan-system.supp), not this run's own.
+    const std::string cmd = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:87 " + testsupport::shellQuote(INDIGO_RUN_BIN) +
                             " --frames 30 --data-dir " + testsupport::shellQuote((dir / "data").string()) + " >" +
                             testsupport::shellQuote((dir / "out.txt").string()) + " 2>" + testsupport::shellQuote((dir / "err.txt").string());
     const int status = std::system(cmd.c_str());
