@@ -35,14 +35,14 @@ bool FrameLoop::over() {
     return failedFirst_ || (completedAt_ && app_.time() >= *completedAt_ + kAfterCompletion - 1e-6);
 }
 
-void FrameLoop::frame(std::vector<engine::InputEvent>& events, float dt) {
+void FrameLoop::frame(std::vector<engine::InputEvent>& events, float dt, bool drawn) {
     const int64_t f = app_.framesRun();
     for (const auto& e : input_.eventsAt(f)) events.push_back(e);
     if (limits_.touches) limits_.touches->addEvents(app_, f, events);
     if (recorded_)
         for (const auto& e : events) recorded_->add(f, e);
     app_.input().beginFrame(events);
-    app_.frame(dt);
+    app_.frame(dt, drawn);
 }
 
 int64_t FrameLoop::framesRun() const { return app_.framesRun() - first_; }

@@ -98,8 +98,9 @@ public:
     const std::string& activeSceneName() const { return activeName_; }
     int activeBuildIndex() const { return activeIndex_; }
 
-    // One frame of `dt` seconds (ignored when asked for from inside a frame).
-    void frame(float dt);
+    // One frame of `dt` seconds (ignored when asked for from inside a frame). A frame that is not
+    // `drawn` runs every step, but the renderer draws no picture in it (FrameClock::drawn).
+    void frame(float dt, bool drawn = true);
     int64_t frameIndex() const { return frameIndex_; }
     int64_t framesRun() const { return framesRun_; }
     double time() const { return time_; }
