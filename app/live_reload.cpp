@@ -88,7 +88,9 @@ std::string LiveReload::shortName(const std::filesystem::path& p) const {
     return ec || rel.empty() || *rel.begin() == ".." ? p.string() : rel.generic_string();
 }
 
-void LiveReload::watchActiveScene() {
+void LiveReload::watchActiveScene(bool reloaded) {
+    // A scene the game loaded itself is a level beginning; a reload begins that level again.
+    if (!reloaded) levelStart_ = app_.settings().values();
     sceneSerial_ = app_.sceneSerial();
     std::set<std::filesystem::path> files = app_.assets().usedFiles();
     files.insert(app_.activeSceneFile());
@@ -100,7 +102,7 @@ void LiveReload::watchActiveScene() {
 void LiveReload::betweenFrames() {
     if (interrupted()) app_.requestQuit();
     // A scene went live (the first, a won level's next, a reload): its files are the ones to watch.
-    if (app_.sceneSerial() != sceneSerial_) watchActiveScene();
+    if (app_.sceneSerial() != sceneSerial_) watchActiveScene(false);
     const double now = setup_.clock();
     if (now < nextLook_) return;
     nextLook_ = now + kLookEvery;
@@ -124,7 +126,12 @@ void LiveReload::reload(const std::vector<engine::FileStamps::Stamp>& look) {
     const std::string scene = app_.activeSceneName();
     const std::vector<std::filesystem::path> watched = stamps_.paths();
     const std::set<std::filesystem::path> before(watched.begin(), watched.end());
-    if (auto err = app_.reloadActiveSceneFromFiles()) {
+    auto restart = [this] {
+        engine::SettingsStore& store = app_.settings();
+        store.deleteAll();
+        for (const auto& [key, value] : levelStart_) store.setInt(key, value);
+    };
+    if (auto err = app_.reloadActiveSceneFromFiles(restart)) {
         engine::Log::warning("--watch: \"" + scene + "\" was not reloaded (" + what + " changed): " + *err);
         // The scene plays on as it was. What it was made of stays watched, with what the failed load
         // read and the asset folders (a file it named may be created next).
@@ -142,7 +149,7 @@ void LiveReload::reload(const std::vector<engine::FileStamps::Stamp>& look) {
     }
     say("--watch: reloaded \"" + scene + "\" (" + what + " changed)");
     // The files as they were looked at before the load read them: a save during the load still counts.
-    watchActiveScene();
+    watchActiveScene(true);
     stamps_.assume(watched, look);
 }
 

@@ -10,9 +10,14 @@
 // error goes to the log and onto the screen, in a panel of the game's UI over everything else, until a
 // reload (or any scene load) succeeds. While it is shown, the files that the failed load read and the
 // asset folders are watched too: a template the scene names and lacks counts once it is created.
+//
+// A restart plays the same level again from where it began: the settings store (the level reached, the
+// banked total, ...) is put back as it stood when the scene went live, so a level won a moment ago, its
+// progress already moved on, is not followed by the next level's content in this level's scene.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,7 +56,7 @@ public:
     static bool interrupted();
 
 private:
-    void watchActiveScene();
+    void watchActiveScene(bool reloaded);
     void reload(const std::vector<engine::FileStamps::Stamp>& look);
     void showError(const std::string& error);
     std::string shortName(const std::filesystem::path& p) const;
@@ -64,6 +69,7 @@ private:
     double nextLook_ = 0;
     std::optional<std::vector<engine::FileStamps::Stamp>> settling_;  // a change seen, waiting to stand still
     engine::Ref<engine::SceneObject> panel_;
+    std::map<std::string, int32_t> levelStart_;  // the settings store when the scene went live
 };
 
 }  // namespace app

@@ -63,7 +63,7 @@ int Application::buildIndexOf(std::string_view name) const {
 }
 
 std::optional<std::string> Application::replaceScene(const std::filesystem::path& file, const std::string& name, int index,
-                                                     bool reload) {
+                                                     bool reload, const std::function<void()>& beforeLive) {
     if (busy_) {
         std::string error = "Scene \"" + name + "\" not loaded: a scene cannot be replaced from a hook (request the load)";
         Log::warning(error);
@@ -80,6 +80,7 @@ std::optional<std::string> Application::replaceScene(const std::filesystem::path
     world_.destroyAllExceptSurvivors();
     // Nothing made of the files as they were before a live reload is live any more.
     retired_.clear();
+    if (beforeLive) beforeLive();
     activeName_ = name;
     activeIndex_ = index;
     activeFile_ = file;
@@ -88,7 +89,7 @@ std::optional<std::string> Application::replaceScene(const std::filesystem::path
     return std::nullopt;
 }
 
-std::optional<std::string> Application::reloadActiveSceneFromFiles() {
+std::optional<std::string> Application::reloadActiveSceneFromFiles(const std::function<void()>& beforeLive) {
     if (busy_) {
         std::string error = "Scene \"" + activeName_ + "\" not reloaded: a live reload runs between frames, never from a hook";
         Log::warning(error);
@@ -97,7 +98,7 @@ std::optional<std::string> Application::reloadActiveSceneFromFiles() {
     if (activeFile_.empty()) return std::string("no scene is active; there is nothing to reload");
     // The live scene still points at the prototypes and assets read before: they stay until it goes.
     retired_.push_back(assets_->reopen());
-    return replaceScene(activeFile_, activeName_, activeIndex_, true);
+    return replaceScene(activeFile_, activeName_, activeIndex_, true, beforeLive);
 }
 
 std::optional<std::string> Application::loadSceneNow(int buildIndex) {

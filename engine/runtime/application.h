@@ -107,7 +107,9 @@ public:
     // are now (the asset database reads them anew): a live reload, recorded as one. Between frames only
     // (refused from a hook). A reload that fails leaves the scene as it was and running, and is not a
     // failed load of the run; what the old scene was made of stays until a scene load replaces it.
-    [[nodiscard]] std::optional<std::string> reloadActiveSceneFromFiles();
+    // `beforeLive` runs once the old scene is gone and before the new one is made live (a reload that
+    // works only).
+    [[nodiscard]] std::optional<std::string> reloadActiveSceneFromFiles(const std::function<void()>& beforeLive = {});
 
     // One frame of `dt` seconds (ignored when asked for from inside a frame).
     void frame(float dt);
@@ -138,7 +140,7 @@ public:
 private:
     void performSceneLoad();
     [[nodiscard]] std::optional<std::string> replaceScene(const std::filesystem::path& file, const std::string& name, int index,
-                                                          bool reload = false);
+                                                          bool reload = false, const std::function<void()>& beforeLive = {});
 
     AppConfig config_;
     Scheduler scheduler_;

@@ -162,6 +162,28 @@ TEST_F(LiveReloadTest, AFileThatFailsLeavesTheLevelPlayingWithTheErrorOnScreenUn
     for (const auto& o : world().objects()) EXPECT_FALSE(o->isLive() && o->name() == "LiveReloadError");
 }
 
+TEST_F(LiveReloadTest, ARestartAfterAWinPlaysTheSameLevelAgainFromWhereItBegan) {
+    auto playedTrack = [&] {
+        for (const auto& level : gameManager().levels)
+            if (level && level->activeSelf()) return level->name();
+        return std::string();
+    };
+    const std::string track = playedTrack();
+    ASSERT_FALSE(track.empty());
+    const auto atStart = app->settings().values();
+    frameWith({{engine::InputEvent::Kind::Key, {}, "N"}});  // the level is won: the progress moves on
+    run(5);
+    ASSERT_EQ(app->settings().getInt("CURRENT_LEVEL"), 2);
+
+    edit("scenes/level-1.json", R"("forwardSpeed": 9,)", R"("forwardSpeed": 12,)");
+    run(2);
+    EXPECT_EQ(lastOutcome(), "reloaded");
+    EXPECT_EQ(app->failedSceneLoads(), 0u);
+    EXPECT_EQ(app->settings().values(), atStart) << "the store as the level began";
+    EXPECT_EQ(playedTrack(), track) << "level 1 again, not level 2's content in level 1's scene";
+    EXPECT_EQ(gameManager().forwardSpeed, 12);
+}
+
 TEST_F(LiveReloadTest, ATemplateTheSceneNamesCountsOnceItIsCreated) {
     edit("scenes/level-1.json", R"({ "id": "haptic", "name": "Haptic", "components": [ { "type": "Haptic" } ] },)",
          R"({ "id": "haptic", "name": "Haptic", "components": [ { "type": "Haptic" } ] }, { "name": "Sign", "template": "sign" },)");
