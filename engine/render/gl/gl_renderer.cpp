@@ -1,5 +1,8 @@
 #include "engine/render/gl/gl_renderer.h"
 
+#include "engine/render/gl/gl_objects.h"
+#include "engine/render/gl/programs.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/anim/animator.h"
@@ -173,17 +177,17 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* src, const std::string& name) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
+template <class Shader>
+Shader compile(const char* src, const std::string& name) {
+    Shader s = Shader::make();
+    glShaderSource(s.id(), 1, &src, nullptr);
+    glCompileShader(s.id());
     GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    glGetShaderiv(s.id(), GL_COMPILE_STATUS, &ok);
     if (!ok) {
         char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        glDeleteShader(s);
-        throw GlStartupError("the " + name + " shader's " + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+        glGetShaderInfoLog(s.id(), sizeof log, nullptr, log);
+        throw GlStartupError("the " + name + " shader's " + (std::is_same_v<Shader, VertexShader> ? "vertex" : "fragment") +
                              " stage did not compile: " + log);
     }
     return s;
@@ -202,27 +206,19 @@ const char* errorName(GLenum e) {
 
 }  // namespace
 
-GLuint linkProgram(const std::string& name, const char* vs, const char* fs) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs, name);
-    GLuint f = 0;
-    try {
-        f = compile(GL_FRAGMENT_SHADER, fs, name);
-    } catch (...) {
-        glDeleteShader(v);
-        throw;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
+Program linkProgram(const std::string& name, const char* vs, const char* fs) {
+    VertexShader v = compile<VertexShader>(vs, name);
+    FragmentShader f = compile<FragmentShader>(fs, name);
+    Program p = Program::make();
+    glAttachShader(p.id(), v.id());
+    glAttachShader(p.id(), f.id());
+    glLinkProgram(p.id());
+    // The shaders go with their owners; the linked program keeps what it needs.
     GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    glGetProgramiv(p.id(), GL_LINK_STATUS, &ok);
     if (!ok) {
         char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        glDeleteProgram(p);
+        glGetProgramInfoLog(p.id(), sizeof log, nullptr, log);
         throw GlStartupError("the " + name + " shader did not link: " + log);
     }
     return p;
@@ -241,7 +237,8 @@ struct Instance {
 static_assert(sizeof(Instance) == 24 * sizeof(float));
 
 struct Geometry {
-    GLuint vao = 0, vbo = 0, ibo = 0;
+    VertexArray vao;
+    Buffer vbo, ibo;
     GLsizei indexCount = 0;
 };
 
@@ -280,7 +277,8 @@ struct Batch {
 
 struct TargetBuffers {
     std::weak_ptr<RenderTexture> texture;
-    GLuint fbo = 0, color = 0, depth = 0;
+    Framebuffer fbo;
+    Renderbuffer color, depth;
     int width = 0, height = 0, depthBits = 0;
 };
 
@@ -351,12 +349,14 @@ struct Frustum {
 
 struct GlRenderer::Impl {
     AssetDatabase* assets = nullptr;
-    GLuint uiProgram = 0;
+    Program uiProgram;
     // The lit program without and with its texture sample; both get the camera's uniforms.
     struct LitProgram {
+        Program program;
         GLuint id = 0;
         GLint viewProj = -1, lightDir = -1, cameraPos = -1, sky = -1, ground = -1, fog = -1, fogRange = -1, tex = -1;
         void find() {
+            id = program.id();
             viewProj = glGetUniformLocation(id, "uViewProj");
             lightDir = glGetUniformLocation(id, "uLightDir");
             cameraPos = glGetUniformLocation(id, "uCameraPos");
@@ -373,12 +373,15 @@ struct GlRenderer::Impl {
     GLint uiViewProj = -1, uiTex = -1, uiAlphaOnlyLoc = -1;
     std::vector<Geometry> geometries;
     std::unordered_map<std::string, int> geometryIndex;  // primitive name -> geometry
-    GLuint instanceVbo = 0;
-    GLuint uiVao = 0, uiVbo = 0;
-    GLuint whiteTexture = 0, fontTexture = 0;
+    Buffer instanceVbo;
+    VertexArray uiVao;
+    Buffer uiVbo;
+    Texture white, font;
+    GLuint whiteTexture = 0, fontTexture = 0;  // their names
     // Every texture the frame samples, made once: image files by name (sprites, UI images, materials)
     // and a model's own images by "<model>#<image>". A file that cannot be read maps to white.
-    std::unordered_map<std::string, GLuint> textures;
+    // An unreadable file keeps an empty texture here and draws white.
+    std::unordered_map<std::string, Texture> textures;
 
     // A model of the assets, its primitives' geometries and its images' textures.
     struct ModelEntry {
@@ -398,24 +401,19 @@ struct GlRenderer::Impl {
     std::unordered_map<std::string, ModelEntry> models;
 
     // The screen: 0 for a window's default framebuffer, else our own.
-    bool ownScreen = false;
-    GLuint screenFbo = 0, screenColor = 0, screenDepth = 0;
-    // With multisampling the screen is drawn into msFbo and resolved into screenFbo after the frame.
-    GLuint msFbo = 0, msColor = 0, msDepth = 0;
+    TargetBuffers screen;
+    // With multisampling the screen is drawn into `multisampled` and resolved into `screen` after
+    // the frame.
+    Framebuffer msFbo;
+    Renderbuffer msColor, msDepth;
     int samples = 0;
-    GLuint drawFbo() const { return msFbo ? msFbo : screenFbo; }
+    GLuint screenFbo() const { return screen.fbo.id(); }
+    GLuint drawFbo() const { return msFbo ? msFbo.id() : screenFbo(); }
     void freeScreen() {
-        if (!ownScreen) return;
-        glDeleteFramebuffers(1, &screenFbo);
-        glDeleteRenderbuffers(1, &screenColor);
-        glDeleteRenderbuffers(1, &screenDepth);
-        if (msFbo) {
-            glDeleteFramebuffers(1, &msFbo);
-            glDeleteRenderbuffers(1, &msColor);
-            glDeleteRenderbuffers(1, &msDepth);
-        }
-        msFbo = msColor = msDepth = 0;
-        ownScreen = false;
+        screen = {};
+        msFbo.reset();
+        msColor.reset();
+        msDepth.reset();
     }
     int screenW = 1, screenH = 1;
 
@@ -458,10 +456,10 @@ struct GlRenderer::Impl {
 
     int makeGeometry(const GpuMesh& data) {
         Geometry g;
-        glGenVertexArrays(1, &g.vao);
-        glBindVertexArray(g.vao);
-        glGenBuffers(1, &g.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        g.vao = VertexArray::make();
+        glBindVertexArray(g.vao.id());
+        g.vbo = Buffer::make();
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo.id());
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(GpuVertex)), data.vertices.data(),
                      GL_STATIC_DRAW);
         auto attribute = [](GLuint at, GLint n, size_t offset) {
@@ -473,19 +471,19 @@ struct GlRenderer::Impl {
         attribute(8, 2, offsetof(GpuVertex, uv));
         attribute(9, 4, offsetof(GpuVertex, tint));
         attribute(10, 3, offsetof(GpuVertex, glow));
-        glGenBuffers(1, &g.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        g.ibo = Buffer::make();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo.id());
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
                      GL_STATIC_DRAW);
         g.indexCount = static_cast<GLsizei>(data.indices.size());
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo.id());
         for (int i = 0; i < 6; ++i) {
             glEnableVertexAttribArray(static_cast<GLuint>(2 + i));
             glVertexAttribDivisor(static_cast<GLuint>(2 + i), 1);
         }
         glBindVertexArray(0);
         int index = static_cast<int>(geometries.size());
-        geometries.push_back(g);
+        geometries.push_back(std::move(g));
         return index;
     }
 
@@ -526,9 +524,9 @@ struct GlRenderer::Impl {
         }
         for (size_t i = 0; i < m.images.size(); ++i) {
             const Image8& img = m.images[i];
-            GLuint t = makeTexture(img.width, img.height, GL_RGBA, img.rgba.data(), true);
-            textures.emplace(name + "#" + std::to_string(i), t);
-            e.images.push_back(t);
+            Texture t = makeTexture(img.width, img.height, GL_RGBA, img.rgba.data(), true);
+            e.images.push_back(t.id());
+            textures.insert_or_assign(name + "#" + std::to_string(i), std::move(t));
         }
         // A sphere around the rest pose, with room for limbs that swing.
         std::vector<Matrix4> rest;
@@ -550,8 +548,8 @@ struct GlRenderer::Impl {
 
     // Points the instance attributes of a geometry at `first` instances into the instance buffer.
     void bindInstances(const Geometry& g, size_t first) {
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBindVertexArray(g.vao.id());
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo.id());
         auto base = static_cast<uintptr_t>(first * sizeof(Instance));
         for (int i = 0; i < 4; ++i)
             glVertexAttribPointer(static_cast<GLuint>(2 + i), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
@@ -560,10 +558,9 @@ struct GlRenderer::Impl {
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, emission)));
     }
 
-    GLuint makeTexture(int w, int h, GLenum format, const void* pixels, bool mipmaps) {
-        GLuint t;
-        glGenTextures(1, &t);
-        glBindTexture(GL_TEXTURE_2D, t);
+    static Texture makeTexture(int w, int h, GLenum format, const void* pixels, bool mipmaps) {
+        Texture t = Texture::make();
+        glBindTexture(GL_TEXTURE_2D, t.id());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         GLenum internal = format == GL_RED ? GL_R8 : GL_RGBA8;
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
@@ -579,16 +576,17 @@ struct GlRenderer::Impl {
     GLuint fileTexture(const std::string& image, const char* user) {
         if (image.empty() || !assets) return whiteTexture;
         auto it = textures.find(image);
-        if (it != textures.end()) return it->second;
-        GLuint tex = whiteTexture;
+        if (it != textures.end()) return it->second ? it->second.id() : whiteTexture;
+        Texture tex;
         if (auto path = assets->file(image))
             if (auto img = readImage(*path)) {
                 // Our images are bottom row first; GL's texture rows run from the bottom too.
                 tex = makeTexture(img->width, img->height, GL_RGBA, img->rgba.data(), true);
             }
-        if (tex == whiteTexture) Log::warning(std::string(user) + " image \"" + image + "\" could not be read; drawn without it");
-        textures.emplace(image, tex);
-        return tex;
+        if (!tex) Log::warning(std::string(user) + " image \"" + image + "\" could not be read; drawn without it");
+        GLuint id = tex ? tex.id() : whiteTexture;
+        textures.emplace(image, std::move(tex));
+        return id;
     }
 
     GLuint spriteTexture(const Sprite* sprite) { return sprite ? fileTexture(sprite->image, "Sprite") : whiteTexture; }
@@ -825,7 +823,7 @@ struct GlRenderer::Impl {
             if (batches[i].geometry == plane && !batches[i].instances.empty()) order.push_back(i);
         upload.clear();
         for (size_t i : order) upload.insert(upload.end(), batches[i].instances.begin(), batches[i].instances.end());
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo.id());
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload.size() * sizeof(Instance)), upload.data(), GL_STREAM_DRAW);
         glActiveTexture(GL_TEXTURE0);
         GLuint bound = 0;
@@ -849,7 +847,7 @@ struct GlRenderer::Impl {
         std::stable_sort(transparent.begin(), transparent.end(), [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
         upload.clear();
         for (auto& t : transparent) upload.push_back(t.instance);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo.id());
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload.size() * sizeof(Instance)), upload.data(), GL_STREAM_DRAW);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
@@ -880,8 +878,8 @@ struct GlRenderer::Impl {
 
     void flushUi() {
         if (uiVerts.empty()) return;
-        glBindVertexArray(uiVao);
-        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        glBindVertexArray(uiVao.id());
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo.id());
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts.size() * sizeof(UiVertex)), uiVerts.data(), GL_STREAM_DRAW);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, uiTexture);
@@ -969,8 +967,10 @@ struct GlRenderer::Impl {
             if (auto* text = o.getComponent<Text>(); text && text->enabled() && font.valid() && !text->text().empty()) {
                 Color c = text->color();
                 if (c.a > 0.001f) {
-                    if (!fontTexture)
-                        fontTexture = makeTexture(font.atlasWidth(), font.atlasHeight(), GL_RED, font.atlas().data(), true);
+                    if (!fontTexture) {
+                        this->font = makeTexture(font.atlasWidth(), font.atlasHeight(), GL_RED, font.atlas().data(), true);
+                        fontTexture = this->font.id();
+                    }
                     useUiTexture(fontTexture, true);
                     glyphs.clear();
                     float size = layoutLabel(font, *text, r, glyphs);
@@ -986,7 +986,7 @@ struct GlRenderer::Impl {
     }
 
     void beginUi(const Matrix4& viewProj) {
-        glUseProgram(uiProgram);
+        glUseProgram(uiProgram.id());
         glUniformMatrix4fv(uiViewProj, 1, GL_FALSE, viewProj.m.data());
         glUniform1i(uiTex, 0);
         glDisable(GL_CULL_FACE);
@@ -1024,11 +1024,7 @@ struct GlRenderer::Impl {
     void sweepTargets() {
         std::erase_if(targets, [](TargetBuffers& t) {
             auto tex = t.texture.lock();
-            if (tex && !tex->isReleased()) return false;
-            glDeleteFramebuffers(1, &t.fbo);
-            glDeleteRenderbuffers(1, &t.color);
-            if (t.depth) glDeleteRenderbuffers(1, &t.depth);
-            return true;
+            return !tex || tex->isReleased();
         });
     }
 
@@ -1037,33 +1033,30 @@ struct GlRenderer::Impl {
         for (TargetBuffers& t : targets)
             if (t.texture.lock() == tex) {
                 if (t.width == tex->width && t.height == tex->height && t.depthBits == tex->depth) return t;
-                glDeleteFramebuffers(1, &t.fbo);
-                glDeleteRenderbuffers(1, &t.color);
-                if (t.depth) glDeleteRenderbuffers(1, &t.depth);
                 makeTarget(t, tex->width, tex->height, tex->depth);
                 return t;
             }
         TargetBuffers t;
         t.texture = tex;
         makeTarget(t, tex->width, tex->height, tex->depth);
-        targets.push_back(t);
+        targets.push_back(std::move(t));
         return targets.back();
     }
 
     static bool makeTarget(TargetBuffers& t, int w, int h, int depthBits) {
         t.width = w, t.height = h, t.depthBits = depthBits;
-        glGenFramebuffers(1, &t.fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-        glGenRenderbuffers(1, &t.color);
-        glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+        // New owners first: the old buffers (a texture that changed size) go as they are replaced.
+        t.fbo = Framebuffer::make();
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo.id());
+        t.color = Renderbuffer::make();
+        glBindRenderbuffer(GL_RENDERBUFFER, t.color.id());
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
-        t.depth = 0;
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color.id());
         // Even a texture asked without depth gets one: the world must still be drawn front to back.
-        glGenRenderbuffers(1, &t.depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        t.depth = Renderbuffer::make();
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth.id());
         glRenderbufferStorage(GL_RENDERBUFFER, depthBits > 16 || depthBits == 0 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth.id());
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             Log::warning("A render texture of " + std::to_string(w) + "x" + std::to_string(h) + " could not be made");
             return false;
@@ -1153,23 +1146,24 @@ struct GlRenderer::Impl {
 GlRenderer::GlRenderer(AssetDatabase* assets) : impl_(std::make_unique<Impl>()) {
     Impl& d = *impl_;
     d.assets = assets;
-    d.lit.id = d.litProgram = linkProgram("lit", kLitVertex, kLitFragment);
+    d.lit.program = linkProgram("lit", kLitVertex, kLitFragment);
     d.lit.find();
+    d.litProgram = d.lit.id;
     // The same fragment shader with its texture sample: "#version" must stay the first line.
     std::string textured = kLitFragment;
     textured.insert(textured.find('\n') + 1, "#define TEXTURED 1\n");
-    d.litTextured.id = linkProgram("textured lit", kLitVertex, textured.c_str());
+    d.litTextured.program = linkProgram("textured lit", kLitVertex, textured.c_str());
     d.litTextured.find();
     d.uiProgram = linkProgram("UI", kUiVertex, kUiFragment);
-    d.uiViewProj = glGetUniformLocation(d.uiProgram, "uViewProj");
-    d.uiTex = glGetUniformLocation(d.uiProgram, "uTex");
-    d.uiAlphaOnlyLoc = glGetUniformLocation(d.uiProgram, "uAlphaOnly");
-    glGenBuffers(1, &d.instanceVbo);
+    d.uiViewProj = glGetUniformLocation(d.uiProgram.id(), "uViewProj");
+    d.uiTex = glGetUniformLocation(d.uiProgram.id(), "uTex");
+    d.uiAlphaOnlyLoc = glGetUniformLocation(d.uiProgram.id(), "uAlphaOnly");
+    d.instanceVbo = Buffer::make();
 
-    glGenVertexArrays(1, &d.uiVao);
-    glBindVertexArray(d.uiVao);
-    glGenBuffers(1, &d.uiVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+    d.uiVao = VertexArray::make();
+    glBindVertexArray(d.uiVao.id());
+    d.uiVbo = Buffer::make();
+    glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo.id());
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
@@ -1182,38 +1176,16 @@ GlRenderer::GlRenderer(AssetDatabase* assets) : impl_(std::make_unique<Impl>()) 
     glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, hx)));
     glBindVertexArray(0);
     const uint8_t white[4] = {255, 255, 255, 255};
-    d.whiteTexture = d.makeTexture(1, 1, GL_RGBA, white, false);
+    d.white = Impl::makeTexture(1, 1, GL_RGBA, white, false);
+    d.whiteTexture = d.white.id();
 }
 
-GlRenderer::~GlRenderer() {
-    Impl& d = *impl_;
-    for (auto& g : d.geometries) {
-        glDeleteVertexArrays(1, &g.vao);
-        glDeleteBuffers(1, &g.vbo);
-        glDeleteBuffers(1, &g.ibo);
-    }
-    for (auto& t : d.targets) {
-        glDeleteFramebuffers(1, &t.fbo);
-        glDeleteRenderbuffers(1, &t.color);
-        if (t.depth) glDeleteRenderbuffers(1, &t.depth);
-    }
-    for (auto& [name, tex] : d.textures)
-        if (tex != d.whiteTexture) glDeleteTextures(1, &tex);
-    glDeleteTextures(1, &d.whiteTexture);
-    if (d.fontTexture) glDeleteTextures(1, &d.fontTexture);
-    glDeleteBuffers(1, &d.instanceVbo);
-    glDeleteBuffers(1, &d.uiVbo);
-    glDeleteVertexArrays(1, &d.uiVao);
-    d.freeScreen();
-    glDeleteProgram(d.lit.id);
-    glDeleteProgram(d.litTextured.id);
-    glDeleteProgram(d.uiProgram);
-}
+// Every GL object goes with its owner, while the context still lives.
+GlRenderer::~GlRenderer() = default;
 
 void GlRenderer::setWindowScreen(Vector2 pixels) {
     Impl& d = *impl_;
     d.freeScreen();
-    d.screenFbo = 0;
     d.screenW = std::max(1, static_cast<int>(pixels.x));
     d.screenH = std::max(1, static_cast<int>(pixels.y));
 }
@@ -1224,32 +1196,28 @@ void GlRenderer::setOffscreenScreen(int width, int height, int samples) {
     TargetBuffers t;
     if (!Impl::makeTarget(t, std::max(1, width), std::max(1, height), 24))
         throw GlStartupError("the screen's framebuffer of " + std::to_string(width) + "x" + std::to_string(height) + " could not be made");
-    d.ownScreen = true;
-    d.screenFbo = t.fbo;
-    d.screenColor = t.color;
-    d.screenDepth = t.depth;
-    d.screenW = t.width;
-    d.screenH = t.height;
+    d.screen = std::move(t);
+    d.screenW = d.screen.width;
+    d.screenH = d.screen.height;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     d.samples = std::min(samples, static_cast<int>(maxSamples));
     if (d.samples > 1) {
-        glGenFramebuffers(1, &d.msFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, d.msFbo);
-        glGenRenderbuffers(1, &d.msColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, d.msColor);
+        d.msFbo = Framebuffer::make();
+        glBindFramebuffer(GL_FRAMEBUFFER, d.msFbo.id());
+        d.msColor = Renderbuffer::make();
+        glBindRenderbuffer(GL_RENDERBUFFER, d.msColor.id());
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, d.samples, GL_RGBA8, d.screenW, d.screenH);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.msColor);
-        glGenRenderbuffers(1, &d.msDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, d.msDepth);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.msColor.id());
+        d.msDepth = Renderbuffer::make();
+        glBindRenderbuffer(GL_RENDERBUFFER, d.msDepth.id());
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, d.samples, GL_DEPTH_COMPONENT24, d.screenW, d.screenH);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d.msDepth);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d.msDepth.id());
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             Log::warning("Multisampling is not available here; the picture is drawn without it");
-            glDeleteFramebuffers(1, &d.msFbo);
-            glDeleteRenderbuffers(1, &d.msColor);
-            glDeleteRenderbuffers(1, &d.msDepth);
-            d.msFbo = d.msColor = d.msDepth = 0;
+            d.msFbo.reset();
+            d.msColor.reset();
+            d.msDepth.reset();
         }
     }
 }
@@ -1277,7 +1245,7 @@ void GlRenderer::renderFrame(World& world, Vector2 logicalScreen, float dt) {
         std::shared_ptr<RenderTexture> target = cam->targetTexture;
         if (target) {
             TargetBuffers& t = d.targetFor(target);
-            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo.id());
             d.renderCamera(*cam, t.width, t.height, worldCanvases);
             std::vector<uint8_t>& px = target->pixelBuffer();
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -1310,10 +1278,10 @@ void GlRenderer::renderFrame(World& world, Vector2 logicalScreen, float dt) {
         glBindVertexArray(0);
     }
     if (d.msFbo) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.screenFbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msFbo.id());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.screenFbo());
         glBlitFramebuffer(0, 0, d.screenW, d.screenH, 0, 0, d.screenW, d.screenH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo());
     }
     stats_.targets = static_cast<int>(d.targets.size());
     for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
@@ -1338,7 +1306,7 @@ Image8 GlRenderer::readScreen() {
     img.width = d.screenW;
     img.height = d.screenH;
     img.rgba.resize(static_cast<size_t>(d.screenW) * static_cast<size_t>(d.screenH) * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, d.screenW, d.screenH, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
     return img;

@@ -49,10 +49,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Compiles and links a program of GLSL ES 3.00 sources; throws GlStartupError naming `name` and the
-// driver's log. Exposed for tests.
-unsigned linkProgram(const std::string& name, const char* vertexSource, const char* fragmentSource);
-
 // The GL errors a renderer has seen, for the inspector.
 struct GlErrorLog {
     int64_t total = 0;

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl/programs.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_events.h"
 #include "engine/render/render_texture.h"
@@ -209,8 +210,26 @@ TEST_F(GlRendererTest, AShaderThatDoesNotBuildIsAStartUpErrorWithTheDriversMessa
         EXPECT_NE(m.find("the test shader's fragment stage did not compile"), std::string::npos) << m;
         EXPECT_NE(m.find("undeclared"), std::string::npos) << "the driver's log names the fault: " << m;
     }
-    EXPECT_NE(engine::gl::linkProgram("test", vs, "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n"),
-              0u);
+    EXPECT_TRUE(engine::gl::linkProgram("test", vs, "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n"));
+}
+
+// GL objects have one owner each: moving hands the object on, and it goes with its last owner.
+TEST_F(GlRendererTest, AGlObjectGoesWithItsLastOwnerAndOnlyThen) {
+    load(scene(""));
+    engine::gl::Program a = engine::gl::Program::make();
+    const GLuint id = a.id();
+    ASSERT_TRUE(glIsProgram(id));
+    engine::gl::Program b = std::move(a);
+    EXPECT_FALSE(a) << "moved from";
+    a.reset();
+    EXPECT_TRUE(glIsProgram(id)) << "a moved-from owner deletes nothing";
+    engine::gl::Program c = engine::gl::Program::make();
+    c = std::move(b);
+    EXPECT_EQ(c.id(), id);
+    EXPECT_TRUE(glIsProgram(id));
+    c = {};
+    EXPECT_FALSE(glIsProgram(id)) << "gone with its last owner";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "nothing deleted twice";
 }
 
 TEST_F(GlRendererTest, ScreenCanvasImagesAndLabelsAndWorldLabelsAreDrawn) {
