@@ -17,7 +17,7 @@ namespace engine {
 class AssetDatabase;
 class Font;
 struct MeshData;
-struct Model;
+class Model;
 }  // namespace engine
 
 namespace engine::gl {
