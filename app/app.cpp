@@ -20,6 +20,7 @@
 #include "app/run_report.h"
 #include "app/inspector.h"
 #include "app/level_results.h"
+#include "app/live_reload.h"
 #include "app/screen.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/display.h"
@@ -177,20 +178,26 @@ struct Session {
     std::vector<std::string> captureErrors;
     std::filesystem::path assetsDir;
     std::optional<AutoPlayer> autoplayer;  // made once the seed is known
+    std::unique_ptr<LiveReload> watch;      // --watch
     LevelResults levelResults;
     int soakReported = 0;  // levels won when the soak last looked
 
-    RunLimits limits() { return {o.dt, o.frames, o.untilComplete, o.untilOutcome, o.autoplay && autoplayer ? &*autoplayer : nullptr}; }
+    RunLimits limits() {
+        RunLimits l{o.dt, o.frames, o.untilComplete, o.untilOutcome, o.autoplay && autoplayer ? &*autoplayer : nullptr, {}};
+        if (watch) l.beforeFrame = [w = watch.get()] { w->betweenFrames(); };
+        return l;
+    }
 };
 
 // A window plays on until it is closed; runs without one end with the level (or the levels asked for,
-// within three minutes of game time each).
+// within three minutes of game time each). One that watches its files plays on as a window does, until
+// --frames or an interrupt.
 void endWithoutWindow(Options& o) {
     o.headless = o.headless || !o.offscreen;
     if (o.levels) {
         o.untilComplete = false;
         if (!o.frames) o.frames = static_cast<int64_t>(*o.levels) * 60 * 180;
-    } else if (!o.frames && !o.untilComplete && !o.untilOutcome) {
+    } else if (!o.frames && !o.untilComplete && !o.untilOutcome && !o.watch) {
         o.untilComplete = true;
     }
 }
@@ -217,6 +224,8 @@ std::optional<int> readCommandLine(Session& s, const std::vector<std::string>& a
         return runBalance(b);
     }
     if (o.check) return runCheck(o.assets ? *o.assets : std::filesystem::path(INDIGO_SOURCE_ASSETS), o.scenes);
+    // A page's files are packed into it: nothing there is saved while it plays.
+    if (o.watch && engine::browser::hostRunsFrames()) return fail("--watch needs a desktop run: a page's files never change");
     if (o.report)
         if (auto err = writableFile("--report", *o.report)) return fail(*err);
     if (o.record)
@@ -343,6 +352,10 @@ std::optional<int> loadFirstScene(Session& s) {
 
     s.recorded.setScreen(application.input().screenSize());
     s.recorded.setSafeArea(application.input().safeArea());
+    if (o.watch) {
+        s.watch = std::make_unique<LiveReload>(application);
+        if (!s.window) LiveReload::endRunOnInterrupt();
+    }
     return std::nullopt;
 }
 
@@ -419,9 +432,12 @@ int finish(Session& s) {
     s.inspector.reset();
     const Options& o = s.o;
     engine::Application& application = *s.application;
-    std::optional<std::string> failedLoad;
-    for (auto& l : application.sceneLoads())
-        if (l.error) failedLoad = l.error;
+    std::optional<std::string> failedLoad, failedReload;
+    for (auto& l : application.sceneLoads()) {
+        if (l.error && !l.reload) failedLoad = l.error;
+        // The files as they were left at the end do not load (a later load that worked clears it).
+        failedReload = l.reload && l.error ? l.error : std::nullopt;
+    }
     engine::Json dump = engine::Json::object();
     application.quit([&] {
         for (auto& t : o.dumps) dump[t] = dumpType(application.world(), t);
@@ -443,6 +459,7 @@ int finish(Session& s) {
     if (!application.settings().lastSaveError().empty())
         errors.push_back("the progress was not saved: " + application.settings().lastSaveError());
     if (failedLoad) errors.push_back("a scene failed to load: " + *failedLoad);
+    if (failedReload) errors.push_back("the last live reload failed, the files do not load as they are: " + *failedReload);
     if (application.stuckReason()) errors.push_back("the run was stuck: " + *application.stuckReason());
     // One line that says how the run went, whatever else scrolled by.
     const uint64_t placeholders = engine::Log::placeholderTotal();

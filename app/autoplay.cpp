@@ -159,7 +159,7 @@ AutoPlayer::AutoPlayer(uint64_t seed, const PlayerModel& model)
 
 void AutoPlayer::addEvents(engine::Application& app, int64_t, std::vector<engine::InputEvent>& events) {
     // A new scene: start over, finger up.
-    const uint64_t serial = app.sceneLoads().total();
+    const uint64_t serial = app.sceneSerial();
     if (serial != sceneSerial_) {
         sceneSerial_ = serial;
         sceneFrame_ = 0;

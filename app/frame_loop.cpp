@@ -36,6 +36,7 @@ bool FrameLoop::over() {
 }
 
 void FrameLoop::frame(std::vector<engine::InputEvent>& events, float dt) {
+    if (limits_.beforeFrame) limits_.beforeFrame();
     const int64_t f = app_.framesRun();
     for (const auto& e : input_.eventsAt(f)) events.push_back(e);
     if (limits_.touches) limits_.touches->addEvents(app_, f, events);

@@ -37,6 +37,8 @@ struct RunLimits {
     bool untilOutcome = false;
     // Extra touches each frame (the autoplayer), or none.
     InputSource* touches = nullptr;
+    // Runs before each frame, between frames (a live reload), or nothing.
+    std::function<void()> beforeFrame;
 };
 
 // What headless, offscreen and window runs share: when the run is over, and how a frame's input is

@@ -202,8 +202,9 @@ void Inspector::draw(float dt) {
     // A scene that failed to load is shown whether the inspector is open or not: a broken level must
     // not look like a game that runs well (the log has the same text).
     const engine::Application::SceneLoadRecord* failed = nullptr;
+    // (A live reload that failed has its own panel, in the game's UI: see live_reload.h.)
     for (const auto& l : impl_->app.sceneLoads())
-        if (l.error) failed = &l;
+        if (l.error && !l.reload) failed = &l;
     // So is a save of the progress that failed: the money on screen is not kept.
     const std::string& saveError = impl_->app.settings().lastSaveError();
     if (!visible_ && !failed && saveError.empty()) return;

@@ -19,8 +19,8 @@ void LevelResults::updateBanked(LevelResult& r, const engine::SettingsStore& set
 
 void LevelResults::observe(engine::Application& app, const engine::AnalyticsService& analytics) {
     // A new scene ends the level of the previous one.
-    if (app.sceneLoads().total() != sceneSerial_) {
-        sceneSerial_ = app.sceneLoads().total();
+    if (app.sceneSerial() != sceneSerial_) {
+        sceneSerial_ = app.sceneSerial();
         inLevel_ = false;
     }
     const auto& events = analytics.events();

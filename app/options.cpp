@@ -227,6 +227,12 @@ const std::vector<OptionSpec>& optionTable() {
          "--dump expects a component type name"},
         {"--assets", "DIR", "the game's own", "the assets directory (default: {default})", Run, text(&Options::assets),
          "--assets expects a directory"},
+        {"--watch", nullptr, nullptr,
+         "desktop: restart the level from its files within a moment of saving one it\n"
+         "uses (its scene, a template, a material, a configuration asset); a file that\n"
+         "fails to load leaves the level playing, with the error on screen; without a\n"
+         "window the run goes on until --frames or an interrupt (Ctrl-C) ends it",
+         Run, sets(&Options::watch), nullptr},
         {"--check", nullptr, nullptr,
          "load every scene of the scene list, every other scene file and every\n"
          "template and asset; list every error and warning; exit 1 on any error",

@@ -41,6 +41,7 @@ struct Options {
     std::vector<std::string> dumps;
     std::optional<std::filesystem::path> assets;
     bool check = false;
+    bool watch = false;
     bool help = false;
     std::optional<int> levels;
     std::optional<std::pair<int, int>> balance;  // the first and the last level

@@ -113,7 +113,7 @@ engine::Json runReport(const RunRecord& run) {
     report["dump"] = run.dump;
     engine::Json loads = engine::Json::array();
     for (auto& l : application.sceneLoads()) {
-        engine::Json entry = {{"frame", l.frame}, {"scene", l.scene}, {"buildIndex", l.buildIndex}, {"outcome", l.error ? "failed" : "loaded"}};
+        engine::Json entry = {{"frame", l.frame}, {"scene", l.scene}, {"buildIndex", l.buildIndex}, {"outcome", l.error ? "failed" : l.reload ? "reloaded" : "loaded"}};
         if (l.error) entry["error"] = *l.error;
         loads.push_back(entry);
     }

@@ -7,7 +7,15 @@
 
 namespace engine {
 
-AssetDatabase::AssetDatabase(std::filesystem::path root) : root_(std::move(root)), objectLimit_(kMaxObjectsPerLoad) {
+AssetDatabase::AssetDatabase(std::filesystem::path root) : root_(std::move(root)), objectLimit_(kMaxObjectsPerLoad) { index(); }
+
+void AssetDatabase::index() {
+    templateFiles_.clear();
+    assetFiles_.clear();
+    otherFiles_.clear();
+    duplicates_.clear();
+    problems_.clear();
+    tags_.clear();
     std::error_code ec;
     if (!std::filesystem::is_directory(root_, ec)) return;
     std::vector<std::filesystem::path> files;
@@ -55,6 +63,37 @@ AssetDatabase::~AssetDatabase() {
     for (auto& [name, t] : templates_) setTemplateName(t.objects.front().get(), {});
 }
 
+void AssetDatabase::Retired::release() {
+    for (auto& [name, t] : templates) setTemplateName(t.objects.front().get(), {});
+    templates.clear();
+    assets.clear();
+}
+
+AssetDatabase::Retired& AssetDatabase::Retired::operator=(Retired&& other) noexcept {
+    if (this != &other) {
+        release();
+        templates = std::move(other.templates);
+        assets = std::move(other.assets);
+    }
+    return *this;
+}
+
+AssetDatabase::Retired::~Retired() { release(); }
+
+AssetDatabase::Retired AssetDatabase::reopen() {
+    Retired old;
+    old.templates = std::move(templates_);
+    templates_.clear();
+    for (const std::string& name : fromFiles_)
+        if (auto it = assets_.find(name); it != assets_.end()) {
+            old.assets.emplace(name, std::move(it->second));
+            assets_.erase(it);
+        }
+    fromFiles_.clear();
+    index();
+    return old;
+}
+
 template <class Cache, class Load>
 auto AssetDatabase::loadOnce(Cache& cache, std::set<std::string>& loading, const std::string& name,
                              const std::filesystem::path& file, std::string& error, const char* kind, const char* circular,
@@ -96,6 +135,7 @@ const AssetDatabase::Template* AssetDatabase::templateFor(const std::string& nam
         error = twiceGiven(name, d->second);
         return nullptr;
     }
+    used_.insert(file->second);
     return loadOnce(templates_, loadingTemplates_, name, file->second, error, "template",
                     "contains itself (directly or through other templates)",
                     [&](const Json& doc, const std::string& text, std::string& err) -> std::optional<Template> {
@@ -118,8 +158,11 @@ SceneObject* AssetDatabase::templateRoot(const std::string& name, std::string& e
 }
 
 std::shared_ptr<Asset> AssetDatabase::asset(std::string_view kind, const std::string& name, std::string& error) {
-    if (auto it = assets_.find(name); it != assets_.end()) return it->second;
     auto file = assetFiles_.find(name);
+    if (auto it = assets_.find(name); it != assets_.end()) {
+        if (fromFiles_.count(name) && file != assetFiles_.end()) used_.insert(file->second);
+        return it->second;
+    }
     if (file == assetFiles_.end()) {
         if (auto l = loaders_.find(std::string(kind)); l != loaders_.end()) {
             auto a = l->second(name, error);
@@ -136,6 +179,7 @@ std::shared_ptr<Asset> AssetDatabase::asset(std::string_view kind, const std::st
         error = twiceGiven(name, d->second);
         return nullptr;
     }
+    used_.insert(file->second);
     auto* loaded = loadOnce(assets_, loadingAssets_, name, file->second, error, "asset",
                             "refers to itself (directly or through other assets)",
                             [&](const Json& doc, const std::string& text, std::string& err) -> std::optional<std::shared_ptr<Asset>> {
@@ -144,10 +188,15 @@ std::shared_ptr<Asset> AssetDatabase::asset(std::string_view kind, const std::st
                                 if (!a) return std::nullopt;
                                 return a;
                             });
-    return loaded ? *loaded : nullptr;
+    if (!loaded) return nullptr;
+    fromFiles_.insert(name);
+    return *loaded;
 }
 
-void AssetDatabase::add(std::shared_ptr<Asset> asset) { assets_[asset->assetName()] = std::move(asset); }
+void AssetDatabase::add(std::shared_ptr<Asset> asset) {
+    fromFiles_.erase(asset->assetName());
+    assets_[asset->assetName()] = std::move(asset);
+}
 
 std::shared_ptr<Asset> AssetDatabase::loaded(const std::string& name) const {
     auto it = assets_.find(name);

@@ -70,7 +70,33 @@ public:
     // The file an asset of that name is read from (messages that point into it).
     std::optional<std::filesystem::path> assetFile(const std::string& name) const;
 
+    // The template and asset files that lookups resolved to since forgetUsedFiles(), whether read then
+    // or found in the cache: what a scene load used (a live reload watches them).
+    const std::set<std::filesystem::path>& usedFiles() const { return used_; }
+    void forgetUsedFiles() { used_.clear(); }
+
+    // What was read from files before a reopen(): prototypes and assets that live objects may still
+    // point at, freed with this (once no live object can refer to them).
+    class Retired {
+    public:
+        Retired() = default;
+        Retired(Retired&&) noexcept = default;
+        Retired& operator=(Retired&&) noexcept;
+        ~Retired();
+
+    private:
+        friend class AssetDatabase;
+        void release();
+        std::map<std::string, Template> templates;
+        std::map<std::string, std::shared_ptr<Asset>> assets;
+    };
+    // Indexes the directory again (files added, removed or renamed, tags.json) and forgets every
+    // template and asset read from a file, so that the next lookups read the files as they are now.
+    // Assets made in code and those of other loaders (models) stay.
+    [[nodiscard]] Retired reopen();
+
 private:
+    void index();
     // Reads `file` and builds an entry of `cache` from it once; `loading` holds the names under way, so a
     // file that needs itself (directly or through others) is refused instead of recursing for ever.
     template <class Cache, class Load>
@@ -91,6 +117,8 @@ private:
     std::map<std::string, std::shared_ptr<Asset>> assets_;
     std::map<std::string, std::function<std::shared_ptr<Asset>(const std::string&, std::string&)>> loaders_;
     std::set<std::string> tags_;
+    std::set<std::string> fromFiles_;  // names of assets_ read from JSON files
+    std::set<std::filesystem::path> used_;
 };
 
 }  // namespace engine

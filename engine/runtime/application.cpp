@@ -62,25 +62,43 @@ int Application::buildIndexOf(std::string_view name) const {
     return -1;
 }
 
-std::optional<std::string> Application::replaceScene(const std::filesystem::path& file, const std::string& name, int index) {
+std::optional<std::string> Application::replaceScene(const std::filesystem::path& file, const std::string& name, int index,
+                                                     bool reload, const std::function<void()>& beforeLive) {
     if (busy_) {
         std::string error = "Scene \"" + name + "\" not loaded: a scene cannot be replaced from a hook (request the load)";
         Log::warning(error);
         return error;
     }
+    assets_->forgetUsedFiles();
     SceneLoader loader(*assets_);
     StagedScene staged = loader.loadFile(file);
-    recordLoad(name, index, staged.error);
+    recordLoad(name, index, staged.error, reload);
     if (!staged.ok()) return staged.error;
     for (auto& w : staged.warnings) Log::warning(w);
     BusyScope busy(busy_);
     for (auto& m : modules_) m->beforeSceneUnload();
     world_.destroyAllExceptSurvivors();
+    // Nothing made of the files as they were before a live reload is live any more.
+    retired_.clear();
+    if (beforeLive) beforeLive();
     activeName_ = name;
     activeIndex_ = index;
     activeFile_ = file;
+    ++sceneSerial_;
     world_.adopt(std::move(staged.objects));
     return std::nullopt;
+}
+
+std::optional<std::string> Application::reloadActiveSceneFromFiles(const std::function<void()>& beforeLive) {
+    if (busy_) {
+        std::string error = "Scene \"" + activeName_ + "\" not reloaded: a live reload runs between frames, never from a hook";
+        Log::warning(error);
+        return error;
+    }
+    if (activeFile_.empty()) return std::string("no scene is active; there is nothing to reload");
+    // The live scene still points at the prototypes and assets read before: they stay until it goes.
+    retired_.push_back(assets_->reopen());
+    return replaceScene(activeFile_, activeName_, activeIndex_, true, beforeLive);
 }
 
 std::optional<std::string> Application::loadSceneNow(int buildIndex) {
@@ -94,9 +112,9 @@ std::optional<std::string> Application::loadSceneFileNow(const std::filesystem::
     return replaceScene(file, file.stem().string(), -1);
 }
 
-void Application::recordLoad(const std::string& scene, int index, std::optional<std::string> error) {
-    if (error) ++failedLoads_;
-    sceneLoads_.push_back({framesRun_, scene, index, std::move(error)});
+void Application::recordLoad(const std::string& scene, int index, std::optional<std::string> error, bool reload) {
+    if (error && !reload) ++failedLoads_;
+    sceneLoads_.push_back({framesRun_, scene, index, std::move(error), reload});
 }
 
 void Application::failActiveScene(const std::string& error) {

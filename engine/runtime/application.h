@@ -82,9 +82,13 @@ public:
         std::string scene;
         int buildIndex = -1;
         std::optional<std::string> error;
+        bool reload = false;  // a live reload from edited files (reloadActiveSceneFromFiles)
     };
     const RecentList<SceneLoadRecord>& sceneLoads() const { return sceneLoads_; }
+    // Failed loads, failed live reloads excepted (after those the scene plays on as it was).
     size_t failedSceneLoads() const { return failedLoads_; }
+    // Counts the scenes made live: what follows the scene (and not the records of loads) keys on it.
+    uint64_t sceneSerial() const { return sceneSerial_; }
     // Scene loads asked for during a frame happen at its end. Unknown names and indices are logged
     // warnings and load nothing.
     void requestSceneLoad(std::string_view name);
@@ -97,6 +101,15 @@ public:
     void failActiveScene(const std::string& error);
     const std::string& activeSceneName() const { return activeName_; }
     int activeBuildIndex() const { return activeIndex_; }
+    // The file the active scene was read from (empty before the first load).
+    const std::filesystem::path& activeSceneFile() const { return activeFile_; }
+    // Loads the active scene again, at once, from its file and every template and asset file as they
+    // are now (the asset database reads them anew): a live reload, recorded as one. Between frames only
+    // (refused from a hook). A reload that fails leaves the scene as it was and running, and is not a
+    // failed load of the run; what the old scene was made of stays until a scene load replaces it.
+    // `beforeLive` runs once the old scene is gone and before the new one is made live (a reload that
+    // works only).
+    [[nodiscard]] std::optional<std::string> reloadActiveSceneFromFiles(const std::function<void()>& beforeLive = {});
 
     // One frame of `dt` seconds (ignored when asked for from inside a frame).
     void frame(float dt);
@@ -126,7 +139,8 @@ public:
 
 private:
     void performSceneLoad();
-    [[nodiscard]] std::optional<std::string> replaceScene(const std::filesystem::path& file, const std::string& name, int index);
+    [[nodiscard]] std::optional<std::string> replaceScene(const std::filesystem::path& file, const std::string& name, int index,
+                                                          bool reload = false, const std::function<void()>& beforeLive = {});
 
     AppConfig config_;
     Scheduler scheduler_;
@@ -134,13 +148,16 @@ private:
     SettingsStore settings_;
     Input input_;
     std::unique_ptr<AssetDatabase> assets_;
+    // Templates and assets of the files before live reloads, kept while the scene made of them lives.
+    std::vector<AssetDatabase::Retired> retired_;
     std::vector<std::unique_ptr<Module>> modules_;
     World world_;  // declared last: destroyed first, while the scheduler and modules still exist
 
     std::vector<SceneEntry> sceneList_;
     RecentList<SceneLoadRecord> sceneLoads_;
     size_t failedLoads_ = 0;
-    void recordLoad(const std::string& scene, int index, std::optional<std::string> error);
+    uint64_t sceneSerial_ = 0;
+    void recordLoad(const std::string& scene, int index, std::optional<std::string> error, bool reload = false);
     std::string activeName_;
     int activeIndex_ = -1;
     std::filesystem::path activeFile_;

@@ -1,8 +1,18 @@
 // Offscreen runs: the same run as headless, with a picture, and captures of chosen frames.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include "engine/render/image_file.h"
 #include "run_support.h"
+
+extern char** environ;
 
 namespace {
 
@@ -114,6 +124,68 @@ TEST_F(OffscreenRunTest, ACaptureTheRunNeverReachedFailsTheRunAndIsNamed) {
               std::string::npos)
         << r.stderrText;
     EXPECT_EQ(r.stderrText.find("two.png"), std::string::npos) << "the written one is not named";
+}
+
+TEST_F(OffscreenRunTest, WatchRestartsTheLevelFromASavedSceneAndPlaysOnThroughABrokenOne) {
+    // The game's assets, copied: the run is started, the test saves the scene as a designer would.
+    const auto assets = dir / "assets";
+    std::filesystem::copy(INDIGO_SOURCE_ASSETS, assets, std::filesystem::copy_options::recursive);
+    const auto scene = assets / "scenes/level-1.json";
+    const std::string original = testsupport::readText(scene);
+    auto save = [&](const std::string& speed) {
+        std::string text = original;
+        text.replace(text.find(R"("forwardSpeed": 9,)"), 18, "\"forwardSpeed\": " + speed + ",");
+        testsupport::writeFile(scene, text);
+    };
+    const auto err = dir / "err.txt";
+    std::vector<std::string> args{INDIGO_RUN_BIN, "--offscreen", "--size", "54x96", "--watch", "--assets", assets.string(), "--data-dir",
+                                  (dir / "data").string(), "--report", (dir / "r.json").string(), "--dump", "GameManager"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t io;
+    posix_spawn_file_actions_init(&io);
+    posix_spawn_file_actions_addopen(&io, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, argv[0], &io, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&io);
+    // Waits (a minute at most: a sanitized build is slow) for a line of the run's console.
+    auto waitFor = [&](const std::string& line) {
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60); std::chrono::steady_clock::now() < until;) {
+            if (testsupport::readText(err).find(line) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    const bool started = waitFor("watching the ") && waitFor("files of \"Level1\"");
+    EXPECT_TRUE(started) << testsupport::readText(err);
+    if (started) {
+        save("12");
+        EXPECT_TRUE(waitFor("reloaded \"Level1\" (scenes/level-1.json changed)")) << testsupport::readText(err);
+        save("\"fast\"");
+        EXPECT_TRUE(waitFor("\"Level1\" was not reloaded")) << testsupport::readText(err);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the level plays on
+    }
+    ::kill(child, SIGTERM);  // ends the run as its last frame would
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string console = testsupport::readText(err);
+    ASSERT_TRUE(WIFEXITED(status)) << console;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the files were left broken\n" << console;
+    EXPECT_NE(console.find("indigo-run: the last live reload failed, the files do not load as they are: "), std::string::npos) << console;
+
+    const auto report = readJson(dir / "r.json");
+    const auto& loads = report["sceneLoads"];
+    ASSERT_EQ(loads.size(), 4u) << loads;
+    EXPECT_EQ(loads[1]["outcome"], "loaded");
+    EXPECT_EQ(loads[2]["outcome"], "reloaded");
+    EXPECT_EQ(loads[2]["scene"], "Level1");
+    EXPECT_EQ(loads[3]["outcome"], "failed");
+    EXPECT_NE(loads[3]["error"].get<std::string>().find("forwardSpeed: expected a number, found \"fast\""), std::string::npos) << loads[3];
+    EXPECT_GT(report["frames"].get<int64_t>(), loads[3]["frame"].get<int64_t>()) << "frames ran after the failed reload";
+    EXPECT_EQ(report["scene"], "Level1");
+    EXPECT_EQ(report["dump"]["GameManager"][0]["fields"]["forwardSpeed"], 12) << "the saved value plays, the broken one never did";
 }
 
 }  // namespace
