@@ -418,6 +418,14 @@ bool BulletWorld::applyImpulse(std::uint32_t id, Vector3 impulse) {
     return true;
 }
 
+bool BulletWorld::applyImpulseAt(std::uint32_t id, Vector3 impulse, Vector3 point) {
+    Body* b = impl_->find(id);
+    if (!b || !b->dynamic() || !finite(impulse) || !finite(point)) return false;
+    b->body->activate(true);
+    b->body->applyImpulse(bt(impulse), bt(point) - b->body->getCenterOfMassPosition());
+    return true;
+}
+
 bool BulletWorld::addExplosionForce(std::uint32_t id, float force, Vector3 position, float radius,
                                     float upwardsModifier) {
     Body* b = impl_->find(id);

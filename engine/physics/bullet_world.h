@@ -96,6 +96,9 @@ class BulletWorld {
     bool setTrigger(std::uint32_t id, bool isTrigger);  // also for static colliders
     // Instant change of velocity (impulse / mass) at the centre of mass; only dynamic bodies move.
     bool applyImpulse(std::uint32_t id, Vector3 impulse);
+    // The same impulse struck at a world point of the body: it also spins the body about its centre
+    // of mass by (point - centre) x impulse.
+    bool applyImpulseAt(std::uint32_t id, Vector3 impulse, Vector3 point);
     // applyImpulse with explosionImpulse() for the body's centre of mass.
     bool addExplosionForce(std::uint32_t id, float force, Vector3 position, float radius,
                            float upwardsModifier);

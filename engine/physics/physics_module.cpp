@@ -62,7 +62,13 @@ void Rigidbody::changed() {
 void Rigidbody::onCreate() { changed(); }
 
 void Rigidbody::addImpulse(Vector3 impulse) {
-    pendingImpulses_.push_back(impulse);
+    pendingImpulses_.push_back({impulse, {}, false});
+    if (pendingImpulses_.size() == 1)
+        if (PhysicsModule* m = physicsOf(*this)) m->impulsesAdded(*this);
+}
+
+void Rigidbody::addImpulseAtPosition(Vector3 impulse, Vector3 point) {
+    pendingImpulses_.push_back({impulse, point, true});
     if (pendingImpulses_.size() == 1)
         if (PhysicsModule* m = physicsOf(*this)) m->impulsesAdded(*this);
 }
@@ -465,7 +471,12 @@ void PhysicsModule::framePhysics(float dt) {
         // A dynamic body takes its impulses on its driver collider, the one that moves it; others
         // (kinematic or not in physics) have nothing to take them.
         if (rb->driverPass_ == passes_)
-            for (Vector3 impulse : rb->pendingImpulses_) bullet_.applyImpulse(rb->driver_, impulse);
+            for (const Rigidbody::PendingImpulse& p : rb->pendingImpulses_) {
+                if (p.atPoint)
+                    bullet_.applyImpulseAt(rb->driver_, p.impulse, p.point);
+                else
+                    bullet_.applyImpulse(rb->driver_, p.impulse);
+            }
         rb->pendingImpulses_.clear();
     }
     impulseBodies_.clear();
