@@ -23,6 +23,7 @@
 #endif
 #include "app/level_results.h"
 #include "app/live_reload.h"
+#include "app/plan.h"
 #include "app/screen.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/display.h"
@@ -182,6 +183,7 @@ struct Session {
     std::optional<AutoPlayer> autoplayer;  // made once the seed is known
     std::unique_ptr<LiveReload> watch;      // --watch
     LevelResults levelResults;
+    std::optional<PlanRecorder> plan;  // with --trace
     int soakReported = 0;  // levels won when the soak last looked
 
     RunLimits limits() {
@@ -214,16 +216,20 @@ std::optional<int> readCommandLine(Session& s, const std::vector<std::string>& a
         std::fputs(usageText().c_str(), stdout);
         return 0;
     }
-    if (o.balance) {
+    if (o.balance || o.plan) {
         BalanceOptions b;
-        b.firstLevel = o.balance->first;
-        b.lastLevel = o.balance->second;
+        b.firstLevel = o.balance ? o.balance->first : *o.plan;
+        b.lastLevel = o.balance ? o.balance->second : *o.plan;
         b.players = o.players;
         b.runs = o.runs.value_or(12);
         b.jobs = o.jobs;
         if (o.out) b.outDir = *o.out;
         b.assetsDir = std::filesystem::absolute(o.assets ? *o.assets : std::filesystem::path(INDIGO_SOURCE_ASSETS));
-        return runBalance(b);
+        if (o.balance) return runBalance(b);
+        if (auto err = writableFile("--out", *o.out)) return fail(*err);
+        std::error_code ec;
+        if (!std::filesystem::is_directory(b.assetsDir, ec)) return fail("the assets directory " + b.assetsDir.string() + " does not exist");
+        return runPlan(b, *o.out);
     }
     if (o.check) return runCheck(o.assets ? *o.assets : std::filesystem::path(INDIGO_SOURCE_ASSETS), o.scenes);
     // A page's files are packed into it: nothing there is saved while it plays.
@@ -232,6 +238,8 @@ std::optional<int> readCommandLine(Session& s, const std::vector<std::string>& a
         if (auto err = writableFile("--report", *o.report)) return fail(*err);
     if (o.record)
         if (auto err = writableFile("--record", *o.record)) return fail(*err);
+    if (o.trace)
+        if (auto err = writableFile("--trace", *o.trace)) return fail(*err);
     s.window = !o.headless && !o.offscreen;
     if (s.window && !displayAvailable()) {
         std::fprintf(stderr, "indigo-run: no display to open a window on; running headless\n");
@@ -253,6 +261,8 @@ std::optional<int> readCommandLine(Session& s, const std::vector<std::string>& a
                         engine::didYouMean(t, engine::TypeRegistry::instance().names()) + " (types: " + typeList(true) + ")");
     engine::Random::seed(o.seed ? *o.seed : 1);
     s.autoplayer.emplace(o.seed ? *o.seed : 1, *findPlayerModel(o.player.value_or("expert")));
+    if (o.trace && s.window) return fail("--trace needs a run without a window (--headless or --offscreen)");
+    if (o.trace) s.plan.emplace();
     return std::nullopt;
 }
 
@@ -415,6 +425,7 @@ void runWithoutWindow(Session& s) {
         runFixedStep(application, s.timeline, recorded, *s.analytics, limits, [&] {
             draw();
             s.levelResults.observe(application, *s.analytics);
+            if (s.plan) s.plan->observe(application, s.levelResults);
             soakAfterFrame(s);
         });
         engine::Vector2 px = s.render->renderer().screenPixels();
@@ -422,6 +433,7 @@ void runWithoutWindow(Session& s) {
     } else {
         runFixedStep(application, s.timeline, recorded, *s.analytics, limits, [&] {
             s.levelResults.observe(application, *s.analytics);
+            if (s.plan) s.plan->observe(application, s.levelResults);
             soakAfterFrame(s);
         });
     }
@@ -448,6 +460,8 @@ int finish(Session& s) {
     if (o.summary && !s.window) std::printf("%s\n", s.levelResults.summaryLine().c_str());
 
     if (o.record && !writeJson(*o.record, s.recorded.toJson())) return fail("cannot write " + o.record->string());
+    if (s.plan)
+        if (auto err = writePlanTrace(*o.trace, s.plan->trace())) return fail(*err);
     if (o.report) {
         engine::Json report = runReport({application, *s.analytics, *s.haptics, *s.sound, s.levelResults, std::move(dump)});
         if (!writeJson(*o.report, report)) return fail("cannot write " + o.report->string());

@@ -19,6 +19,9 @@
 
 #include "app/autoplay.h"
 #include "engine/core/reflection.h"
+#include "engine/io/asset_database.h"
+#include "engine/render/font.h"
+#include "engine/render/image_file.h"
 
 extern char** environ;
 
@@ -61,7 +64,7 @@ std::optional<Worker> spawnRun(const BalanceOptions& o, const std::filesystem::p
     std::vector<std::string> args = {"indigo-run", "--headless", "--autoplay", "--player", job.player, "--until-outcome", "--frames",
                                      std::to_string(kMaxFrames), "--seed", std::to_string(job.seed), "--data-dir",
                                      (w.dir / "data").string(), "--report", (w.dir / "report.json").string(),
-                                     "--assets", o.assetsDir.string(), "--verbose"};
+                                     "--assets", o.assetsDir.string(), "--verbose", "--trace", (w.dir / "trace.json").string()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -107,6 +110,7 @@ BalanceRun readRun(const Worker& w) {
     if (l.contains("endFrame")) r.endSeconds = seconds(l["endFrame"]);
     r.endZ = l.value("endZ", 0.0);
     if (l.contains("finishZ") && l["finishZ"].is_number()) r.finishZ = l["finishZ"].get<double>();
+    r.trace = readPlanTrace(w.dir / "trace.json");
     return r;
 }
 
@@ -126,8 +130,6 @@ std::string number(double x) {
 std::string number(const std::optional<double>& x) { return x ? number(*x) : "–"; }
 
 std::string percent(double rate) { return number(std::round(rate * 100)) + " %"; }
-
-engine::Json optionalJson(const std::optional<double>& x) { return x ? engine::Json(*x) : engine::Json(nullptr); }
 
 // The players' colours in the charts, best to idle.
 const char* colourOf(const std::string& player) {
@@ -481,23 +483,19 @@ std::vector<BalanceTarget> checkTargets(const std::vector<BalanceCell>& cells) {
     return targets;
 }
 
-int runBalance(const BalanceOptions& o) {
+namespace {
+
+// Plays every level of the range by every player, `o.runs` seeds each, in worker processes; counts the
+// workers that failed. Nothing when the runs could not be started at all.
+std::optional<std::vector<BalanceRun>> playRuns(const BalanceOptions& o, const std::vector<std::string>& players, int& failedWorkers) {
     const int jobs = o.jobs > 0 ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::string> players = o.players;
-    if (players.empty())
-        for (const PlayerModel& m : playerModels()) players.push_back(m.name);
     std::error_code ec;
-    std::filesystem::create_directories(o.outDir, ec);
-    if (ec) {
-        std::fprintf(stderr, "indigo-run: cannot make %s: %s\n", o.outDir.string().c_str(), ec.message().c_str());
-        return 2;
-    }
     const std::string tmp = std::filesystem::temp_directory_path().string() + "/indigo-balance-XXXXXX";
     std::vector<char> name(tmp.begin(), tmp.end());
     name.push_back('\0');
     if (!::mkdtemp(name.data())) {
         std::fprintf(stderr, "indigo-run: cannot make a scratch directory: %s\n", std::strerror(errno));
-        return 2;
+        return std::nullopt;
     }
     const std::filesystem::path root(name.data());
 
@@ -510,7 +508,8 @@ int runBalance(const BalanceOptions& o) {
     std::vector<BalanceRun> runs;
     std::map<pid_t, Worker> live;
     size_t next = 0;
-    int done = 0, failedWorkers = 0;
+    int done = 0;
+    failedWorkers = 0;
     std::string error;
     const bool tty = ::isatty(STDERR_FILENO);
     while (done < total) {
@@ -520,7 +519,7 @@ int runBalance(const BalanceOptions& o) {
                 std::fprintf(stderr, "\nindigo-run: %s\n", error.c_str());
                 for (auto& [pid, _] : live) ::waitpid(pid, nullptr, 0);
                 std::filesystem::remove_all(root, ec);
-                return 2;
+                return std::nullopt;
             }
             live[w->pid] = *w;
         }
@@ -550,10 +549,82 @@ int runBalance(const BalanceOptions& o) {
     }
     if (tty) std::fprintf(stderr, "\n");
     if (!failedWorkers) std::filesystem::remove_all(root, ec);
+    // A plan draws one run's path: the others' paths are let go.
+    for (BalanceRun& r : runs)
+        if (r.trace && r.player != players.front()) r.trace->path.clear();
     std::sort(runs.begin(), runs.end(), [&](const BalanceRun& a, const BalanceRun& b) {
         auto rank = [&](const std::string& p) { return std::find(players.begin(), players.end(), p) - players.begin(); };
         return std::tuple(a.level, rank(a.player), a.seed) < std::tuple(b.level, rank(b.player), b.seed);
     });
+    return runs;
+}
+
+
+std::vector<std::string> playersOf(const BalanceOptions& o) {
+    std::vector<std::string> players = o.players;
+    if (players.empty())
+        for (const PlayerModel& m : playerModels()) players.push_back(m.name);
+    return players;
+}
+
+// The plan of one level from its runs: the first player's earliest run that began the level gives the
+// pieces and the path; every run of that track gives its marks. Nothing when no run began the level.
+std::optional<engine::Image8> planPicture(int level, const std::vector<BalanceRun>& runs, const std::vector<std::string>& players,
+                                          const engine::Font& font) {
+    const PlanTrace* shown = nullptr;
+    std::string shownBy;
+    for (const std::string& p : players)
+        for (const BalanceRun& r : runs)
+            if (!shown && r.level == level && r.player == p && r.trace && !r.trace->plan.shapes.empty()) shown = &*r.trace, shownBy = p;
+    if (!shown) return std::nullopt;
+    std::vector<PlanMarks> marks;
+    for (const std::string& p : players) {
+        PlanMarks m{p, 0, {}};
+        for (const BalanceRun& r : runs)
+            if (r.level == level && r.player == p && r.trace && r.trace->plan.track == shown->plan.track) {
+                ++m.runs;
+                m.marks.insert(m.marks.end(), r.trace->marks.begin(), r.trace->marks.end());
+            }
+        marks.push_back(std::move(m));
+    }
+    return drawPlan(shown->plan, shown->path, shownBy, marks, font);
+}
+
+// The UI font of the assets the runs played (kept for the process once read).
+const engine::Font& planFont(const BalanceOptions& o) {
+    const engine::AssetDatabase assets(o.assetsDir);
+    return engine::Font::ui(assets);
+}
+
+}  // namespace
+
+int runBalance(const BalanceOptions& o) {
+    const std::vector<std::string> players = playersOf(o);
+    std::error_code ec;
+    std::filesystem::create_directories(o.outDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "indigo-run: cannot make %s: %s\n", o.outDir.string().c_str(), ec.message().c_str());
+        return 2;
+    }
+    int failedWorkers = 0;
+    std::optional<std::vector<BalanceRun>> played = playRuns(o, players, failedWorkers);
+    if (!played) return 2;
+    const std::vector<BalanceRun>& runs = *played;
+    const int total = static_cast<int>(runs.size());
+
+    // A plan of each level beside the page.
+    std::map<int, std::string> plans;
+    const engine::Font& font = planFont(o);
+    for (int level = o.firstLevel; level <= o.lastLevel; ++level) {
+        const std::optional<engine::Image8> picture = planPicture(level, runs, players, font);
+        if (!picture) continue;
+        const std::string file = "plan-" + std::to_string(level) + ".png";
+        if (auto err = engine::writePng(o.outDir / file, picture->width, picture->height, picture->rgba)) {
+            std::fprintf(stderr, "indigo-run: %s\n", err->c_str());
+            return 2;
+        }
+        plans[level] = file;
+    }
 
     std::vector<BalanceCell> cells;
     for (int level = o.firstLevel; level <= o.lastLevel; ++level)
@@ -625,6 +696,11 @@ int runBalance(const BalanceOptions& o) {
            << number(c.finaleSecondsMedian) << ", " << number(c.finaleSecondsMax) << " | " << failures
            << (c.finishZ ? " (" + number(std::round(*c.finishZ)) + ")" : "") << " |\n";
     }
+    if (!plans.empty()) {
+        md << "\n## Plans\n\nEach level's track from above, with the path of the lead pant in the " << players.front()
+           << "'s first run and where the runs of every player lost pants (docs/scene-format.md, \"The plan view\").\n\n| level | plan |\n|---|---|\n";
+        for (const auto& [level, file] : plans) md << "| " << level << " | [" << file << "](" << file << ") |\n";
+    }
     md << "\n## Charts\n";
     for (size_t i = 0; i < chartFiles.size(); ++i) md << "\n![" << charts[i].title << "](" << chartFiles[i] << ")\n";
     md << "\n![Where runs failed](balance-failures.svg)\n";
@@ -650,19 +726,22 @@ int runBalance(const BalanceOptions& o) {
                             {"failed", c.failed},
                             {"unfinished", c.unfinished},
                             {"completionRate", c.completionRate},
-                            {"moneyAtFinish", {{"mean", optionalJson(c.moneyAtFinishMean)}, {"median", optionalJson(c.moneyAtFinishMedian)}}},
+                            {"moneyAtFinish", {{"mean", engine::jsonOrNull(c.moneyAtFinishMean)}, {"median", engine::jsonOrNull(c.moneyAtFinishMedian)}}},
                             {"bankedPerAttempt", {{"mean", c.bankedMean}, {"median", c.bankedMedian}}},
                             {"levelSeconds",
-                             {{"median", optionalJson(c.levelSecondsMedian)}, {"min", optionalJson(c.levelSecondsMin)},
-                              {"max", optionalJson(c.levelSecondsMax)}}},
-                            {"finaleSeconds", {{"median", optionalJson(c.finaleSecondsMedian)}, {"max", optionalJson(c.finaleSecondsMax)}}},
-                            {"longestSeconds", optionalJson(c.longestSeconds)},
+                             {{"median", engine::jsonOrNull(c.levelSecondsMedian)}, {"min", engine::jsonOrNull(c.levelSecondsMin)},
+                              {"max", engine::jsonOrNull(c.levelSecondsMax)}}},
+                            {"finaleSeconds", {{"median", engine::jsonOrNull(c.finaleSecondsMedian)}, {"max", engine::jsonOrNull(c.finaleSecondsMax)}}},
+                            {"longestSeconds", engine::jsonOrNull(c.longestSeconds)},
                             {"failureZ", c.failureZ},
-                            {"finishZ", optionalJson(c.finishZ)}});
+                            {"finishZ", engine::jsonOrNull(c.finishZ)}});
     json["cells"] = std::move(cellList);
+    engine::Json planList = engine::Json::array();
+    for (const auto& [level, file] : plans) planList.push_back({{"level", level}, {"plan", file}});
+    json["plans"] = std::move(planList);
     engine::Json targetList = engine::Json::array();
     for (const BalanceTarget& t : targets)
-        targetList.push_back({{"target", t.target}, {"met", t.met ? engine::Json(*t.met) : engine::Json(nullptr)}, {"detail", t.detail}});
+        targetList.push_back({{"target", t.target}, {"met", engine::jsonOrNull(t.met)}, {"detail", t.detail}});
     json["targets"] = std::move(targetList);
     engine::Json runList = engine::Json::array();
     for (const BalanceRun& r : runs)
@@ -672,15 +751,15 @@ int runBalance(const BalanceOptions& o) {
                            {"played", r.played},
                            {"outcome", r.outcome},
                            {"track", r.track},
-                           {"moneyAtFinish", optionalJson(r.moneyAtFinish)},
+                           {"moneyAtFinish", engine::jsonOrNull(r.moneyAtFinish)},
                            {"banked", r.banked},
                            {"multiplierStep", r.multiplierStep},
                            {"humansMet", r.humansMet},
                            {"pantsHung", r.pantsHung},
                            {"startSeconds", r.startSeconds},
-                           {"finishSeconds", optionalJson(r.finishSeconds)},
-                           {"endSeconds", optionalJson(r.endSeconds)},
-                           {"finishZ", optionalJson(r.finishZ)},
+                           {"finishSeconds", engine::jsonOrNull(r.finishSeconds)},
+                           {"endSeconds", engine::jsonOrNull(r.endSeconds)},
+                           {"finishZ", engine::jsonOrNull(r.finishZ)},
                            {"endZ", r.endZ}});
     json["runs"] = std::move(runList);
     // Thousandths are enough for seconds, z and means, and keep the lines short.
@@ -716,6 +795,25 @@ int runBalance(const BalanceOptions& o) {
     for (const BalanceCell& c : cells) completed += c.completed;
     std::fprintf(stderr, "indigo-run: %s, %zu players, %d seeds each: %d of %d runs completed; wrote %s\n", range.c_str(), players.size(),
                  o.runs, completed, total, (o.outDir / "balance.md").string().c_str());
+    return failedWorkers ? 1 : 0;
+}
+
+int runPlan(const BalanceOptions& o, const std::filesystem::path& picture) {
+    const std::vector<std::string> players = playersOf(o);
+    int failedWorkers = 0;
+    std::optional<std::vector<BalanceRun>> runs = playRuns(o, players, failedWorkers);
+    if (!runs) return 2;
+    const std::optional<engine::Image8> image = planPicture(o.firstLevel, *runs, players, planFont(o));
+    if (!image) {
+        std::fprintf(stderr, "indigo-run: --plan %d: no run began the level, so there is nothing to draw\n", o.firstLevel);
+        return 1;
+    }
+    if (auto err = engine::writePng(picture, image->width, image->height, image->rgba)) {
+        std::fprintf(stderr, "indigo-run: --out: %s\n", err->c_str());
+        return 2;
+    }
+    std::fprintf(stderr, "indigo-run: level %d, %zu players, %d seeds each: wrote %s\n", o.firstLevel, players.size(), o.runs,
+                 picture.string().c_str());
     return failedWorkers ? 1 : 0;
 }
 

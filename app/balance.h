@@ -5,12 +5,14 @@
 // tunes a level by: balance.md with a table per level and player (completion rate, money at the
 // finish, banked per attempt, where the failures happened, the level's and the finale's length), the
 // targets the levels are tuned to and whether the runs meet them, SVG charts of the curves over the
-// levels, and balance.json with the same figures and every run. docs/scene-format.md says how to
-// read it.
+// levels, a plan of each level (plan.h: the expert's path and where every player lost pants), and
+// balance.json with the same figures and every run. docs/scene-format.md says how to read it.
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "app/plan.h"
 
 namespace app {
 
@@ -25,6 +27,10 @@ struct BalanceOptions {
 
 // Returns the exit status: 0 when every run played, 1 when a worker failed, 2 when nothing could run.
 int runBalance(const BalanceOptions& options);
+
+// indigo-run --plan LEVEL --out FILE: the runs of --balance for the one level (options.firstLevel),
+// drawn as its plan into `picture`. The same exit statuses; 1 too when no run began the level.
+int runPlan(const BalanceOptions& options, const std::filesystem::path& picture);
 
 // One run as its worker's report told it.
 struct BalanceRun {
@@ -42,6 +48,7 @@ struct BalanceRun {
     std::optional<double> finishSeconds, endSeconds;  // from the start of the worker's run
     double endZ = 0;
     std::optional<double> finishZ;  // the player root's z as the column crossed the finish line
+    std::optional<PlanTrace> trace;  // the worker's trace of the level (its path kept for the first player only)
 };
 
 // What the runs of one level by one player came to.

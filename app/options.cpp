@@ -113,8 +113,10 @@ const Rule kRules[] = {
     {[](const Options& o) { return !o.offscreen && (o.size || !o.captures.empty() || o.msaa); }, "--size, --capture and --msaa need --offscreen"},
     {[](const Options& o) { return o.levels && !o.autoplay; }, "--levels needs --autoplay"},
     {[](const Options& o) { return o.player && !o.autoplay; }, "--player needs --autoplay"},
-    {[](const Options& o) { return (o.runs || o.jobs || o.out || !o.players.empty()) && !o.balance; },
-     "--runs, --jobs, --players and --out need --balance"},
+    {[](const Options& o) { return o.balance && o.plan; }, "--balance and --plan cannot be used together"},
+    {[](const Options& o) { return o.plan && !o.out; }, "--plan needs --out FILE, the picture to write"},
+    {[](const Options& o) { return (o.runs || o.jobs || o.out || !o.players.empty()) && !o.balance && !o.plan; },
+     "--runs, --jobs, --players and --out need --balance or --plan"},
 };
 
 const char* const kIntro = "usage: indigo-run [options]\n\nPlays Indigo Run from the first scene of the scene list.\n\n";
@@ -218,6 +220,11 @@ const std::vector<OptionSpec>& optionTable() {
          Run, integer(&Options::levels, 1), "--levels expects a number of levels (1 or more)"},
         {"--report", "FILE", "none", "write a JSON summary of the run (default: {default})", Run, text(&Options::report),
          "--report expects a file"},
+        {"--trace", "FILE", "none",
+         "without a window: write what the plan view draws of the first level\n"
+         "as JSON: its pieces from above, the lead pant's path and where pants\n"
+         "were lost (default: {default})",
+         Run, text(&Options::trace, false), "--trace expects a file"},
         {"--dump", "TYPE", nullptr, "add every live component of TYPE to the report (repeatable)", Run,
          [](Options& o, const std::string& v) {
              if (v.empty()) return false;
@@ -253,13 +260,22 @@ const std::vector<OptionSpec>& optionTable() {
          "core); write DIR/balance.md and balance.json (default DIR:\n"
          "balance): per level and player the completion rate, money\n"
          "at the finish, banked per attempt, where runs failed, the\n"
-         "level's and the finale's length; SVG charts over the levels",
+         "level's and the finale's length; SVG charts over the levels;\n"
+         "each level's plan (as --plan draws it): DIR/plan-LEVEL.png",
          Balance, setBalance, "--balance expects a level number or a range FIRST-LAST (from 1)"},
+        {"--plan", "LEVEL --out FILE.png [--players LIST] [--runs N] [--jobs J]", nullptr,
+         "draw the level from above into a PNG (no display needed):\n"
+         "road, drops, pools, gates in their paint, barriers, loose\n"
+         "pants, finish line and finale, a ruler of z, the lead pant's\n"
+         "path in the first player's first run (the expert's, seed 1),\n"
+         "and where the runs of every player of LIST (played as by\n"
+         "--balance, N seeds each, default 12) lost pants",
+         Balance, integer(&Options::plan, 1), "--plan expects a level number (1 or more)"},
         {"--players", "LIST", "every player", "", Unlisted, setPlayers,
          "--players expects player names separated by commas (expert, good, average, novice, idle)"},
         {"--runs", "N", "12", "", Unlisted, integer(&Options::runs, 1), "--runs expects a number of runs (1 or more)"},
         {"--jobs", "J", "one per core", "", Unlisted, integer(&Options::jobs, 1), "--jobs expects a number of workers (1 or more)"},
-        {"--out", "DIR", "balance", "", Unlisted, text(&Options::out, false), "--out expects a directory"},
+        {"--out", "DIR", "balance", "", Unlisted, text(&Options::out, false), "--out expects a directory (--balance) or a file (--plan)"},
     };
     return table;
 }

@@ -38,6 +38,7 @@ struct Options {
     std::optional<std::filesystem::path> input;
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> report;
+    std::optional<std::filesystem::path> trace;
     std::vector<std::string> dumps;
     std::optional<std::filesystem::path> assets;
     bool check = false;
@@ -45,6 +46,7 @@ struct Options {
     bool help = false;
     std::optional<int> levels;
     std::optional<std::pair<int, int>> balance;  // the first and the last level
+    std::optional<int> plan;                      // --plan LEVEL
     std::vector<std::string> players;             // --players: none given, every one
     std::optional<int> runs;
     int jobs = 0;

@@ -64,7 +64,9 @@ void DroppedHumanScript::onTriggerEnter(engine::Collider& other) {
 void DroppedHumanScript::takePant(engine::SceneObject& pant, PantScript& pantScript, engine::Collider& collider) {
     GameManager& game = *manager;
     collider.setEnabled(false);
-    fire(sceneObject().parent(), "release");
+    engine::SceneObject* carrier = sceneObject().parent();
+    fire(carrier, "release");
+    if (MachineScript* empty = carrier ? carrier->getComponent<MachineScript>() : nullptr) empty->Released();
     transform().setParent(nullptr, true);
     isEnteredPants = true;
 

@@ -9,17 +9,35 @@
 
 void MachineScript::onTriggerEnter(engine::Collider& other) {
     const engine::SceneObject& o = other.sceneObject();
+    if (released_) return;  // gone its own way
     if (o.compareTag("MachineMovement2")) turnTo(2);
     if (o.compareTag("MachineMovement3")) turnTo(3);
     if (o.compareTag("StopMachine")) stopAllMachines();
 }
 
+void MachineScript::Released() {
+    if (released_) return;
+    released_ = true;
+    isDroppedWoman = true;
+    MachineMovementScript* m = machineMovementScript.get();
+    if (!m) return;
+    m->movement1 = m->movement2 = false;
+    m->movement3 = true;
+    m->previousMovement = 3;
+    // Made facing -X, it faces +X after two of its -90 degree turns; those it has started count.
+    const int legs = ((2 - turnsStarted_) % 4 + 4) % 4;
+    turnsStarted_ += legs;
+    if (legs > 0) engine::tween::rotateAround(*this, sceneObject(), {0, 1, 0}, kTurnDegrees * legs, kTurnSeconds * legs);
+}
+
 void MachineScript::turnTo(int movement) {
     engine::Ref<MachineMovementScript> mover = machineMovementScript;
+    engine::Ref<MachineScript> self(*this);
+    ++turnsStarted_;
     engine::tween::rotateAround(*this, sceneObject(), {0, 1, 0}, kTurnDegrees, kTurnSeconds)
-        .onComplete([mover, movement] {
+        .onComplete([mover, self, movement] {
             MachineMovementScript* m = mover.get();
-            if (!m) return;
+            if (!m || (self && self->released_)) return;  // released meanwhile: already on its way out
             m->movement1 = false;
             m->movement2 = movement == 2;
             m->movement3 = movement == 3;

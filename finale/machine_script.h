@@ -7,6 +7,9 @@
 // - "StopMachine": every machine of the human machine (the parent of the mover's object) that takes
 //   part in stops halts where it is, remembering its movement, and the pending creation of humans is
 //   cancelled. Machines with `isDroppedWoman` keep going; when all are such, creation goes on.
+// - Released (its figure has stepped off onto a pant): the empty machine takes no more part in stops
+//   or turns and heads away along +X at once, the route's way out, so that it leaves the column's
+//   lane before the next pant arrives instead of riding on through the column.
 #include "engine/core/component.h"
 
 class MachineMovementScript;
@@ -21,10 +24,16 @@ public:
     bool isDroppedWoman = false;  // this machine no longer takes part in stops
 
     void onTriggerEnter(engine::Collider& other) override;
+    // Its rider has left it (the "release" of the machine).
+    void Released();
+    bool isReleased() const { return released_; }
 
     static void reflect(engine::Reflector<MachineScript>& r);
 
 private:
     void turnTo(int movement);
     void stopAllMachines();
+
+    bool released_ = false;
+    int turnsStarted_ = 0;  // -90 degree turns of this object, finished or not
 };

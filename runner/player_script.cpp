@@ -1,7 +1,9 @@
 #include "runner/player_script.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/core/load_check.h"
@@ -10,7 +12,9 @@
 #include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/mathf.h"
+#include "engine/physics/bullet_world.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_module.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/runtime/game.h"
 #include "engine/timing/tween.h"
@@ -32,6 +36,89 @@ namespace {
 engine::Text* labelText(engine::SceneObject* label) {
     engine::SceneObject* c = label ? label->child(0) : nullptr;
     return c ? c->getComponent<engine::Text>() : nullptr;
+}
+
+// The blast that throws an obstacle: at its position + (0, -2, -2), force 10, radius 5, upward 1.
+constexpr engine::Vector3 kObstacleBlastOffset{0, -2, -2};
+constexpr float kObstacleBlastForce = 10, kObstacleBlastRadius = 5, kObstacleBlastUpwards = 1;
+// The knock that carries a thrown obstacle off the road: how fast it rises; how fast it goes on along
+// the track, away from the camera and faster than the blast throws the pant that hit it, so that the
+// pant never catches it up; the share of that push that spins it; how far beyond the road's edge it
+// lands; and the road's half width where no road is found under it.
+constexpr float kKnockRise = 5.5f, kKnockForward = 7, kKnockSpin = 2, kKnockClearance = 0.6f, kRoadHalfWidth = 4.5f;
+// The drag of a knocked obstacle once it has come down.
+constexpr float kSkidDrag = 2.5f;
+
+// The x extent of the solid ground under a point (the road's box), if any.
+bool groundUnder(engine::Vector3 at, float& minX, float& maxX, float& topY) {
+    engine::Hit hit;
+    if (!engine::Physics::raycast(at, {0, -1, 0}, 5, hit) || !hit.collider || hit.collider->isTrigger()) return false;
+    const auto* box = dynamic_cast<const engine::BoxCollider*>(hit.collider);
+    if (!box) return false;
+    const engine::Transform& t = box->transform();
+    minX = 1e9f, maxX = -1e9f;
+    for (float dx : {-0.5f, 0.5f})
+        for (float dz : {-0.5f, 0.5f}) {
+            const float x = t.transformPoint(box->center() + engine::Vector3{dx * box->size().x, 0.0f, dz * box->size().z}).x;
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+        }
+    topY = hit.point.y;
+    return true;
+}
+
+// Knocks a thrown obstacle aside, away from the column's lane at `laneX`: the blow lands on its end
+// nearer the column, so it spins as it flies; it rises over whatever stands beside it and comes down
+// beyond the road's edge, clear of the column, which runs back through here after its knock-back. The
+// blast's own share of the motion is counted in, so where it lands does not depend on its mass.
+// Returns how long it flies.
+float knockAside(engine::SceneObject& obstacle, engine::Rigidbody& body, float laneX, engine::Vector3 blastAt) {
+    // Its extent from its solid colliders: the end struck and how far past the edge it must land.
+    engine::Vector3 centre = obstacle.transform().position();
+    float halfLength = 0.5f, halfDepth = 0.5f;
+    std::vector<const engine::SceneObject*> stack{&obstacle};
+    while (!stack.empty()) {
+        const engine::SceneObject* o = stack.back();
+        stack.pop_back();
+        const auto* box = o->getComponent<engine::BoxCollider>();
+        if (box && !box->isTrigger()) {
+            const engine::Vector3 scale = box->transform().lossyScale();
+            centre = box->transform().transformPoint(box->center());
+            halfLength = std::fabs(box->size().x * scale.x) / 2;
+            halfDepth = std::fabs(box->size().z * scale.z) / 2;
+            break;
+        }
+        for (size_t i = o->childCount(); i-- > 0;) stack.push_back(o->child(i));
+    }
+    const float reach = std::sqrt(halfLength * halfLength + halfDepth * halfDepth);  // as it spins
+    float side = centre.x > laneX ? 1.0f : centre.x < laneX ? -1.0f : centre.x < 0 ? -1.0f : 1.0f;
+    // A barrier standing end to end with it (its volume or its solid box) would stop it at once: then
+    // it goes the other way.
+    auto blocked = [&](float towards) {
+        engine::Hit hit;
+        if (!engine::Physics::raycast(centre, {towards, 0, 0}, halfLength + 0.3f, hit) || !hit.collider) return false;
+        if (hit.collider->transform().isChildOf(obstacle.transform())) return false;
+        return !hit.collider->isTrigger() || hit.collider->sceneObject().compareTag("Obstacle");
+    };
+    if (blocked(side) && !blocked(-side)) side = -side;
+    float minX = -kRoadHalfWidth, maxX = kRoadHalfWidth, landY = centre.y - 0.7f;
+    groundUnder(centre, minX, maxX, landY);
+    const float targetX = side > 0 ? maxX + reach + kKnockClearance : minX - reach - kKnockClearance;
+
+    const float mass = std::max(body.mass(), 1e-3f);
+    const engine::Vector3 blast =
+        engine::explosionImpulse(centre, kObstacleBlastForce, blastAt, kObstacleBlastRadius, kObstacleBlastUpwards) / mass;
+    const float rise = std::max(kKnockRise, blast.y);
+    const float g = -engine::BulletWorld::kGravity.y;
+    const float drop = std::max(0.0f, centre.y - landY);
+    const float flight = (rise + std::sqrt(rise * rise + 2 * g * drop)) / g;
+    const engine::Vector3 velocity{(targetX - centre.x) / flight, rise, std::max(kKnockForward, blast.z)};
+    const engine::Vector3 knock = (velocity - blast) * mass;
+    // Through its centre but for a share of the push along the track, which strikes its end nearer
+    // the column: a spin about the vertical, no roll.
+    const float spin = std::min(knock.z, kKnockSpin * mass);
+    body.addImpulse({knock.x, knock.y, knock.z - spin});
+    body.addImpulseAtPosition({0, 0, spin}, centre + engine::Vector3{-side * halfLength * 0.8f, 0, 0});
+    return flight;
 }
 
 void setAlpha(engine::Text& text, float a) {
@@ -184,7 +271,18 @@ void PlayerScript::ObstacleHit(engine::SceneObject& Obstacle, int32_t index) {
     if (!obstacleBody) obstacleBody = &Obstacle.addComponent<engine::Rigidbody>();
     obstacleBody->setUseGravity(true);
     obstacleBody->setKinematic(false);
-    obstacleBody->addExplosionForce(10, Obstacle.transform().position() + engine::Vector3{0, -2, -2}, 5, 1);
+    const engine::Vector3 blastAt = Obstacle.transform().position() + kObstacleBlastOffset;
+    obstacleBody->addExplosionForce(kObstacleBlastForce, blastAt, kObstacleBlastRadius, kObstacleBlastUpwards);
+    const engine::SceneObject* lead = gm->firstPant.get();
+    const float flight =
+        knockAside(Obstacle, *obstacleBody, lead ? lead->transform().position().x : sceneObject().transform().position().x, blastAt);
+    // Down on the grass it skids to a stop within a few units instead of sliding on into the trees.
+    engine::Ref<engine::Rigidbody> thrown(*obstacleBody);
+    invoke(
+        [thrown] {
+            if (engine::Rigidbody* b = thrown.get()) b->setDrag(std::max(b->drag(), kSkidDrag));
+        },
+        flight);
 
     // Knock the root back; it runs on when the tween ends.
     engine::SceneObject& root = sceneObject();

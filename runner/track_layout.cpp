@@ -4,13 +4,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/load_check.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
+#include "finale/end_platform_script.h"
+#include "finale/human_machine_script.h"
+#include "finale/multiplier_script.h"
 #include "framework/utils/background_color_change.h"
 #include "pants/pant_script.h"
 #include "pants/pool_script.h"
@@ -27,57 +32,71 @@ std::string num(float v) {
     return b;
 }
 
-// A box placed at its centre with its size in its scale (the road and drop pieces).
-struct Box {
-    float x0, x1, z0, z1, top;
-    const engine::SceneObject* object;
-};
+using Box = TrackBox;
+using Kind = TrackPieceKind;
+using Piece = TrackPiece;
 
+// A box placed at its centre with its size in its scale (the road and drop pieces).
 Box boxOf(const engine::SceneObject& o) {
     const engine::Vector3 p = o.transform().position(), s = o.transform().lossyScale();
     return {p.x - std::abs(s.x) / 2, p.x + std::abs(s.x) / 2, p.z - std::abs(s.z) / 2, p.z + std::abs(s.z) / 2, p.y + std::abs(s.y) / 2, &o};
 }
 
-bool isRoad(const engine::SceneObject& o) {
-    const auto* mesh = o.getComponent<engine::MeshRenderer>();
-    return mesh && mesh->mesh == "models/track.glb";
+// The object's box collider in the world, or its scale's box when it has none.
+Box colliderBoxOf(const engine::SceneObject& o) {
+    const auto* box = o.getComponent<engine::BoxCollider>();
+    if (!box) return boxOf(o);
+    const engine::Vector3 p = o.transform().position(), s = o.transform().lossyScale();
+    const float cx = p.x + box->center().x * s.x, cz = p.z + box->center().z * s.z;
+    const float hx = std::abs(box->size().x * s.x) / 2, hz = std::abs(box->size().z * s.z) / 2;
+    return {cx - hx, cx + hx, cz - hz, cz + hz, p.y + (box->center().y + box->size().y / 2) * std::abs(s.y), &o};
 }
 
-enum class Kind { Barrier, LoosePant, Pool, Gate };
+// The boxes of the meshes below `o` put together (a machine's body), or its collider's when it has none.
+Box meshesBoxOf(const engine::SceneObject& o) {
+    std::optional<Box> all;
+    std::vector<const engine::SceneObject*> open = {&o};
+    while (!open.empty()) {
+        const engine::SceneObject* at = open.back();
+        open.pop_back();
+        if (at->getComponent<engine::MeshRenderer>()) {
+            const Box b = boxOf(*at);
+            if (!all) all = b;
+            all->x0 = std::min(all->x0, b.x0), all->x1 = std::max(all->x1, b.x1);
+            all->z0 = std::min(all->z0, b.z0), all->z1 = std::max(all->z1, b.z1), all->top = std::max(all->top, b.top);
+        }
+        for (size_t i = 0; i < at->childCount(); ++i) open.push_back(at->child(i));
+    }
+    if (!all) return colliderBoxOf(o);
+    all->object = &o;
+    return *all;
+}
 
-struct Piece {
-    Kind kind;
-    const engine::SceneObject* object;
-    engine::Vector3 at;
-};
+// A pool's surface: the pool mesh beside its entry volume (a pool template's), else the entry volume.
+Box poolBoxOf(const engine::SceneObject& entry) {
+    if (const engine::SceneObject* pool = entry.parent())
+        for (size_t i = 0; i < pool->childCount(); ++i)
+            if (const auto* mesh = pool->child(i)->getComponent<engine::MeshRenderer>(); mesh && mesh->mesh == "models/pool.glb") {
+                Box b = boxOf(*pool->child(i));
+                b.object = &entry;
+                return b;
+            }
+    return colliderBoxOf(entry);
+}
 
 const char* kindName(Kind k) {
     switch (k) {
         case Kind::Barrier: return "barrier";
         case Kind::LoosePant: return "loose pant";
-        case Kind::Pool: return "pool";
+        case Kind::MudPool:
+        case Kind::WaterPool: return "pool";
         case Kind::Gate: return "spray gate";
+        case Kind::Machine: return "machine";
+        case Kind::FinishLine: return "finish line";
+        case Kind::Platform: return "end platform";
+        case Kind::TowerStep: return "tower step";
     }
     return "";
-}
-
-// The roads, drops and pieces below `root` (a barrier's own solid box and a drop's road beside the
-// hole are parts of those pieces: a barrier is not walked into).
-void collect(const engine::SceneObject& o, std::vector<Box>& roads, std::vector<Box>& drops, std::vector<Piece>& pieces) {
-    const engine::Vector3 p = o.transform().position();
-    if (o.tag() == "Obstacle") {
-        pieces.push_back({Kind::Barrier, &o, p});
-        return;
-    }
-    if (o.tag() == "Fall") drops.push_back(boxOf(o));
-    else if (isRoad(o)) roads.push_back(boxOf(o));
-    if (o.getComponent<PantScript>()) {
-        pieces.push_back({Kind::LoosePant, &o, p});
-        return;
-    }
-    if (o.getComponent<PoolScript>()) pieces.push_back({Kind::Pool, &o, p});
-    if (o.getComponent<SprayGateScript>()) pieces.push_back({Kind::Gate, &o, p});
-    for (size_t i = 0; i < o.childCount(); ++i) collect(*o.child(i), roads, drops, pieces);
 }
 
 bool inside(const engine::SceneObject& o, const engine::SceneObject& root) {
@@ -118,6 +137,37 @@ void checkSteps(const GameManager& game, engine::LoadCheck& at) {
 
 }  // namespace
 
+bool isTrackRoad(const engine::SceneObject& o) {
+    const auto* mesh = o.getComponent<engine::MeshRenderer>();
+    return mesh && mesh->mesh == "models/track.glb";
+}
+
+void collectTrackPieces(const engine::SceneObject& o, TrackPieces& out) {
+    const engine::Vector3 p = o.transform().position();
+    if (o.tag() == "Obstacle") {
+        out.pieces.push_back({Kind::Barrier, &o, p, colliderBoxOf(o)});
+        return;
+    }
+    if (o.tag() == "Fall") out.drops.push_back(boxOf(o));
+    else if (isTrackRoad(o)) out.roads.push_back(boxOf(o));
+    if (o.getComponent<PantScript>()) {
+        out.pieces.push_back({Kind::LoosePant, &o, p, colliderBoxOf(o)});
+        return;
+    }
+    if (o.getComponent<HumanMachineScript>() || o.getComponent<EndPlatformScript>()) {
+        out.pieces.push_back({o.getComponent<HumanMachineScript>() ? Kind::Machine : Kind::Platform, &o, p, meshesBoxOf(o)});
+        return;
+    }
+    if (o.getComponent<MultiplierScript>()) {
+        out.pieces.push_back({Kind::TowerStep, &o, p, colliderBoxOf(o)});
+        return;
+    }
+    if (o.tag() == "FinishLine") out.pieces.push_back({Kind::FinishLine, &o, p, colliderBoxOf(o)});
+    if (o.getComponent<PoolScript>()) out.pieces.push_back({o.tag() == "WaterEnter" ? Kind::WaterPool : Kind::MudPool, &o, p, poolBoxOf(o)});
+    if (const auto* gate = o.getComponent<SprayGateScript>()) out.pieces.push_back({Kind::Gate, &o, p, colliderBoxOf(o), gate->color});
+    for (size_t i = 0; i < o.childCount(); ++i) collectTrackPieces(*o.child(i), out);
+}
+
 void checkTrackLayout(const GameManager& game, engine::LoadCheck& at) {
     if (!at.scene()) return;
     checkSteps(game, at);
@@ -135,7 +185,7 @@ void checkTrackLayout(const GameManager& game, engine::LoadCheck& at) {
         if (t) tracks.push_back(t.get());
     std::vector<Box> otherRoads;
     for (const engine::SceneObject* o : at.objects())
-        if (isRoad(*o) && std::none_of(tracks.begin(), tracks.end(), [&](const engine::SceneObject* t) { return inside(*o, *t); }))
+        if (isTrackRoad(*o) && std::none_of(tracks.begin(), tracks.end(), [&](const engine::SceneObject* t) { return inside(*o, *t); }))
             otherRoads.push_back(boxOf(*o));
     const float finishZ = finish ? finish->transform().position().z : NAN;
     // A plane mesh is 10 units a side.
@@ -145,9 +195,11 @@ void checkTrackLayout(const GameManager& game, engine::LoadCheck& at) {
         if (track->activeSelf())
             at.warnAt(*track, "active",
                       "the track \"" + track->name() + "\" is left active: it plays on top of the track the level activates");
-        std::vector<Box> roads, drops;
-        std::vector<Piece> pieces;
-        collect(*track, roads, drops, pieces);
+        TrackPieces found;
+        collectTrackPieces(*track, found);
+        const std::vector<Box>& roads = found.roads;
+        const std::vector<Box>& drops = found.drops;
+        const std::vector<Piece>& pieces = found.pieces;
         if (roads.empty()) continue;
 
         // A line of loose pants off the road is one slip: each rule is told once for the pants of one parent.
@@ -157,6 +209,8 @@ void checkTrackLayout(const GameManager& game, engine::LoadCheck& at) {
             at.warnAt(*p.object, field, std::move(message));
         };
         for (const Piece& p : pieces) {
+            // The finale's pieces stand where they stand by design.
+            if (p.kind == Kind::Machine || p.kind == Kind::FinishLine || p.kind == Kind::Platform || p.kind == Kind::TowerStep) continue;
             const std::string what = std::string("this ") + kindName(p.kind) + " (x " + num(p.at.x) + ", z " + num(p.at.z) + ")";
             const Box* under = nullptr;
             for (const Box& r : roads)

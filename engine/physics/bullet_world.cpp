@@ -400,6 +400,17 @@ bool BulletWorld::setGravity(std::uint32_t id, bool useGravity) {
     return true;
 }
 
+bool BulletWorld::setMassAndDrag(std::uint32_t id, float mass, float drag) {
+    Body* b = impl_->find(id);
+    if (!b || !b->s.hasBody || !std::isfinite(mass) || !std::isfinite(drag)) return false;
+    if (b->s.mass != mass || b->s.drag != drag) {
+        b->s.mass = mass;
+        b->s.drag = drag;
+        impl_->configure(*b, true);
+    }
+    return true;
+}
+
 bool BulletWorld::setTrigger(std::uint32_t id, bool isTrigger) {
     Body* b = impl_->find(id);
     if (!b) return false;
@@ -415,6 +426,14 @@ bool BulletWorld::applyImpulse(std::uint32_t id, Vector3 impulse) {
     if (!b || !b->dynamic() || !finite(impulse)) return false;
     b->body->activate(true);
     b->body->applyCentralImpulse(bt(impulse));
+    return true;
+}
+
+bool BulletWorld::applyImpulseAt(std::uint32_t id, Vector3 impulse, Vector3 point) {
+    Body* b = impl_->find(id);
+    if (!b || !b->dynamic() || !finite(impulse) || !finite(point)) return false;
+    b->body->activate(true);
+    b->body->applyImpulse(bt(impulse), bt(point) - b->body->getCenterOfMassPosition());
     return true;
 }
 

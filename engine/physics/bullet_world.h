@@ -94,8 +94,13 @@ class BulletWorld {
     bool setKinematic(std::uint32_t id, bool kinematic);
     bool setGravity(std::uint32_t id, bool useGravity);
     bool setTrigger(std::uint32_t id, bool isTrigger);  // also for static colliders
+    // A new mass and drag; a moving body keeps its velocity and spin.
+    bool setMassAndDrag(std::uint32_t id, float mass, float drag);
     // Instant change of velocity (impulse / mass) at the centre of mass; only dynamic bodies move.
     bool applyImpulse(std::uint32_t id, Vector3 impulse);
+    // The same impulse struck at a world point of the body: it also spins the body about its centre
+    // of mass by (point - centre) x impulse.
+    bool applyImpulseAt(std::uint32_t id, Vector3 impulse, Vector3 point);
     // applyImpulse with explosionImpulse() for the body's centre of mass.
     bool addExplosionForce(std::uint32_t id, float force, Vector3 position, float radius,
                            float upwardsModifier);

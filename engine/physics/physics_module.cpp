@@ -62,7 +62,13 @@ void Rigidbody::changed() {
 void Rigidbody::onCreate() { changed(); }
 
 void Rigidbody::addImpulse(Vector3 impulse) {
-    pendingImpulses_.push_back(impulse);
+    pendingImpulses_.push_back({impulse, {}, false});
+    if (pendingImpulses_.size() == 1)
+        if (PhysicsModule* m = physicsOf(*this)) m->impulsesAdded(*this);
+}
+
+void Rigidbody::addImpulseAtPosition(Vector3 impulse, Vector3 point) {
+    pendingImpulses_.push_back({impulse, point, true});
     if (pendingImpulses_.size() == 1)
         if (PhysicsModule* m = physicsOf(*this)) m->impulsesAdded(*this);
 }
@@ -238,8 +244,8 @@ void PhysicsModule::rebuild(uint32_t slot) {
     const bool massChanged = rb && (rb->mass_ != e.mass || rb->drag_ != e.drag);
     const bool moved = e.moved;
     e.moved = false;
-    if (!built || bodyChanged || shapeChanged || massChanged) {
-        // New collider, a body gained or lost, a new size, mass or drag: Bullet builds the body anew.
+    if (!built || bodyChanged || shapeChanged) {
+        // New collider, a body gained or lost, a new size: Bullet builds the body anew.
         // The index keeps the volume (removing it would drop its contacts without an end and begin
         // them again).
         TriggerShape shape = triggerShapeOf(c, t);
@@ -288,6 +294,11 @@ void PhysicsModule::rebuild(uint32_t slot) {
         bullet_.setTrigger(e.id, c.isTrigger_);
     }
     if (rb) {
+        // A new mass or drag: the body keeps moving as it did (rebuilt, it would stop dead).
+        if (massChanged && bullet_.setMassAndDrag(e.id, rb->mass_, rb->drag_)) {
+            e.mass = rb->mass_;
+            e.drag = rb->drag_;
+        }
         if (rb->isKinematic_ != e.isKinematic) {
             e.isKinematic = rb->isKinematic_;
             bullet_.setKinematic(e.id, rb->isKinematic_);
@@ -465,7 +476,12 @@ void PhysicsModule::framePhysics(float dt) {
         // A dynamic body takes its impulses on its driver collider, the one that moves it; others
         // (kinematic or not in physics) have nothing to take them.
         if (rb->driverPass_ == passes_)
-            for (Vector3 impulse : rb->pendingImpulses_) bullet_.applyImpulse(rb->driver_, impulse);
+            for (const Rigidbody::PendingImpulse& p : rb->pendingImpulses_) {
+                if (p.atPoint)
+                    bullet_.applyImpulseAt(rb->driver_, p.impulse, p.point);
+                else
+                    bullet_.applyImpulse(rb->driver_, p.impulse);
+            }
         rb->pendingImpulses_.clear();
     }
     impulseBodies_.clear();

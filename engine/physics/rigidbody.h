@@ -30,6 +30,9 @@ public:
     // away from it, force * (1 - distance / radius), nothing beyond the radius. Applied at the next step.
     void addExplosionForce(float force, Vector3 position, float radius, float upwardsModifier);
     void addImpulse(Vector3 impulse);
+    // An impulse struck at a world point: it pushes the body and spins it about its centre of mass
+    // (a blow at one end of a plank turns it). Applied at the next step, like addImpulse.
+    void addImpulseAtPosition(Vector3 impulse, Vector3 point);
 
     // A body that appears takes the colliders of its object and its descendants along.
     void onCreate() override;
@@ -51,7 +54,12 @@ private:
     bool useGravity_ = true;
     float mass_ = 1;
     float drag_ = 0;
-    std::vector<Vector3> pendingImpulses_;
+    struct PendingImpulse {
+        Vector3 impulse;
+        Vector3 point;
+        bool atPoint = false;  // false: through the centre of mass
+    };
+    std::vector<PendingImpulse> pendingImpulses_;
     // The collider whose simulated pose moves the body (its first non-trigger collider, else its
     // first one), chosen afresh in every physics pass.
     uint64_t driverPass_ = 0;

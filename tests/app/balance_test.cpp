@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/balance.h"
+#include "engine/render/image_file.h"
 #include "run_support.h"
 
 namespace {
@@ -53,6 +54,13 @@ TEST_F(BalanceTest, PlaysEveryLevelByEveryPlayerAndWritesThePageChartsAndFigures
     EXPECT_NE(page.find("# Balance: levels 1-2"), std::string::npos) << page;
     EXPECT_NE(page.find("| the expert completes every level | yes |"), std::string::npos) << page;
     EXPECT_NE(page.find("| 2 | Level2/Track0 | idle |"), std::string::npos) << page;
+    // Each level's plan beside the page, named by the page and the figures.
+    for (int level : {1, 2}) {
+        const std::string plan = "plan-" + std::to_string(level) + ".png";
+        EXPECT_NE(page.find("| " + std::to_string(level) + " | [" + plan + "](" + plan + ") |"), std::string::npos) << page;
+        EXPECT_TRUE(engine::readImage(out / plan)) << plan;
+        EXPECT_EQ(json["plans"][level - 1], (nlohmann::json{{"level", level}, {"plan", plan}}));
+    }
     for (const char* chart : {"completion", "banked", "money", "length", "finale", "failures"}) {
         const std::string file = std::string("balance-") + chart + ".svg";
         EXPECT_NE(page.find(file), std::string::npos) << file;

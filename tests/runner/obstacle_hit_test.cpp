@@ -2,7 +2,9 @@
 // back for a second, and 0.1 s later the lost pants' share of the money is taken.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
@@ -12,6 +14,7 @@
 #include "runner/game_manager.h"
 #include "runner/player_script.h"
 #include "support/game_fixture.h"
+#include "support/solid_box.h"
 
 namespace {
 
@@ -76,6 +79,67 @@ TEST_F(ObstacleHitTest, SixPantsAndNinetyFiveMoneyHitAtPositionFour) {
     frames(27);  // 1 s: knocked back 10 and moving again
     EXPECT_NEAR(worldPos("Player").z, rootZ - 10, 1e-3f);
     EXPECT_TRUE(gm().isForward);
+}
+
+// A thrown barrier leaves the column's way: knocked off the road on the side away from the column's
+// lane, over a barrier standing beside it, it never moves towards the camera, no pant's volume (a
+// blasted one flying or the column running back through) ever overlaps it, and it lands on the
+// verge beside the road (9 wide) within 1.5 s, where it stays.
+TEST_F(ObstacleHitTest, AThrownBarrierLeavesTheRoadAwayFromTheColumnAndThroughNoPant) {
+    const struct Case {
+        const char* what;
+        const char* barriers;  // at the hit point, "Obstacle" first
+        float laneX;
+        float side;  // where it lands: +1 right of the road, -1 left
+    } cases[] = {
+        {"across the middle of the lane", R"([0, 0])", 0, 1},
+        {"left of the lane", R"([-1, 0])", 0, -1},
+        {"end to end with another one on its far side: back across the lane", R"([0.9, 0], [3.3, 0])", 0, -1},
+        {"the lane near the right edge: across the whole road", R"([1.8, 0])", 3, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        // The barriers 9 units ahead of the root, on a road with its verges.
+        std::string barriers, text = c.barriers;
+        int n = 0;
+        for (size_t at = text.find('['); at != std::string::npos; at = text.find('[', at + 1), ++n) {
+            const std::string x = text.substr(at + 1, text.find(',', at) - at - 1);
+            barriers += std::string(R"(, {"name": ")") + (n ? "Standing" : "Obstacle") + R"(", "template": "obstacle", "position": [)" + x + ", 0, 9]}";
+        }
+        loadRun(testsupport::column(4).speed(9).with(barriers + R"(, {"name": "Road", "template": "road", "position": [0, -1, 60], "scale": [9, 1, 200]},
+            {"name": "Scenery", "template": "scenery"})"));
+        object("Player").transform().setPosition({c.laneX, 0, 0});
+        frames(1);
+        frameWith({down(500)});
+        frameWith({up(500)});
+        std::vector<const engine::BoxCollider*> pants;
+        for (int i = 0; i < 4; ++i) pants.push_back(&component<engine::BoxCollider>("Player/Pant" + std::to_string(i)));
+        const engine::BoxCollider& barrier = component<engine::BoxCollider>("Obstacle/Barrier");
+        const float hitZ = testsupport::worldBox(barrier).centre().z;
+        int f = 0;
+        while (gm().isForward && f++ < 120) frames(1);
+        ASSERT_FALSE(gm().isForward) << "the column hits the barrier";
+        const float rootZ = worldPos("Player").z;
+        for (int frame = 1; frame <= 240; ++frame) {
+            frames(1);
+            const testsupport::WorldBox box = testsupport::worldBox(barrier);
+            for (const engine::BoxCollider* pant : pants) {
+                if (frame == 1 || !pant->enabled() || !pant->sceneObject().activeInHierarchy()) continue;
+                ASSERT_FALSE(testsupport::overlaps(box, testsupport::worldBox(*pant)))
+                    << "frame " << frame << ": the barrier at " << engine::toString(box.centre()) << " overlaps "
+                    << pant->sceneObject().name() << " at " << engine::toString(pant->transform().position());
+            }
+            ASSERT_GE(box.centre().z, hitZ - 0.3f) << "frame " << frame << ": towards the camera";
+            if (frame >= 90) {
+                const float inner = c.side > 0 ? box.min().x : -box.max().x;
+                ASSERT_GT(inner, 4.5f) << "frame " << frame << ": on the road at " << engine::toString(box.centre());
+                ASSERT_GT(box.min().y, -1.0f) << "frame " << frame << ": fell through the verge";
+            }
+        }
+        EXPECT_GT(worldPos("Player").z, rootZ) << "the column ran on past the hit point";
+    }
 }
 
 TEST_F(ObstacleHitTest, LeadPantThatFollowsHitsAtIndexOne) {

@@ -192,6 +192,36 @@ TEST_F(BulletWorldTest, ImpulsesMoveOnlyDynamicBodies) {
     EXPECT_NEAR(position(1).z, 2, 1e-3f);
 }
 
+TEST_F(BulletWorldTest, AnImpulseStruckOffCentreAlsoSpinsTheBody) {
+    // A plank 2 long along x, struck along +z: at its end it turns about y, through its centre it does not.
+    // Either way its centre moves the same (impulse / mass).
+    const struct { const char* what; float strikeX; bool spins; } cases[] = {{"at its end", 1, true}, {"at its centre", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BulletWorld plankWorld;
+        BodySettings s = dynamicBox({0, 0, 0}, 0.5f);
+        s.shape = ColliderShape::box({1, 0.1f, 0.1f});
+        s.useGravity = false;
+        ASSERT_TRUE(plankWorld.addBody(1, s));
+        ASSERT_TRUE(plankWorld.applyImpulseAt(1, {0, 0, 1}, {c.strikeX, 0, 0}));
+        for (int i = 0; i < 15; ++i) plankWorld.step(kDt);
+        const Pose pose = plankWorld.getPose(1).value();
+        EXPECT_NEAR(pose.position.z, 0.3f, 1e-3f);
+        EXPECT_NEAR(pose.position.x, 0, 1e-3f);
+        const Vector3 along = pose.rotation * Vector3{1, 0, 0};
+        // The struck end goes along the blow: (r x J) / I = 1 / (4.04 / 12) per second, 0.3 s of it.
+        const float turned = std::atan2(along.z, along.x);
+        if (c.spins)
+            EXPECT_NEAR(turned, 0.3f * 12 / 4.04f, 0.02f);
+        else
+            EXPECT_NEAR(turned, 0, 1e-4f);
+    }
+    BulletWorld other;
+    ASSERT_TRUE(other.addBody(1, staticBox({0, 0, 0}, {1, 1, 1})));
+    EXPECT_FALSE(other.applyImpulseAt(1, {0, 0, 1}, {1, 0, 0})) << "a static collider takes no impulse";
+    EXPECT_FALSE(other.applyImpulseAt(7, {0, 0, 1}, {1, 0, 0}));
+}
+
 TEST_F(BulletWorldTest, DragDividesVelocityEveryStep) {
     BodySettings s = dynamicBox({0, 0, 0}, 0.5f);
     s.useGravity = false;
