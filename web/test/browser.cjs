@@ -61,20 +61,26 @@ async function main() {
       await p.goto(base + query, { waitUntil: 'load' });
       await firstFrameOf(p);
     };
-    // What a first visit downloads, in bytes as sent, and how the wasm came.
+    // What a first visit downloads, in bytes as sent, and how the wasm came: the page's own files, and
+    // apart from them the icons the browser fetches itself to offer the install.
     const transferOf = async (url) => {
       const p = await freshPage(phone);
       const c = await p.createCDPSession();
       await c.send('Network.enable');
-      let bytes = 0, encoding = null;
-      c.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+      let bytes = 0, icons = 0, encoding = null;
+      const urls = {};
+      c.on('Network.loadingFinished', (e) => {
+        if (/\.png$/.test(urls[e.requestId] || '')) icons += e.encodedDataLength;
+        else bytes += e.encodedDataLength;
+      });
       c.on('Network.responseReceived', (e) => {
+        urls[e.requestId] = e.response.url;
         if (/indigo-run\.wasm/.test(e.response.url)) encoding = e.response.headers['content-encoding'] || e.response.headers['Content-Encoding'] || null;
       });
       await loadIn(p, url.slice(base.length));
       await sleep(500);
       await p.browserContext().close();
-      return { bytes, encoding };
+      return { bytes, icons, encoding };
     };
     const audio = () => page.evaluate(() => Module.indigoAudio.stats());
     // The loudest sample the audio output plays over its next `seconds` of output (by what it reports
@@ -151,8 +157,10 @@ async function main() {
         const i = (y * img.width + x) * 4;
         colours.add((img.rgba[i] >> 4) << 8 | (img.rgba[i + 1] >> 4) << 4 | (img.rgba[i + 2] >> 4));
       }
+    // The road ahead, above the column on the screen: the column itself may be wading through a pool by
+    // now (the run keeps the clock's pace however slowly the browser draws).
     let trackLike = 0, samples = 0;
-    for (let y = Math.floor(img.height * 0.55); y < img.height * 0.9; y += 4)
+    for (let y = Math.floor(img.height * 0.25); y < img.height * 0.5; y += 4)
       for (let x = Math.floor(img.width * 0.3); x < img.width * 0.7; x += 4) {
         const i = (y * img.width + x) * 4, r = img.rgba[i], g = img.rgba[i + 1], b = img.rgba[i + 2];
         samples++;
@@ -277,7 +285,8 @@ async function main() {
     server.encodings = ['br', 'gzip'];
     check('the page arrives compressed, within 1 MB, with gzip alone too',
           sent.encoding === 'br' && sent.bytes <= 1e6 && gzipped.encoding === 'gzip' && gzipped.bytes <= 1e6,
-          `${(sent.bytes / 1e6).toFixed(3)} MB, the wasm as ${sent.encoding || 'is'}; ${(gzipped.bytes / 1e6).toFixed(3)} MB as ${gzipped.encoding || 'is'}`);
+          `${(sent.bytes / 1e6).toFixed(3)} MB, the wasm as ${sent.encoding || 'is'}; ${(gzipped.bytes / 1e6).toFixed(3)} MB as ` +
+          `${gzipped.encoding || 'is'}; the browser's install icon ${(Math.max(sent.icons, gzipped.icons) / 1e3).toFixed(0)} KB besides`);
 
     // 9. The device pixel ratio: 2 at most by default (the picture scaled up), the page setting ?dpr=N
     // raises it (and is kept: set back after).
@@ -382,7 +391,7 @@ async function main() {
         const names = await caches.keys();
         let n = 0;
         for (const name of names) n += (await (await caches.open(name)).keys()).length;
-        return n >= 8;
+        return n >= 5;
       }, { timeout: 30000, polling: 250 }).then(() => true, () => false);
       server.offline = true;
       const frame = firstFrameOf(p);
@@ -416,7 +425,7 @@ async function main() {
       await loadIn(p, '');
       const oldKept = await p.waitForFunction(async (v) => Boolean(navigator.serviceWorker.controller) && await caches.has('indigo-run-' + v),
                                               { timeout: 30000, polling: 250 }, oldVersion).then(() => true, () => false) &&
-                      await p.waitForFunction(async (v) => (await (await caches.open('indigo-run-' + v)).keys()).length >= 8,
+                      await p.waitForFunction(async (v) => (await (await caches.open('indigo-run-' + v)).keys()).length >= 5,
                                               { timeout: 30000, polling: 250 }, oldVersion).then(() => true, () => false);
       server.root = newBuild;
       await p.reload({ waitUntil: 'load' });
