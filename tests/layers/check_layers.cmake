@@ -10,7 +10,7 @@ set(LAYERS
     "engine/io=4"
     "engine/physics=5" "engine/anim=5" "engine/render=5"
     "engine/ui=6" "engine/vcam=6"
-    "engine/render/gl=7" "engine/render/font=7"
+    "engine/render/gl=7" "engine/render/font=7" "engine/render/ui_tessellator=7"
     "engine/engine_types=8" "engine/runtime=8"
     "framework=9" "presentation=9" "web=9"
     "runner=10" "pants=10" "finale=10"

@@ -9,12 +9,13 @@
 // drawn over the screen's picture. World-space canvases are part of the world: every camera draws them
 // where they stand.
 //
-// What a camera draws: MeshRenderers (a primitive or a model file of the assets, model.h, coloured by
-// the material's main colour and texture, lit unless the material's shader is "Unlit", plus
-// "_EmissionColor"),
-// ParticleRenderers (camera-facing squares, simulated here), then world-space canvases. Opaque parts
-// are grouped by geometry and texture and drawn instanced, so draw calls depend on the kinds of primitives in
-// view, not on how many things the track holds; see to transparent ones after, back to front.
+// What a camera draws, pass by pass (passes.h): the scene (MeshRenderers: a primitive or a model file
+// of the assets, model.h, coloured by the material's main colour and texture, lit unless the
+// material's shader is "Unlit", plus "_EmissionColor"; opaque parts grouped by geometry and texture
+// and drawn instanced, so draw calls depend on the kinds of primitives in view, not on how many
+// things the track holds; fading ones after, back to front), the particles (ParticleRenderers,
+// simulated by particle_system.h, drawn as camera-facing squares), then world-space canvases
+// (tessellated by ui_tessellator.h).
 //
 // Requires a current GL ES 3 context for its whole life (made by the platform layer).
 #include <cstdint>

@@ -263,6 +263,43 @@ TEST_F(GlRendererTest, ScreenCanvasImagesAndLabelsAndWorldLabelsAreDrawn) {
     EXPECT_GT(countIn(kHeight / 2 - 15, kHeight / 2 + 15, yellow), 20) << "the world label where it stands";
 }
 
+// Every pass sets the GL state it draws with: whatever an earlier pass, or the inspector drawn after
+// a frame, left behind, the next frame is the same picture.
+TEST_F(GlRendererTest, AFrameIsTheSameWhateverStateGlWasLeftIn) {
+    testsupport::writeFile(assetsDir / "materials/glass.json", R"({"type": "Material", "color": [1, 1, 0, 0.5], "shader": "Unlit"})");
+    load(scene(R"({"name": "Cube", "components": [{"type": "MeshRenderer", "shadow": 1}]},
+        {"name": "Pane", "position": [0.5, 0, -1], "components": [{"type": "MeshRenderer", "mesh": "quad", "sharedMaterial": "glass"}]},
+        {"name": "Hud", "components": [{"type": "Canvas", "referenceResolution": [90, 160]}], "children": [
+            {"name": "Band", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 0.2], "sizeDelta": [0, 0]},
+                                            {"type": "Image", "color": [0, 1, 0, 0.5]}]}]},
+        {"name": "Money", "position": [0, 1, 0], "scale": [0.01, 0.01, 0.01],
+         "components": [{"type": "Canvas", "renderMode": "WorldSpace", "size": [200, 100]}], "children": [
+            {"name": "Text", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                                            {"type": "Text", "text": "$8", "fontSize": 90, "color": "#ffff00"}]}]})"));
+    frames(1);
+    const engine::Image8 clean = picture();
+    glViewport(0, 0, 3, 3);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 2, 2);
+    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_NEVER);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glBlendEquation(GL_FUNC_REVERSE_SUBTRACT);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glFrontFace(GL_CCW);
+    glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE);
+    glActiveTexture(GL_TEXTURE3);
+    glUseProgram(0);
+    frames(1);
+    const engine::Image8 after = picture();
+    EXPECT_GT(countNear(clean, {0, 0, 1, 1}), 100) << "the background shows";
+    EXPECT_TRUE(after.rgba == clean.rgba) << "the same picture";
+    EXPECT_EQ(stats().glErrors, 0);
+}
+
 TEST_F(GlRendererTest, ParticlesShowWhileTheEmitterIsEnabled) {
     for (bool enabled : {true, false}) {
         SCOPED_TRACE(enabled);

@@ -1,0 +1,117 @@
+#pragma once
+// What the passes draw with, made once and kept: the geometry of primitives and model files, the
+// texture of every image (sprites, UI images, materials, a model's own images, the font's atlas) and
+// the instance buffer. Owns every GL object of it.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/math/matrix4.h"
+#include "engine/math/vector.h"
+#include "engine/render/gl/gl_objects.h"
+#include "engine/render/ui_tessellator.h"
+
+namespace engine {
+class AssetDatabase;
+class Font;
+struct MeshData;
+class Model;
+}  // namespace engine
+
+namespace engine::gl {
+
+struct FrameStats;
+
+// Per-instance data: a model matrix, a colour, an emission (w: how it is shaded, see Shading).
+struct Instance {
+    float m[16];
+    float color[4];
+    float emission[4];
+};
+static_assert(sizeof(Instance) == 24 * sizeof(float));
+
+// How an instance is shaded (the emission's w in the lit shader).
+namespace Shading {
+constexpr float kUnlit = 0, kLit = 1, kParticle = 2, kShadow = 3;
+}
+
+// An instance of a colour (clamped to 0..1) and emission at `m`.
+Instance makeInstance(const Matrix4& m, Color color, Color emission, float shading);
+
+struct Geometry {
+    VertexArray vao;
+    Buffer vbo, ibo;
+    GLsizei indexCount = 0;
+};
+
+// A sphere around a mesh or model in its own units, for culling, and its lowest point.
+struct Bounds {
+    Vector3 centre;
+    float radius = 1;
+    float bottom = 0;
+};
+
+// A model of the assets, its primitives' geometries and its images' textures.
+struct ModelEntry {
+    std::shared_ptr<Model> model;
+    // Per mesh: its primitives merged by what they sample (materials travel in the vertices).
+    struct Part {
+        int geometry = -1;
+        int image = -1;   // the model's own image, or -1
+        bool uv = false;  // without an own image: the renderer's texture applies
+    };
+    std::vector<std::vector<Part>> parts;
+    std::vector<GLuint> images;
+    Bounds bounds;  // of the rest pose, with room for limbs that swing
+};
+
+class GpuResources final : public UiTextures {
+public:
+    // `assets` may be null: models draw as cubes, images as white.
+    explicit GpuResources(AssetDatabase* assets);
+
+    // The geometry of a primitive by name; -1 for a name that is none.
+    int primitive(std::string_view name);
+    // The same if it has been made, else -1.
+    int madePrimitive(const std::string& name) const;
+    const Bounds& primitiveBounds(const std::string& name);
+    // The model a mesh name gives, read once; one that cannot be read is said once and has no model.
+    ModelEntry& model(const std::string& name);
+    const Geometry& geometry(int index) const { return geometries_[static_cast<size_t>(index)]; }
+
+    // The texture of an image file, read once; white when it cannot be read (said once, naming `user`).
+    GLuint fileTexture(const std::string& image, const char* user);
+    GLuint whiteTexture() const { return white_.id(); }
+
+    // UiTextures
+    uint32_t white() override { return white_.id(); }
+    uint32_t fontAtlas(const Font& font) override;
+    uint32_t image(const std::string& file) override { return fileTexture(file, "Sprite"); }
+
+    // Instanced drawing: the frame's instances of a pass, uploaded at once, then drawn geometry by
+    // geometry from `first` on.
+    void uploadInstances(const std::vector<Instance>& instances);
+    void drawInstances(int geometry, size_t first, size_t count, FrameStats& stats);
+
+private:
+    struct GpuMesh;
+    int makeGeometry(const GpuMesh& data);
+
+    AssetDatabase* assets_;
+    Buffer instances_;
+    std::vector<Geometry> geometries_;
+    std::unordered_map<std::string, int> primitives_;
+    std::unordered_map<std::string, Bounds> primitiveBounds_;
+    std::unordered_map<std::string, ModelEntry> models_;
+    Texture white_, font_;
+    // Image files by name and a model's own images by "<model>#<image>"; a file that cannot be read
+    // keeps an empty texture here and draws white.
+    std::unordered_map<std::string, Texture> textures_;
+};
+
+// A texture of 8-bit RGBA or one-channel (GL_RED) pixels, bottom row first.
+Texture makeTexture(int width, int height, GLenum format, const void* pixels, bool mipmaps);
+
+}  // namespace engine::gl
