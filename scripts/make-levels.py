@@ -181,7 +181,7 @@ class Track:
         elif self.level == 7:
             plan = ["centre_barrier", "drop-sides", "barrier_row", "centre_barrier", "drop-sides", "gate"]
         elif self.level == 8:
-            plan = ["drop-left", "centre_barrier", "drop-sides", "centre_barrier", "drop-sides", "barrier_row", "drop-right"]
+            plan = ["drop-left", "centre_barrier", "slalom", "drop-sides", "centre_barrier", "drop-sides", "drop-right"]
         elif self.level == 9:
             plan = ["centre_barrier", "drop-sides", "drop-right", "centre_barrier", "drop-sides", "barrier_row", "drop-left"]
         else:
