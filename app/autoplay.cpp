@@ -272,15 +272,21 @@ float AutoPlayer::chooseLane(engine::Application& app, GameManager& gm, engine::
         for (const Item& it : items) {
             const float cx = (it.e.x0 + it.e.x1) / 2;
             const bool inside = x + kPantHalfWidth > it.e.x0 && x - kPantHalfWidth < it.e.x1;
+            // Keep clear of a barrier or a gap at x; and one beside the column (the front is past it, the
+            // rest to come) must not lie on the way there either: the pants still before it would sweep it.
+            const bool alongside = it.e.z0 <= frontZ;
+            auto blocked = [&](float margin) {
+                if (x + kPantHalfWidth + margin > it.e.x0 && x - kPantHalfWidth - margin < it.e.x1) return true;
+                // (A column already over it gets out by the nearest way, which the first test leaves open.)
+                const bool over = current + kPantHalfWidth > it.e.x0 && current - kPantHalfWidth < it.e.x1;
+                return alongside && !over && std::max(x, current) + kPantHalfWidth > it.e.x0 &&
+                       std::min(x, current) - kPantHalfWidth < it.e.x1;
+            };
             switch (it.kind) {
                 case Item::Pant: score += greed_ * 10 * it.w * std::exp(-(x - cx) * (x - cx) / 0.8f); break;
                 case Item::Gate: score += inside ? greed_ * 6 * it.w : 0; break;
-                case Item::Obstacle:
-                    score -= (x + kPantHalfWidth + 0.35f > it.e.x0 && x - kPantHalfWidth - 0.35f < it.e.x1) ? 80 * it.w : 0;
-                    break;
-                case Item::Drop:
-                    score -= (x + kPantHalfWidth + 0.4f > it.e.x0 && x - kPantHalfWidth - 0.4f < it.e.x1) ? 300 : 0;
-                    break;
+                case Item::Obstacle: score -= blocked(0.35f) ? 80 * it.w : 0; break;
+                case Item::Drop: score -= blocked(0.4f) ? 300 * it.w : 0; break;
             }
         }
         if (score > bestScore) {

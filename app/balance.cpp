@@ -131,8 +131,6 @@ std::string number(const std::optional<double>& x) { return x ? number(*x) : "â€
 
 std::string percent(double rate) { return number(std::round(rate * 100)) + " %"; }
 
-engine::Json optionalJson(const std::optional<double>& x) { return x ? engine::Json(*x) : engine::Json(nullptr); }
-
 // The players' colours in the charts, best to idle.
 const char* colourOf(const std::string& player) {
     static const std::map<std::string, const char*> colours = {
@@ -728,22 +726,22 @@ int runBalance(const BalanceOptions& o) {
                             {"failed", c.failed},
                             {"unfinished", c.unfinished},
                             {"completionRate", c.completionRate},
-                            {"moneyAtFinish", {{"mean", optionalJson(c.moneyAtFinishMean)}, {"median", optionalJson(c.moneyAtFinishMedian)}}},
+                            {"moneyAtFinish", {{"mean", engine::jsonOrNull(c.moneyAtFinishMean)}, {"median", engine::jsonOrNull(c.moneyAtFinishMedian)}}},
                             {"bankedPerAttempt", {{"mean", c.bankedMean}, {"median", c.bankedMedian}}},
                             {"levelSeconds",
-                             {{"median", optionalJson(c.levelSecondsMedian)}, {"min", optionalJson(c.levelSecondsMin)},
-                              {"max", optionalJson(c.levelSecondsMax)}}},
-                            {"finaleSeconds", {{"median", optionalJson(c.finaleSecondsMedian)}, {"max", optionalJson(c.finaleSecondsMax)}}},
-                            {"longestSeconds", optionalJson(c.longestSeconds)},
+                             {{"median", engine::jsonOrNull(c.levelSecondsMedian)}, {"min", engine::jsonOrNull(c.levelSecondsMin)},
+                              {"max", engine::jsonOrNull(c.levelSecondsMax)}}},
+                            {"finaleSeconds", {{"median", engine::jsonOrNull(c.finaleSecondsMedian)}, {"max", engine::jsonOrNull(c.finaleSecondsMax)}}},
+                            {"longestSeconds", engine::jsonOrNull(c.longestSeconds)},
                             {"failureZ", c.failureZ},
-                            {"finishZ", optionalJson(c.finishZ)}});
+                            {"finishZ", engine::jsonOrNull(c.finishZ)}});
     json["cells"] = std::move(cellList);
     engine::Json planList = engine::Json::array();
     for (const auto& [level, file] : plans) planList.push_back({{"level", level}, {"plan", file}});
     json["plans"] = std::move(planList);
     engine::Json targetList = engine::Json::array();
     for (const BalanceTarget& t : targets)
-        targetList.push_back({{"target", t.target}, {"met", t.met ? engine::Json(*t.met) : engine::Json(nullptr)}, {"detail", t.detail}});
+        targetList.push_back({{"target", t.target}, {"met", engine::jsonOrNull(t.met)}, {"detail", t.detail}});
     json["targets"] = std::move(targetList);
     engine::Json runList = engine::Json::array();
     for (const BalanceRun& r : runs)
@@ -753,15 +751,15 @@ int runBalance(const BalanceOptions& o) {
                            {"played", r.played},
                            {"outcome", r.outcome},
                            {"track", r.track},
-                           {"moneyAtFinish", optionalJson(r.moneyAtFinish)},
+                           {"moneyAtFinish", engine::jsonOrNull(r.moneyAtFinish)},
                            {"banked", r.banked},
                            {"multiplierStep", r.multiplierStep},
                            {"humansMet", r.humansMet},
                            {"pantsHung", r.pantsHung},
                            {"startSeconds", r.startSeconds},
-                           {"finishSeconds", optionalJson(r.finishSeconds)},
-                           {"endSeconds", optionalJson(r.endSeconds)},
-                           {"finishZ", optionalJson(r.finishZ)},
+                           {"finishSeconds", engine::jsonOrNull(r.finishSeconds)},
+                           {"endSeconds", engine::jsonOrNull(r.endSeconds)},
+                           {"finishZ", engine::jsonOrNull(r.finishZ)},
                            {"endZ", r.endZ}});
     json["runs"] = std::move(runList);
     // Thousandths are enough for seconds, z and means, and keep the lines short.

@@ -46,6 +46,8 @@ constexpr float kObstacleBlastForce = 10, kObstacleBlastRadius = 5, kObstacleBla
 // pant never catches it up; the share of that push that spins it; how far beyond the road's edge it
 // lands; and the road's half width where no road is found under it.
 constexpr float kKnockRise = 5.5f, kKnockForward = 7, kKnockSpin = 2, kKnockClearance = 0.6f, kRoadHalfWidth = 4.5f;
+// The drag of a knocked obstacle once it has come down.
+constexpr float kSkidDrag = 2.5f;
 
 // The x extent of the solid ground under a point (the road's box), if any.
 bool groundUnder(engine::Vector3 at, float& minX, float& maxX, float& topY) {
@@ -68,7 +70,8 @@ bool groundUnder(engine::Vector3 at, float& minX, float& maxX, float& topY) {
 // nearer the column, so it spins as it flies; it rises over whatever stands beside it and comes down
 // beyond the road's edge, clear of the column, which runs back through here after its knock-back. The
 // blast's own share of the motion is counted in, so where it lands does not depend on its mass.
-void knockAside(engine::SceneObject& obstacle, engine::Rigidbody& body, float laneX, engine::Vector3 blastAt) {
+// Returns how long it flies.
+float knockAside(engine::SceneObject& obstacle, engine::Rigidbody& body, float laneX, engine::Vector3 blastAt) {
     // Its extent from its solid colliders: the end struck and how far past the edge it must land.
     engine::Vector3 centre = obstacle.transform().position();
     float halfLength = 0.5f, halfDepth = 0.5f;
@@ -115,6 +118,7 @@ void knockAside(engine::SceneObject& obstacle, engine::Rigidbody& body, float la
     const float spin = std::min(knock.z, kKnockSpin * mass);
     body.addImpulse({knock.x, knock.y, knock.z - spin});
     body.addImpulseAtPosition({0, 0, spin}, centre + engine::Vector3{-side * halfLength * 0.8f, 0, 0});
+    return flight;
 }
 
 void setAlpha(engine::Text& text, float a) {
@@ -270,7 +274,15 @@ void PlayerScript::ObstacleHit(engine::SceneObject& Obstacle, int32_t index) {
     const engine::Vector3 blastAt = Obstacle.transform().position() + kObstacleBlastOffset;
     obstacleBody->addExplosionForce(kObstacleBlastForce, blastAt, kObstacleBlastRadius, kObstacleBlastUpwards);
     const engine::SceneObject* lead = gm->firstPant.get();
-    knockAside(Obstacle, *obstacleBody, lead ? lead->transform().position().x : sceneObject().transform().position().x, blastAt);
+    const float flight =
+        knockAside(Obstacle, *obstacleBody, lead ? lead->transform().position().x : sceneObject().transform().position().x, blastAt);
+    // Down on the grass it skids to a stop within a few units instead of sliding on into the trees.
+    engine::Ref<engine::Rigidbody> thrown(*obstacleBody);
+    invoke(
+        [thrown] {
+            if (engine::Rigidbody* b = thrown.get()) b->setDrag(std::max(b->drag(), kSkidDrag));
+        },
+        flight);
 
     // Knock the root back; it runs on when the tween ends.
     engine::SceneObject& root = sceneObject();

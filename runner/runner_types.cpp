@@ -4,6 +4,7 @@
 #include "runner/camera_follow.h"
 #include "runner/camera_shake.h"
 #include "runner/game_manager.h"
+#include "runner/level_drops.h"
 #include "runner/level_script.h"
 #include "runner/money_follow_text.h"
 #include "runner/player_script.h"
@@ -13,6 +14,7 @@ void registerRunnerTypes() {
     auto& r = engine::TypeRegistry::instance();
     r.add<GameManager>();
     r.add<LevelScript>();
+    r.add<LevelDrops>();
     r.add<PlayerScript>();
     r.add<MoneyFollowText>();
     r.add<CameraFollow>();

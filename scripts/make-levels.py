@@ -26,7 +26,8 @@ SCENE_OF = {1: "Level1", 2: "Level2", 0: "Level3"}
 SCENE_FILE = {"Level1": "level-1.json", "Level2": "level-2.json", "Level3": "level-3.json"}
 # Where the run starts: the first scene's player root stands at the first level's tutorial.
 START = {"Level1": 83.98, "Level2": 0.0, "Level3": 0.0}
-# Only the second and third scenes' player roots let pants fall at a drop.
+# Only the second and third scenes' player roots let pants fall at a drop: the first scene's keeps
+# them off for the first level's tutorial, and its later tracks turn them on (LevelDrops).
 DROPS = {"Level1": False, "Level2": True, "Level3": True}
 GATES = ["yellow", "red", "pink", "orange", "green"]
 
@@ -46,7 +47,9 @@ class Track:
         self.index = (level - 1) // 3
         self.start = START[self.scene]
         self.finish = FINISH_OF[self.scene]
-        self.drops = DROPS[self.scene]
+        # Drops from the second level on, in every scene.
+        self.drops = level > 1
+        self.turns_drops_on = self.drops and not DROPS[self.scene]
         self.rng = random.Random(7919 * level + 17)
         # 0 on the first level, 1 on the thirtieth.
         self.d = (level - 1) / (LEVELS - 1)
@@ -130,7 +133,9 @@ class Track:
 
     def drop(self, z, kind):
         # A drop is told ahead: the loose pants before it lead to the side that stays road.
-        safe = {"drop-right": -2.0, "drop-left": 2.0, "drop-sides": 0.0, "drop-middle": self.rng.choice([-2.5, 2.5])}[kind]
+        # (On a bridge, to one side of it: a column that never steers does not take them.)
+        safe = {"drop-right": -2.0, "drop-left": 2.0, "drop-sides": self.rng.choice([-1.2, 1.2]),
+                "drop-middle": self.rng.choice([-2.5, 2.5])}[kind]
         self.lure(z, safe, force=True)
         dz = z + 12
         self.put(kind, 0, dz)
@@ -152,7 +157,7 @@ class Track:
         menu = ["slalom", "centre_barrier", "barrier_row", "pools", "gate", "mud"]
         if self.drops:
             menu += ["drop-right", "drop-left"]
-            if self.level >= 8:
+            if self.level >= 4:
                 menu.append("drop-sides")
             if self.level >= 11:
                 menu.append("drop-middle")
@@ -165,11 +170,26 @@ class Track:
             plan = ["slalom", "drop-right", "gate", "centre_barrier", "drop-left", "slalom"]
         elif self.level == 3:
             plan = ["slalom", "barrier_row", "pools", "drop-left", "gate", "centre_barrier", "drop-right"]
+        # Then the bridges, two a level: a column off by more than a pant's width falls at the
+        # edge. Pants lost at one bridge make the next one the harder (a short column passes at once).
+        elif self.level == 4:
+            plan = ["centre_barrier", "slalom", "slalom", "drop-sides", "centre_barrier", "drop-sides"]
+        elif self.level == 5:
+            plan = ["slalom", "drop-right", "centre_barrier", "drop-sides", "pools", "centre_barrier", "drop-sides", "gate"]
+        elif self.level == 6:
+            plan = ["centre_barrier", "slalom", "drop-sides", "barrier_row", "drop-sides", "mud", "centre_barrier", "drop-left"]
+        elif self.level == 7:
+            plan = ["centre_barrier", "drop-sides", "barrier_row", "centre_barrier", "drop-sides", "gate"]
+        elif self.level == 8:
+            plan = ["drop-left", "centre_barrier", "slalom", "drop-sides", "centre_barrier", "drop-sides", "drop-right"]
+        elif self.level == 9:
+            plan = ["centre_barrier", "drop-sides", "drop-right", "centre_barrier", "drop-sides", "barrier_row", "drop-left"]
         else:
             plan = []
         # Later levels: more of everything, money first (pants), then what multiplies it (gates).
         while True:
-            if plan:
+            planned = bool(plan)
+            if planned:
                 step = plan.pop(0)
             else:
                 hazards = 0.35 + 0.35 * self.d
@@ -180,7 +200,7 @@ class Track:
                     step = r.choice(calm + (["gate_row"] if "gate_row" in menu else []))
             # A column that never steers must meet something on the centre line every few sections.
             centre = step in ("centre_barrier", "drop-middle") or step == "barrier_row"
-            if self.level >= 4 and not centre and self.since_centre >= 2 and r.random() < 0.8:
+            if self.level >= 4 and not planned and not centre and self.since_centre >= 2 and r.random() < 0.8:
                 step = "drop-middle" if "drop-middle" in menu and r.random() < 0.5 else "centre_barrier"
                 centre = True
             self.since_centre = 0 if centre else self.since_centre + 1
@@ -230,7 +250,8 @@ class Track:
                              "scale": [9, 1, round(b - a, 3)]})
         for name, template, x, z in sorted(self.pieces, key=lambda p: p[3]):
             children.append({"name": name, "template": template, "position": [x, 0, z]})
-        return {"name": f"Track{self.index}", "active": False, "components": [{"type": "LevelScript"}],
+        components = [{"type": "LevelScript"}] + ([{"type": "LevelDrops"}] if self.turns_drops_on else [])
+        return {"name": f"Track{self.index}", "active": False, "components": components,
                 "children": children}
 
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,6 +33,12 @@
 namespace engine {
 
 using Json = nlohmann::json;
+
+// A value that may be missing, as JSON: the value itself (an integer stays an integer), or null.
+template <class T>
+Json jsonOrNull(const std::optional<T>& x) {
+    return x ? Json(*x) : Json(nullptr);
+}
 
 class Component;
 class SceneObject;

@@ -400,6 +400,17 @@ bool BulletWorld::setGravity(std::uint32_t id, bool useGravity) {
     return true;
 }
 
+bool BulletWorld::setMassAndDrag(std::uint32_t id, float mass, float drag) {
+    Body* b = impl_->find(id);
+    if (!b || !b->s.hasBody || !std::isfinite(mass) || !std::isfinite(drag)) return false;
+    if (b->s.mass != mass || b->s.drag != drag) {
+        b->s.mass = mass;
+        b->s.drag = drag;
+        impl_->configure(*b, true);
+    }
+    return true;
+}
+
 bool BulletWorld::setTrigger(std::uint32_t id, bool isTrigger) {
     Body* b = impl_->find(id);
     if (!b) return false;

@@ -94,6 +94,8 @@ class BulletWorld {
     bool setKinematic(std::uint32_t id, bool kinematic);
     bool setGravity(std::uint32_t id, bool useGravity);
     bool setTrigger(std::uint32_t id, bool isTrigger);  // also for static colliders
+    // A new mass and drag; a moving body keeps its velocity and spin.
+    bool setMassAndDrag(std::uint32_t id, float mass, float drag);
     // Instant change of velocity (impulse / mass) at the centre of mass; only dynamic bodies move.
     bool applyImpulse(std::uint32_t id, Vector3 impulse);
     // The same impulse struck at a world point of the body: it also spins the body about its centre

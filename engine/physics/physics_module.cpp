@@ -244,8 +244,8 @@ void PhysicsModule::rebuild(uint32_t slot) {
     const bool massChanged = rb && (rb->mass_ != e.mass || rb->drag_ != e.drag);
     const bool moved = e.moved;
     e.moved = false;
-    if (!built || bodyChanged || shapeChanged || massChanged) {
-        // New collider, a body gained or lost, a new size, mass or drag: Bullet builds the body anew.
+    if (!built || bodyChanged || shapeChanged) {
+        // New collider, a body gained or lost, a new size: Bullet builds the body anew.
         // The index keeps the volume (removing it would drop its contacts without an end and begin
         // them again).
         TriggerShape shape = triggerShapeOf(c, t);
@@ -294,6 +294,11 @@ void PhysicsModule::rebuild(uint32_t slot) {
         bullet_.setTrigger(e.id, c.isTrigger_);
     }
     if (rb) {
+        // A new mass or drag: the body keeps moving as it did (rebuilt, it would stop dead).
+        if (massChanged && bullet_.setMassAndDrag(e.id, rb->mass_, rb->drag_)) {
+            e.mass = rb->mass_;
+            e.drag = rb->drag_;
+        }
         if (rb->isKinematic_ != e.isKinematic) {
             e.isKinematic = rb->isKinematic_;
             bullet_.setKinematic(e.id, rb->isKinematic_);

@@ -2,9 +2,12 @@
 // recording like a person's: replayed, the same run gives the same report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "run_support.h"
 
@@ -114,6 +117,75 @@ TEST_F(AutoplayTest, EveryPlayerModelPlaysThroughTouchesAndItsRecordingReplaysTh
         EXPECT_EQ(replay["analytics"], report["analytics"]);
     }
     EXPECT_GT(outcomes.size(), 1u) << "the players played the level alike";
+}
+
+// The expert's lane is judged by the way there as well as by where it ends: a barrier or a gap beside the
+// column (its front past it, its back to come) is not crossed, and a gap beside the column counts for
+// more than one further on. Each track is the second scene with a track of its own; the column is ten
+// pants long when it gets there.
+TEST_F(AutoplayTest, TheExpertNeitherSweepsABarrierBesideTheColumnNorTurnsIntoAGapForOneAhead) {
+    struct Case {
+        const char* name;
+        std::vector<float> holes;  // z of the drops, whose 4 units the road leaves out
+        const char* pieces;
+        const char* sound;  // what must not be heard
+    };
+    const Case cases[] = {
+        // Pants on the far side show up while the column is passing a barrier on the centre line.
+        {"barrier", {},
+         R"({"name": "PantsLine@15", "template": "pants-line", "position": [2.5, 0, 15]},
+            {"name": "PantsLine@30", "template": "pants-line", "position": [2.5, 0, 30]},
+            {"name": "Obstacle@60", "template": "obstacle", "position": [0, 0, 60]},
+            {"name": "PantsLine@100", "template": "pants-line", "position": [-2.5, 0, 100]})",
+         "obstacle"},
+        // A pit on the centre line, and 29 on a bridge whose gaps take in the pit's sides.
+        {"pit-then-bridge", {80, 109},
+         R"({"name": "PantsLine@15", "template": "pants-line", "position": [0, 0, 15]},
+            {"name": "PantsLine@30", "template": "pants-line", "position": [0, 0, 30]},
+            {"name": "PantsLine@68", "template": "pants-line", "position": [2.5, 0, 68]},
+            {"name": "DropMiddle@80", "template": "drop-middle", "position": [0, 0, 80]},
+            {"name": "PantsLine@97", "template": "pants-line", "position": [1.2, 0, 97]},
+            {"name": "DropSides@109", "template": "drop-sides", "position": [0, 0, 109]})",
+         "fall"},
+    };
+    std::string scene = testsupport::readText(std::filesystem::path(INDIGO_SOURCE_ASSETS) / "scenes/level-2.json");
+    const size_t from = scene.find("    // @tracks"), to = scene.find("// @end-tracks");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const size_t levels = scene.find("\"levels\": [");
+    ASSERT_NE(levels, std::string::npos);
+    scene.replace(levels, scene.find(']', levels) - levels + 1, R"("levels": [ "#level0" ])");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string roads;
+        float at = -6;
+        std::vector<float> ends = c.holes;
+        ends.push_back(1e9f);
+        for (float hole : ends) {
+            const float end = std::min(hole - 2, 246.0f);
+            roads += R"({"name": "Road)" + std::to_string(roads.size()) + R"(", "template": "road", "position": [0, -1, )" +
+                     std::to_string((at + end) / 2) + "], \"scale\": [9, 1, " + std::to_string(end - at) + "]},\n";
+            at = hole + 2;
+        }
+        std::string mine = scene;
+        const size_t a = mine.find("    // @tracks"), b = mine.find("// @end-tracks");
+        mine.replace(a, b - a, R"({ "id": "level0", "name": "Track0", "active": false, "components": [ { "type": "LevelScript" } ],
+          "children": [ )" + roads + c.pieces + " ] },\n    ");
+        const auto file = dir / (std::string(c.name) + ".json");
+        testsupport::writeFile(file, mine);
+        const auto report = dir / (std::string(c.name) + "-report.json");
+        auto r = testsupport::runGame({"--headless", "--autoplay", "--seed", "3", "--until-outcome", "--scene-file", file.string(),
+                                       "--data-dir", (dir / (std::string(c.name) + "-data")).string(), "--report", report.string()},
+                                      dir);
+        ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+        const auto played = readJson(report);
+        ASSERT_FALSE(played["levels"].empty()) << r.stderrText;
+        EXPECT_EQ(played["levels"][0]["outcome"], "completed");
+        int heard = 0;
+        for (auto& e : played["sounds"]) heard += e["name"] == c.sound;
+        EXPECT_EQ(heard, 0) << c.sound;
+        EXPECT_GE(played["levels"][0]["pantsHung"].get<int>() + played["levels"][0]["humansMet"].get<int>(), 10) << played["levels"][0].dump();
+    }
 }
 
 TEST_F(AutoplayTest, EachSeedIsAPlayerOfItsOwn) {

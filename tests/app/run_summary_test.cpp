@@ -45,6 +45,9 @@ TEST_F(RunSummaryTest, TheSummaryTheReportAndBalanceAgreeOnEveryFigureOfOneRun) 
         if (e["text"].get<std::string>().rfind("Here and last mult is = Step ", 0) == 0) lastStep = e["text"].get<std::string>().substr(29);
     EXPECT_EQ(m[2].str(), lastStep);
 
+    // Frames and money are whole numbers in the report, as they are in the game.
+    for (const char* key : {"startFrame", "finishFrame", "endFrame", "moneyAtFinish"}) EXPECT_TRUE(level[key].is_number_integer()) << key;
+
     // --balance of the same level with one run plays seed 1 from a fresh store: its figures are the
     // same level's (the banked money without the return bonus, which a fresh store does not get).
     auto b = testsupport::runGame({"--balance", "1", "--players", "expert", "--runs", "1", "--out", (dir / "balance").string()}, dir);

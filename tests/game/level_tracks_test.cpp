@@ -166,4 +166,47 @@ TEST_F(LevelTracksTest, TheProgressBarFillsWithTheRunToTheFinishLine) {
     EXPECT_GE(slider->value(), 1.0f);
 }
 
+// The first scene keeps its drops off on the first level, for the tutorial; its later tracks turn them
+// on, so that their drops can be failed as the other scenes' can: a column steered over a gap of the
+// level's first drop loses pants there.
+TEST_F(LevelTracksTest, TheFirstScenesDropsAreOffForTheTutorialAndOnFromItsSecondTrack) {
+    struct Case {
+        int level;
+        bool drops, tutorial;
+    };
+    for (const Case c : {Case{1, false, true}, Case{4, true, false}, Case{7, true, false}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        TearDown();
+        SetUp();
+        useShippedAssets();
+        writeSettings(R"({"CURRENT_LEVEL": )" + std::to_string(c.level) + R"(, "GAME_TYPE_0": )" + std::to_string(c.level) + "}");
+        startWithServices();
+        ASSERT_FALSE(app->loadSceneList(assetsDir / "scenes.json"));
+        ASSERT_FALSE(app->loadSceneNow(1));
+        frames(2);
+        GameManager* game = world().findByPath("GameManager")->getComponent<GameManager>();
+        PlayerScript* player = game->playerScript();
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->isCPI, c.drops);
+        EXPECT_EQ(object("Player/Tutorial").activeSelf(), c.tutorial);
+        if (!c.drops) continue;
+        // The level's first gap: a pant of the column put over it falls off.
+        const engine::SceneObject* gap = nullptr;
+        for (engine::SceneObject* o : world().findAllWithTag("Fall"))
+            if (o->activeInHierarchy() && (!gap || o->transform().position().z < gap->transform().position().z)) gap = o;
+        ASSERT_NE(gap, nullptr) << "the level has a drop";
+        game->TouchDown();
+        game->TouchUp();
+        frames(1);
+        // The column put just before the gap, its lead in line with the gap: the pants run over it.
+        const size_t before = player->pants.size();
+        const engine::Vector3 at = gap->transform().position();
+        player->sceneObject().transform().setPosition({0, 0, at.z - 4});
+        engine::Transform& lead = player->pants.front()->transform();
+        lead.setLocalPosition({at.x, 0, lead.localPosition().z});
+        frames(90);
+        EXPECT_LT(player->pants.size(), before) << "pants over the gap at z " << at.z << ", x " << at.x << " fell";
+    }
+}
+
 }  // namespace

@@ -216,6 +216,28 @@ TEST_F(PhysicsModuleTest, ExplosionImpulseFallsOffWithDistanceAndStopsAtTheRadiu
 
 namespace {
 
+TEST_F(PhysicsModuleTest, AFlyingBodyKeepsItsMotionWhenItsMassOrDragChanges) {
+    // A thrown body given drag as it lands (or a new mass) slows from there on; it does not stop dead.
+    const struct { const char* what; float mass, drag, x; } cases[] = {{"ThrownWithDrag", 1, 2, 0}, {"ThrownHeavier", 3, 0, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject& o = box(c.what, {c.x, 0, 0}, {1, 1, 1}, false, true);
+        auto* rb = o.getComponent<Rigidbody>();
+        rb->setKinematic(false);
+        rb->setUseGravity(false);
+        rb->addImpulse({0, 0, 10});
+        frames(2, 0.05f);
+        const float z = o.transform().position().z;
+        rb->setMass(c.mass);
+        rb->setDrag(c.drag);
+        frames(2, 0.05f);
+        const float moved = o.transform().position().z - z;
+        // 10 units per second for 0.1 s, less what the drag takes: v / (1 + drag * dt) a step.
+        const float expected = c.drag > 0 ? 0.05f * 10 / 1.1f * (1 + 1 / 1.1f) : 1.0f;
+        EXPECT_NEAR(moved, expected, 0.02f);
+    }
+}
+
 TEST_F(PhysicsModuleTest, ColliderMetWithANonFinitePoseJoinsOnceItIsFinite) {
     // A NaN position (a division by zero in game code, say) must not lock a collider out for good.
     box("Zone", {0, 0, 0}, {3, 3, 3}, true, false);
