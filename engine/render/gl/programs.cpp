@@ -20,6 +20,11 @@ layout(location = 8) in vec2 aUv;
 // of the instance's colour (w = 1) or a colour of its own (w = 0), and an emission factor.
 layout(location = 9) in vec4 aTint;
 layout(location = 10) in vec3 aGlow;
+// A model drawn in one call: each vertex names its node, each instance where the matrices of its
+// nodes start in uPoses (-1: the instance's own matrix serves every vertex).
+layout(location = 11) in float aNode;
+layout(location = 12) in float aPoseBase;
+uniform highp sampler2D uPoses;  // four texels a matrix, by columns, 1024 texels a row
 uniform mat4 uViewProj;
 out vec2 vUv;
 out vec3 vNormal;
@@ -27,8 +32,13 @@ out vec3 vWorld;
 out vec4 vColor;
 out vec4 vEmission;
 out vec2 vLocal;
+mat4 poseMatrix(int index) {
+    ivec2 at = ivec2((index * 4) % 1024, (index * 4) / 1024);
+    return mat4(texelFetch(uPoses, at, 0), texelFetch(uPoses, at + ivec2(1, 0), 0), texelFetch(uPoses, at + ivec2(2, 0), 0),
+                texelFetch(uPoses, at + ivec2(3, 0), 0));
+}
 void main() {
-    mat4 m = mat4(aM0, aM1, aM2, aM3);
+    mat4 m = aPoseBase < 0.0 ? mat4(aM0, aM1, aM2, aM3) : poseMatrix(int(aPoseBase + aNode + 0.5));
     vLocal = aPos.xy;
     vUv = aUv;
     vec4 w = m * vec4(aPos, 1.0);
@@ -193,11 +203,13 @@ LitProgram::LitProgram(const std::string& name, bool textured) {
     fog = glGetUniformLocation(id, "uFog");
     fogRange = glGetUniformLocation(id, "uFogRange");
     tex = glGetUniformLocation(id, "uTex");
+    poses = glGetUniformLocation(id, "uPoses");
 }
 
 void LitProgram::use(const LitView& v) const {
     glUseProgram(program.id());
     glUniform1i(tex, 0);
+    glUniform1i(poses, kPoseUnit);
     glUniformMatrix4fv(viewProj, 1, GL_FALSE, v.viewProj.m.data());
     // The sun stands high behind the camera's left shoulder; sky and ground tints come from the
     // background so that every level's palette lights its own world.

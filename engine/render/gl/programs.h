@@ -27,7 +27,8 @@ struct LitView {
 // travels in its emission's w). Built twice: with and without its texture sample.
 struct LitProgram {
     Program program;
-    GLint viewProj = -1, lightDir = -1, cameraPos = -1, sky = -1, ground = -1, fog = -1, fogRange = -1, tex = -1;
+    GLint viewProj = -1, lightDir = -1, cameraPos = -1, sky = -1, ground = -1, fog = -1, fogRange = -1, tex = -1, poses = -1;
+    static constexpr int kPoseUnit = 1;  // the texture unit of the models' node matrices
 
     LitProgram() = default;
     LitProgram(const std::string& name, bool textured);
