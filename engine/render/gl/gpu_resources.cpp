@@ -182,7 +182,11 @@ ModelEntry& GpuResources::model(const std::string& name) {
             merged[k].append(p.mesh, tint, pm && pm->tint.has_value(), pm ? pm->emission : Color::clear(), static_cast<int>(n));
         }
     }
-    for (size_t k = 0; k < e.parts.size(); ++k) e.parts[k].geometry = makeGeometry(merged[k]);
+    e.posed = std::count_if(m.nodes.begin(), m.nodes.end(), [](const ModelNode& n) { return n.mesh >= 0; }) > 1;
+    for (size_t k = 0; k < e.parts.size(); ++k) {
+        e.parts[k].geometry = makeGeometry(merged[k]);
+        geometries_.back().posed = e.posed;
+    }
     for (size_t i = 0; i < m.images.size(); ++i) {
         const Image8& img = m.images[i];
         Texture t = makeTexture(img.width, img.height, GL_RGBA, img.rgba.data(), true);

@@ -46,6 +46,7 @@ struct Geometry {
     VertexArray vao;
     Buffer vbo, ibo;
     GLsizei indexCount = 0;
+    bool posed = false;  // the nodes of a model with moving limbs, posed by the vertex shader
 };
 
 // A sphere around a mesh or model in its own units, for culling, and its lowest point.
@@ -72,6 +73,7 @@ struct ModelEntry {
         std::vector<Node> nodes;
     };
     std::vector<Part> parts;
+    bool posed = false;  // more than one node with a mesh: its parts are drawn posed by the vertex shader
     std::vector<GLuint> images;
     Bounds bounds;  // of the rest pose, with room for limbs that swing
 };

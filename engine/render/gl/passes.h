@@ -26,8 +26,15 @@ namespace engine::gl {
 struct FrameStats;
 
 struct Programs {
-    LitProgram lit{"lit", false};
-    LitProgram litTextured{"textured lit", true};  // only where a texture is sampled: it costs
+    // Each only where it is needed: on a software rasteriser the texture sample and the node
+    // matrices' fetches cost, whether a branch would skip them or not.
+    LitProgram lit{"lit", false, false};
+    LitProgram litTextured{"textured lit", true, false};
+    LitProgram litPosed{"posed lit", false, true};
+    LitProgram litTexturedPosed{"posed textured lit", true, true};
+    const LitProgram& litFor(bool textured, bool posed) const {
+        return posed ? (textured ? litTexturedPosed : litPosed) : (textured ? litTextured : lit);
+    }
     UiProgram ui{"UI"};
 };
 
@@ -90,7 +97,7 @@ private:
     void addShadow(const Matrix4& world, float bottom, float size, float alpha, const CameraView& view);
     void drawOpaque(FrameStats& stats);
     void drawTransparent(const CameraView& view, FrameStats& stats);
-    void bindTexture(GLuint texture);
+    void bind(GLuint texture, bool posed);
 
     Programs& programs_;
     GpuResources& gpu_;

@@ -24,7 +24,6 @@ layout(location = 10) in vec3 aGlow;
 // nodes start in uPoses (-1: the instance's own matrix serves every vertex).
 layout(location = 11) in float aNode;
 layout(location = 12) in float aPoseBase;
-uniform highp sampler2D uPoses;  // four texels a matrix, by columns, 1024 texels a row
 uniform mat4 uViewProj;
 out vec2 vUv;
 out vec3 vNormal;
@@ -32,13 +31,22 @@ out vec3 vWorld;
 out vec4 vColor;
 out vec4 vEmission;
 out vec2 vLocal;
+#ifdef POSED
+// Only the program of models with moving limbs reads it: a software rasteriser pays for the fetches
+// of every vertex, whether a branch would take them or not.
+uniform highp sampler2D uPoses;  // four texels a matrix, by columns, 1024 texels a row
 mat4 poseMatrix(int index) {
     ivec2 at = ivec2((index * 4) % 1024, (index * 4) / 1024);
     return mat4(texelFetch(uPoses, at, 0), texelFetch(uPoses, at + ivec2(1, 0), 0), texelFetch(uPoses, at + ivec2(2, 0), 0),
                 texelFetch(uPoses, at + ivec2(3, 0), 0));
 }
+#endif
 void main() {
-    mat4 m = aPoseBase < 0.0 ? mat4(aM0, aM1, aM2, aM3) : poseMatrix(int(aPoseBase + aNode + 0.5));
+#ifdef POSED
+    mat4 m = poseMatrix(int(aPoseBase + aNode + 0.5));
+#else
+    mat4 m = mat4(aM0, aM1, aM2, aM3);
+#endif
     vLocal = aPos.xy;
     vUv = aUv;
     vec4 w = m * vec4(aPos, 1.0);
@@ -189,11 +197,12 @@ Program linkProgram(const std::string& name, const char* vs, const char* fs) {
     return p;
 }
 
-LitProgram::LitProgram(const std::string& name, bool textured) {
-    std::string fragment = kLitFragment;
+LitProgram::LitProgram(const std::string& name, bool textured, bool posed) {
+    std::string vertex = kLitVertex, fragment = kLitFragment;
     // "#version" must stay the first line.
+    if (posed) vertex.insert(vertex.find('\n') + 1, "#define POSED 1\n");
     if (textured) fragment.insert(fragment.find('\n') + 1, "#define TEXTURED 1\n");
-    program = linkProgram(name, kLitVertex, fragment.c_str());
+    program = linkProgram(name, vertex.c_str(), fragment.c_str());
     GLuint id = program.id();
     viewProj = glGetUniformLocation(id, "uViewProj");
     lightDir = glGetUniformLocation(id, "uLightDir");

@@ -69,9 +69,8 @@ void ScenePass::draw(const CameraView& view, const std::vector<Ref<MeshRenderer>
     poses_.clear();
     collect(view, meshes);
 
-    // Both lit programs get the view; the untextured one is where a world starts.
-    programs_.litTextured.use(view.lit);
-    programs_.lit.use(view.lit);
+    // Every lit program gets the view; the plain one is where a world starts.
+    for (const LitProgram* p : {&programs_.litTexturedPosed, &programs_.litPosed, &programs_.litTextured, &programs_.lit}) p->use(view.lit);
     program_ = programs_.lit.id();
     drawOpaque(stats);
     // The sky after the opaque world: only pixels nothing covers are shaded.
@@ -126,14 +125,19 @@ void ScenePass::collect(const CameraView& view, const std::vector<Ref<MeshRender
             poseModel(model, a ? std::string_view(a->state()) : std::string_view(), a ? a->stateTime() : 0, pose_);
             // Opaque: a call per part for every such model in view, its limbs posed by the vertex
             // shader from the frame's node matrices. Fading: node by node, sorted with the rest.
+            // A model of one mesh node is posed here as a primitive is.
             bool opaque = std::min(base.a, 1.0f) >= 0.999f;
             auto poseBase = static_cast<float>(poses_.size());
-            if (opaque)
+            if (opaque && entry->posed)
                 for (const Matrix4& p : pose_) poses_.push_back(world * p);
             for (const ModelEntry::Part& part : entry->parts) {
                 GLuint tex = part.image >= 0 ? entry->images[static_cast<size_t>(part.image)] : part.uv ? texture : white;
-                if (opaque) {
+                if (opaque && entry->posed) {
                     add({part.geometry}, tex, world, base, emission, shading, view, poseBase);
+                    continue;
+                }
+                if (opaque) {
+                    add({part.geometry}, tex, world * pose_[static_cast<size_t>(part.nodes.front().node)], base, emission, shading, view);
                     continue;
                 }
                 for (const ModelEntry::Part::Node& n : part.nodes)
@@ -159,9 +163,9 @@ void ScenePass::addShadow(const Matrix4& world, float bottom, float size, float 
         Shading::kShadow, view);
 }
 
-void ScenePass::bindTexture(GLuint texture) {
+void ScenePass::bind(GLuint texture, bool posed) {
     glBindTexture(GL_TEXTURE_2D, texture);
-    GLuint want = texture != gpu_.whiteTexture() ? programs_.litTextured.id() : programs_.lit.id();
+    GLuint want = programs_.litFor(texture != gpu_.whiteTexture(), posed).id();
     if (want != program_) glUseProgram(program_ = want);
 }
 
@@ -182,11 +186,10 @@ void ScenePass::drawOpaque(FrameStats& stats) {
     gpu_.uploadInstances(upload_);
     gpu_.uploadPoses(poses_);
     glActiveTexture(GL_TEXTURE0);
-    GLuint bound = 0;
     size_t first = 0;
     for (size_t i : order_) {
         const Batch& b = batches_[i];
-        if (b.texture != bound) bindTexture(bound = b.texture);
+        bind(b.texture, gpu_.geometry(b.geometry).posed);
         gpu_.drawInstances(b.geometry, first, b.instances.size(), stats);
         first += b.instances.size();
     }
@@ -206,7 +209,7 @@ void ScenePass::drawTransparent(const CameraView& view, FrameStats& stats) {
         size_t j = i + 1;
         while (j < transparent_.size() && transparent_[j].piece == transparent_[i].piece && transparent_[j].texture == transparent_[i].texture)
             ++j;
-        bindTexture(transparent_[i].texture);
+        bind(transparent_[i].texture, false);
         const Piece& p = transparent_[i].piece;
         if (p.indexCount) gpu_.drawInstances(p.geometry, p.firstIndex, p.indexCount, i, j - i, stats);
         else gpu_.drawInstances(p.geometry, i, j - i, stats);
