@@ -68,6 +68,27 @@ std::optional<std::string> writableFile(const std::string& flag, const std::file
     return std::nullopt;
 }
 
+// The assets directory named by --assets (or the game's own): what is wrong with it, if anything.
+std::optional<std::string> assetsDirProblem(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir, ec)) return std::nullopt;
+    if (std::filesystem::exists(dir, ec)) return "the assets directory " + dir.string() + " is a file, not a directory";
+    return "the assets directory " + dir.string() + " does not exist";
+}
+
+// The data directory a run saves its progress in, made if it is not there yet: asked before the run, as
+// for the files above, so that a run does not play to its end to find that nothing could be saved.
+std::optional<std::string> usableDataDir(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec))
+        return "--data-dir: " + dir.string() + " is a file, not a directory";
+    if (!std::filesystem::is_directory(dir, ec) && !std::filesystem::create_directories(dir, ec))
+        return "--data-dir: cannot make " + dir.string() + " (" + ec.message() + ")";
+    if (::access(dir.c_str(), W_OK) != 0)
+        return "--data-dir: " + dir.string() + " cannot be written (" + std::error_code(errno, std::generic_category()).message() + ")";
+    return std::nullopt;
+}
+
 std::string typeList(bool components) {
     std::string list;
     for (auto& n : engine::TypeRegistry::instance().names()) {
@@ -89,7 +110,7 @@ bool writeJson(const std::filesystem::path& file, const engine::Json& j) {
 // --check: every scene, template and asset loaded, every error and warning listed.
 int runCheck(const std::filesystem::path& assetsDir, const std::optional<std::filesystem::path>& scenesFile) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(assetsDir, ec)) return fail("the assets directory " + assetsDir.string() + " does not exist");
+    if (auto err = assetsDirProblem(assetsDir)) return fail(*err);
     game::registerGameTypes();
     engine::Log::setEcho(false);
     engine::Log::clear();
@@ -227,8 +248,7 @@ std::optional<int> readCommandLine(Session& s, const std::vector<std::string>& a
         b.assetsDir = std::filesystem::absolute(o.assets ? *o.assets : std::filesystem::path(INDIGO_SOURCE_ASSETS));
         if (o.balance) return runBalance(b);
         if (auto err = writableFile("--out", *o.out)) return fail(*err);
-        std::error_code ec;
-        if (!std::filesystem::is_directory(b.assetsDir, ec)) return fail("the assets directory " + b.assetsDir.string() + " does not exist");
+        if (auto err = assetsDirProblem(b.assetsDir)) return fail(*err);
         return runPlan(b, *o.out);
     }
     if (o.check) return runCheck(o.assets ? *o.assets : std::filesystem::path(INDIGO_SOURCE_ASSETS), o.scenes);
@@ -240,6 +260,10 @@ std::optional<int> readCommandLine(Session& s, const std::vector<std::string>& a
         if (auto err = writableFile("--record", *o.record)) return fail(*err);
     if (o.trace)
         if (auto err = writableFile("--trace", *o.trace)) return fail(*err);
+    for (const Capture& c : o.captures)
+        if (auto err = writableFile("--capture", c.file)) return fail(*err);
+    if (o.dataDir)
+        if (auto err = usableDataDir(*o.dataDir)) return fail(*err);
     s.window = !o.headless && !o.offscreen;
     if (s.window && !displayAvailable()) {
         std::fprintf(stderr, "indigo-run: no display to open a window on; running headless\n");
@@ -249,8 +273,7 @@ std::optional<int> readCommandLine(Session& s, const std::vector<std::string>& a
     if (!s.window) endWithoutWindow(o);
 
     s.assetsDir = o.assets ? *o.assets : std::filesystem::path(INDIGO_SOURCE_ASSETS);
-    std::error_code ec;
-    if (!std::filesystem::is_directory(s.assetsDir, ec)) return fail("the assets directory " + s.assetsDir.string() + " does not exist");
+    if (auto err = assetsDirProblem(s.assetsDir)) return fail(*err);
     if (o.input)
         if (auto err = engine::InputTimeline::load(*o.input, s.timeline)) return fail(*err);
 

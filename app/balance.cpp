@@ -131,12 +131,13 @@ std::string number(const std::optional<double>& x) { return x ? number(*x) : "â€
 
 std::string percent(double rate) { return number(std::round(rate * 100)) + " %"; }
 
-// The players' colours in the charts, best to idle.
-const char* colourOf(const std::string& player) {
-    static const std::map<std::string, const char*> colours = {
-        {"expert", "#202020"}, {"good", "#1f6fb4"}, {"average", "#2a9a3a"}, {"novice", "#e07b10"}, {"idle", "#c62828"}};
-    auto it = colours.find(player);
-    return it == colours.end() ? "#888888" : it->second;
+// The players' colours in the charts: the plans' (plan.h), as "#rrggbb".
+std::string colourOf(const std::string& player) {
+    const engine::Color c = playerColour(player);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+                  static_cast<int>(std::lround(c.b * 255)));
+    return hex;
 }
 
 // Round steps for an axis from 0 (or lo) to about hi.
@@ -190,7 +191,7 @@ std::string lineChartSvg(const std::string& title, const std::string& unit, int 
       << top + plotH / 2 << ")\">" << unit << "</text>\n";
     int legend = 0;
     for (const Series& line : series) {
-        const char* colour = colourOf(line.player);
+        const std::string colour = colourOf(line.player);
         // Each line narrower than the one before, so that players who score alike show as nested stripes.
         const double width = 1.8 + 1.2 * static_cast<double>(series.size() - 1 - static_cast<size_t>(legend));
         std::string path;

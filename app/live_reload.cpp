@@ -90,7 +90,10 @@ std::string LiveReload::shortName(const std::filesystem::path& p) const {
 
 void LiveReload::watchActiveScene(bool reloaded) {
     // A scene the game loaded itself is a level beginning; a reload begins that level again.
-    if (!reloaded) levelStart_ = app_.settings().values();
+    if (!reloaded) {
+        levelStart_ = app_.settings().values();
+        levelStartSaved_ = app_.settings().savedValues();
+    }
     sceneSerial_ = app_.sceneSerial();
     std::set<std::filesystem::path> files = app_.assets().usedFiles();
     files.insert(app_.activeSceneFile());
@@ -128,6 +131,13 @@ void LiveReload::reload(const std::vector<engine::FileStamps::Stamp>& look) {
     const std::set<std::filesystem::path> before(watched.begin(), watched.end());
     auto restart = [this] {
         engine::SettingsStore& store = app_.settings();
+        // Its file too: a win saves the next level's progress at once, and a run that ends (or dies)
+        // after the restart would keep it, as would what reads the saved total (the banked money).
+        if (store.savedValues() != levelStartSaved_) {
+            store.deleteAll();
+            for (const auto& [key, value] : levelStartSaved_) store.setInt(key, value);
+            store.save();
+        }
         store.deleteAll();
         for (const auto& [key, value] : levelStart_) store.setInt(key, value);
     };

@@ -12,8 +12,9 @@
 // asset folders are watched too: a template the scene names and lacks counts once it is created.
 //
 // A restart plays the same level again from where it began: the settings store (the level reached, the
-// banked total, ...) is put back as it stood when the scene went live, so a level won a moment ago, its
-// progress already moved on, is not followed by the next level's content in this level's scene.
+// banked total, ...) and its file are put back as they stood when the scene went live, so a level won a
+// moment ago, its progress already moved on, is not followed by the next level's content in this level's
+// scene, nor kept on disk by a run that ends after the restart.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -69,7 +70,8 @@ private:
     double nextLook_ = 0;
     std::optional<std::vector<engine::FileStamps::Stamp>> settling_;  // a change seen, waiting to stand still
     engine::Ref<engine::SceneObject> panel_;
-    std::map<std::string, int32_t> levelStart_;  // the settings store when the scene went live
+    // The settings store when the scene went live: its values, and what its file held then.
+    std::map<std::string, int32_t> levelStart_, levelStartSaved_;
 };
 
 }  // namespace app

@@ -179,7 +179,8 @@ const std::vector<OptionSpec>& optionTable() {
          Run, text(&Options::dataDir, false), "--data-dir expects a directory"},
         {"--scene", "NAME", "the first", "start at this scene of the scene list (default: {default})", Run, text(&Options::scene),
          "--scene expects a scene name"},
-        {"--scene-file", "PATH", nullptr, "start with a scene file that is not in the scene list (the list is still read: the next level loads from it)", Run, text(&Options::sceneFile),
+        {"--scene-file", "PATH", nullptr, "start with a scene file that is not in the scene list (the list is still\n"
+         "read: the next level loads from it)", Run, text(&Options::sceneFile),
          "--scene-file expects a file"},
         {"--scenes", "FILE", "scenes.json of the assets directory", "use this scene list (default: {default})", Run,
          text(&Options::scenes), "--scenes expects a file"},

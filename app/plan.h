@@ -119,7 +119,8 @@ PlanGeometry planGeometry(const LevelPlan& plan);
 engine::Image8 drawPlan(const LevelPlan& plan, const std::vector<engine::Vector2>& path, const std::string& pathPlayer,
                         const std::vector<PlanMarks>& marks, const engine::Font& font);
 
-// The colour of a player model in the plan and the balance charts.
+// The colour of a player model in the plan and the balance charts, best to idle: expert #202020,
+// good #1f6fb4, average #2a9a3a, novice #e07b10, idle #c62828 (any other #888888).
 engine::Color playerColour(const std::string& player);
 
 }  // namespace app

@@ -261,7 +261,9 @@ engine::Image8 drawPlan(const LevelPlan& plan, const std::vector<engine::Vector2
         }
 
     // The marks: a dot where pants were blasted off, a triangle where they fell, a cross where the run was lost.
-    for (const PlanMarks& m : marks) {
+    // The last player's first, so that the better players' marks (fewer, and the ones that tell the most) stay on top.
+    for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
+        const PlanMarks& m = *it;
         const Rgba colour = fromColour(playerColour(m.player));
         for (const PlanMark& mark : m.marks) {
             const int col = g.column(mark.z);

@@ -200,7 +200,13 @@ void checkTrackLayout(const GameManager& game, engine::LoadCheck& at) {
         const std::vector<Box>& roads = found.roads;
         const std::vector<Box>& drops = found.drops;
         const std::vector<Piece>& pieces = found.pieces;
-        if (roads.empty()) continue;
+        if (roads.empty()) {
+            // A track of pieces and no road: its pieces stand on nothing, and so does the column.
+            if (!pieces.empty() || !drops.empty())
+                at.warnAt(*track, "", "the track \"" + track->name() + "\" has no road: the column runs off into nothing (lay a "
+                                      "\"road\" piece under it, from the player root to the finish line)");
+            continue;
+        }
 
         // A line of loose pants off the road is one slip: each rule is told once for the pants of one parent.
         std::set<std::pair<const engine::SceneObject*, int>> told;

@@ -21,6 +21,7 @@ LEVELS = 30
 # The finish line of each level scene (the first scene's run starts later, at the tutorial).
 FINISH_OF = {"Level1": 275.0, "Level2": 250.0, "Level3": 250.0}
 SAFE_STRETCH = 50.0      # no barrier or drop this close to the finish line (steering ends there)
+BARRIER_AFTER_DROP = 26.0  # a barrier this far past a drop at least: 10 of knock-back and a column of 10
 # Scene of level L: scene-names lists "Level3", "Level1", "Level2", taken at L mod 3.
 SCENE_OF = {1: "Level1", 2: "Level2", 0: "Level3"}
 SCENE_FILE = {"Level1": "level-1.json", "Level2": "level-2.json", "Level3": "level-3.json"}
@@ -56,6 +57,7 @@ class Track:
         self.pieces = []   # (name, template, x, z)
         self.holes = []    # (z from, z to): no road there (a drop brings its own)
         self.narrow_until = -1e9
+        self.drop_end = -1e9   # the far end of the last drop
         self.since_centre = 0
         self.kinds = []    # what the track is made of, for --list
         # Loose pants lines: the column's length, and so the money and the finale's length, grow with
@@ -140,6 +142,7 @@ class Track:
         dz = z + 12
         self.put(kind, 0, dz)
         self.holes.append((dz - 2, dz + 2))
+        self.drop_end = dz + 2
         self.kinds.append(kind)
         if kind == "drop-sides":
             self.narrow_until = dz + 40
@@ -175,15 +178,15 @@ class Track:
         elif self.level == 4:
             plan = ["centre_barrier", "slalom", "slalom", "drop-sides", "centre_barrier", "drop-sides"]
         elif self.level == 5:
-            plan = ["slalom", "drop-right", "centre_barrier", "drop-sides", "pools", "centre_barrier", "drop-sides", "gate"]
+            plan = ["slalom", "slalom", "drop-right", "centre_barrier", "drop-sides", "centre_barrier", "drop-sides", "gate"]
         elif self.level == 6:
             plan = ["centre_barrier", "slalom", "drop-sides", "barrier_row", "drop-sides", "mud", "centre_barrier", "drop-left"]
         elif self.level == 7:
-            plan = ["centre_barrier", "drop-sides", "barrier_row", "centre_barrier", "drop-sides", "gate"]
+            plan = ["slalom", "centre_barrier", "drop-sides", "centre_barrier", "drop-sides"]
         elif self.level == 8:
-            plan = ["drop-left", "centre_barrier", "drop-sides", "centre_barrier", "drop-sides", "barrier_row", "drop-right"]
+            plan = ["drop-left", "slalom", "slalom", "centre_barrier", "drop-sides", "centre_barrier", "drop-sides"]
         elif self.level == 9:
-            plan = ["centre_barrier", "drop-sides", "drop-right", "centre_barrier", "drop-sides", "barrier_row", "drop-left"]
+            plan = ["slalom", "drop-right", "centre_barrier", "drop-sides", "barrier_row", "drop-sides"]
         else:
             plan = []
         # Later levels: more of everything, money first (pants), then what multiplies it (gates).
@@ -210,6 +213,9 @@ class Track:
                     break
                 z = self.drop(z, step)
             elif step in ("centre_barrier", "barrier_row"):
+                # A barrier knocks the column back 10, with the pants behind the one that hit it: not
+                # back over a drop it has passed.
+                z = max(z, self.drop_end + BARRIER_AFTER_DROP)
                 if z + 15 > hazard_end:
                     break
                 z = getattr(self, step)(z)

@@ -122,6 +122,14 @@ TEST_F(CheckTest, UnusablePathsAreRefusedBeforeTheRun) {
                                dir,
                                {"--headless", "--frames", "100000000", "--scene-file", (dir / "scene.json").string(), "--data-dir",
                                 (dir / "data").string()});
+    // Pictures, the data directory and the assets: refused before a long offscreen run, not after it.
+    const std::string data = (dir / "data").string();
+    testsupport::expectRefused({{{"--capture", "1:" + (dir / "no/such/dir/shot.png").string(), "--data-dir", data}, "--capture: the directory"},
+                                {{"--capture", "1:" + (dir / "folder").string(), "--data-dir", data}, "folder is a directory, not a file"},
+                                {{"--data-dir", (dir / "scene.json").string()}, "--data-dir: " + (dir / "scene.json").string() + " is a file"},
+                                {{"--data-dir", "/proc/no/such/dir"}, "--data-dir: cannot make /proc/no/such/dir"},
+                                {{"--assets", (dir / "scene.json").string(), "--data-dir", data}, "scene.json is a file, not a directory"}},
+                               dir, {"--offscreen", "--frames", "1", "--scene-file", (dir / "scene.json").string()});
     auto help = runGame({"--help"}, dir);
     std::ifstream out(dir / "stdout.txt");
     std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());

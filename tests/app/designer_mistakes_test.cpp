@@ -153,6 +153,8 @@ TEST_F(DesignerMistakesTest, EachSlipOfATracksLayoutIsWarnedOfAtItsPlace) {
     const Mistake mistakes[] = {
         {"a road piece left out", {{"", R"([0, -1, 163], "scale": [9, 1, 176])", R"([0, -1, 100], "scale": [9, 1, 50])"}},
          R"(layout\.json:9:\d+: /objects/7: from z 125 to 250 the track has neither road nor a drop)"},
+        {"every road piece left out", {{"", R"({"name": "Road", "template": "road", "position": [0, -1, 163], "scale": [9, 1, 176]},)", ""}},
+         R"(layout\.json:9:\d+: /objects/7: the track "Track0" has no road: the column runs off into nothing)"},
         {"a barrier at x 12", {{"", R"([0, 0, 120])", R"([12, 0, 120])"}},
          R"(layout\.json:12:\d+: /objects/7/children/2/position: this barrier \(x 12, z 120\) stands off the road)"},
         {"loose pants at x -7", {{"", R"([0, 0, 100])", R"([-7, 0, 100])"}},

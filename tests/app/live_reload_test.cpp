@@ -171,15 +171,19 @@ TEST_F(LiveReloadTest, ARestartAfterAWinPlaysTheSameLevelAgainFromWhereItBegan) 
     const std::string track = playedTrack();
     ASSERT_FALSE(track.empty());
     const auto atStart = app->settings().values();
+    const auto savedAtStart = app->settings().savedValues();
     frameWith({{engine::InputEvent::Kind::Key, {}, "N"}});  // the level is won: the progress moves on
     run(5);
     ASSERT_EQ(app->settings().getInt("CURRENT_LEVEL"), 2);
+    ASSERT_EQ(app->settings().savedInt("CURRENT_LEVEL"), 2) << "a win saves its progress at once";
 
     edit("scenes/level-1.json", R"("forwardSpeed": 9,)", R"("forwardSpeed": 12,)");
     run(2);
     EXPECT_EQ(lastOutcome(), "reloaded");
     EXPECT_EQ(app->failedSceneLoads(), 0u);
     EXPECT_EQ(app->settings().values(), atStart) << "the store as the level began";
+    EXPECT_EQ(app->settings().savedValues(), savedAtStart) << "and its file: a run ended now keeps the level's start";
+    EXPECT_NE(readText(dataDir / "settings.json").find(R"("CURRENT_LEVEL": 1)"), std::string::npos) << readText(dataDir / "settings.json");
     EXPECT_EQ(playedTrack(), track) << "level 1 again, not level 2's content in level 1's scene";
     EXPECT_EQ(gameManager().forwardSpeed, 12);
 }

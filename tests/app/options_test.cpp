@@ -3,6 +3,7 @@
 // named in its help but not given).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "app/options.h"
@@ -16,6 +17,11 @@ using app::OptionSpec;
 TEST(OptionTableTest, EveryRowIsListedParsedAndComplainsWithItsOwnMessage) {
     const std::string usage = app::usageText();
     EXPECT_EQ(usage.find("{default}"), std::string::npos) << "a row names a default it does not give";
+    // Rows wrap their help by hand: one left unwrapped runs off a terminal's line.
+    for (size_t at = 0, end; at < usage.size(); at = end + 1) {
+        end = std::min(usage.find('\n', at), usage.size());
+        EXPECT_LE(end - at, 110u) << "a line of --help too wide to read: " << usage.substr(at, end - at);
+    }
     std::set<std::string> names;
     for (const OptionSpec& row : app::optionTable()) {
         EXPECT_TRUE(names.insert(row.name).second) << row.name << " is in the table twice";

@@ -155,9 +155,10 @@ TEST_F(RunSummaryTest, AStoreNearTheLimitStaysAtTheLargestTotalThroughAWholeLeve
 }
 
 TEST_F(RunSummaryTest, ARunWhoseSavesFailedExitsWithAnErrorInsteadOfSayingBanked) {
-    // The data directory cannot be made (a file stands where its parent should be), as with a full disk.
-    testsupport::writeFile(dir / "plain", "x");
-    auto r = testsupport::runGame({"--headless", "--autoplay", "--summary", "--data-dir", (dir / "plain" / "data").string()}, dir);
+    // Every save fails, as with a full disk: a directory stands where the settings file should be (a data
+    // directory that cannot be made at all is refused before the run).
+    std::filesystem::create_directories(dir / "data" / "settings.json");
+    auto r = testsupport::runGame({"--headless", "--autoplay", "--summary", "--data-dir", (dir / "data").string()}, dir);
     EXPECT_EQ(r.exitCode, 1) << r.stderrText;
     EXPECT_NE(r.stderrText.find("indigo-run: the progress was not saved: could not save "), std::string::npos) << r.stderrText;
     EXPECT_NE(r.stderrText.find(", 1 errors\n"), std::string::npos) << r.stderrText;

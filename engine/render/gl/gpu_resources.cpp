@@ -7,6 +7,7 @@
 #include "engine/io/asset_database.h"
 #include "engine/render/font.h"
 #include "engine/render/gl/gl_renderer.h"
+#include "engine/render/gl/programs.h"
 #include "engine/render/image_file.h"
 #include "engine/render/mesh_data.h"
 #include "engine/render/model.h"
@@ -40,6 +41,7 @@ struct GpuVertex {
     Vector2 uv;
     float tint[4] = {1, 1, 1, 1};
     float glow[3] = {0, 0, 0};
+    float node = 0;
 };
 
 }  // namespace
@@ -47,10 +49,11 @@ struct GpuVertex {
 struct GpuResources::GpuMesh {
     std::vector<GpuVertex> vertices;
     std::vector<uint32_t> indices;
-    void append(const MeshData& m, Color tint, bool tinted, Color glow) {
+    void append(const MeshData& m, Color tint, bool tinted, Color glow, int node = 0) {
         auto base = static_cast<uint32_t>(vertices.size());
         for (const MeshVertex& v : m.vertices)
-            vertices.push_back({v.position, v.normal, v.uv, {tint.r, tint.g, tint.b, tinted ? 1.0f : 0.0f}, {glow.r, glow.g, glow.b}});
+            vertices.push_back({v.position, v.normal, v.uv, {tint.r, tint.g, tint.b, tinted ? 1.0f : 0.0f}, {glow.r, glow.g, glow.b},
+                                static_cast<float>(node)});
         for (uint32_t i : m.indices) indices.push_back(base + i);
     }
 };
@@ -127,15 +130,16 @@ int GpuResources::makeGeometry(const GpuMesh& data) {
     attribute(8, 2, offsetof(GpuVertex, uv));
     attribute(9, 4, offsetof(GpuVertex, tint));
     attribute(10, 3, offsetof(GpuVertex, glow));
+    attribute(11, 1, offsetof(GpuVertex, node));
     g.ibo = Buffer::make();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo.id());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
                  GL_STATIC_DRAW);
     g.indexCount = static_cast<GLsizei>(data.indices.size());
     glBindBuffer(GL_ARRAY_BUFFER, instances_.id());
-    for (int i = 0; i < 6; ++i) {
-        glEnableVertexAttribArray(static_cast<GLuint>(2 + i));
-        glVertexAttribDivisor(static_cast<GLuint>(2 + i), 1);
+    for (GLuint at : {2, 3, 4, 5, 6, 7, 12}) {
+        glEnableVertexAttribArray(at);
+        glVertexAttribDivisor(at, 1);
     }
     glBindVertexArray(0);
     int index = static_cast<int>(geometries_.size());
@@ -155,26 +159,33 @@ ModelEntry& GpuResources::model(const std::string& name) {
         return models_.emplace(name, std::move(e)).first->second;
     }
     const Model& m = *e.model;
-    for (const ModelMesh& mesh : m.meshes) {
-        std::vector<ModelEntry::Part> parts;
-        std::vector<GpuMesh> merged;
-        for (const ModelPrimitive& p : mesh.primitives) {
+    std::vector<GpuMesh> merged;
+    for (size_t n = 0; n < m.nodes.size(); ++n) {
+        if (m.nodes[n].mesh < 0) continue;
+        for (const ModelPrimitive& p : m.meshes[static_cast<size_t>(m.nodes[n].mesh)].primitives) {
             if (p.mesh.indices.empty()) continue;
             const ModelMaterial* pm = m.material(p.material);
             int image = pm ? pm->image : -1;
             bool uv = image < 0 && p.mesh.hasUv;
             size_t k = 0;
-            while (k < parts.size() && !(parts[k].image == image && parts[k].uv == uv)) ++k;
-            if (k == parts.size()) {
-                parts.push_back({-1, image, uv});
+            while (k < e.parts.size() && !(e.parts[k].image == image && e.parts[k].uv == uv)) ++k;
+            if (k == e.parts.size()) {
+                e.parts.push_back({-1, image, uv, {}});
                 merged.emplace_back();
             }
+            auto& nodes = e.parts[k].nodes;
+            auto first = static_cast<uint32_t>(merged[k].indices.size());
+            if (nodes.empty() || nodes.back().node != static_cast<int>(n)) nodes.push_back({static_cast<int>(n), first, 0});
+            nodes.back().count += static_cast<uint32_t>(p.mesh.indices.size());
             Color tint = pm ? (pm->tint ? *pm->tint : pm->color) : Color::white();
             // glTF's default material is plain white, as it is in the file.
-            merged[k].append(p.mesh, tint, pm && pm->tint.has_value(), pm ? pm->emission : Color::clear());
+            merged[k].append(p.mesh, tint, pm && pm->tint.has_value(), pm ? pm->emission : Color::clear(), static_cast<int>(n));
         }
-        for (size_t k = 0; k < parts.size(); ++k) parts[k].geometry = makeGeometry(merged[k]);
-        e.parts.push_back(std::move(parts));
+    }
+    e.posed = std::count_if(m.nodes.begin(), m.nodes.end(), [](const ModelNode& n) { return n.mesh >= 0; }) > 1;
+    for (size_t k = 0; k < e.parts.size(); ++k) {
+        e.parts[k].geometry = makeGeometry(merged[k]);
+        geometries_.back().posed = e.posed;
     }
     for (size_t i = 0; i < m.images.size(); ++i) {
         const Image8& img = m.images[i];
@@ -223,6 +234,10 @@ void GpuResources::uploadInstances(const std::vector<Instance>& instances) {
 }
 
 void GpuResources::drawInstances(int geometry, size_t first, size_t count, FrameStats& stats) {
+    drawInstances(geometry, 0, static_cast<uint32_t>(geometries_[static_cast<size_t>(geometry)].indexCount), first, count, stats);
+}
+
+void GpuResources::drawInstances(int geometry, uint32_t firstIndex, uint32_t indexCount, size_t first, size_t count, FrameStats& stats) {
     const Geometry& g = geometries_[static_cast<size_t>(geometry)];
     // The instance attributes of the geometry point `first` instances into the buffer.
     glBindVertexArray(g.vao.id());
@@ -233,10 +248,32 @@ void GpuResources::drawInstances(int geometry, size_t first, size_t count, Frame
                               reinterpret_cast<void*>(base + static_cast<uintptr_t>(i) * 16));
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, color)));
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, emission)));
-    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    glVertexAttribPointer(12, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, poseBase)));
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(firstIndex) * sizeof(uint32_t)), static_cast<GLsizei>(count));
     ++stats.drawCalls;
     stats.instances += static_cast<int>(count);
-    stats.triangles += static_cast<int64_t>(count) * g.indexCount / 3;
+    stats.triangles += static_cast<int64_t>(count) * indexCount / 3;
+}
+
+void GpuResources::uploadPoses(const std::vector<Matrix4>& poses) {
+    constexpr int kWidth = 1024, kPerRow = kWidth / 4;
+    int rows = std::max(1, static_cast<int>((poses.size() + kPerRow - 1) / kPerRow));
+    poseTexels_.assign(static_cast<size_t>(rows) * kWidth * 4, 0.0f);
+    for (size_t i = 0; i < poses.size(); ++i) std::memcpy(&poseTexels_[i * 16], poses[i].m.data(), 16 * sizeof(float));
+    glActiveTexture(GL_TEXTURE0 + LitProgram::kPoseUnit);
+    if (!poses_ || rows > poseRows_) {
+        // Grown by doubling, so that a frame rarely makes it anew; read with texelFetch only.
+        poseRows_ = std::max(rows, poseRows_ * 2);
+        poses_ = Texture::make();
+        glBindTexture(GL_TEXTURE_2D, poses_.id());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kWidth, poseRows_, 0, GL_RGBA, GL_FLOAT, nullptr);
+    }
+    glBindTexture(GL_TEXTURE_2D, poses_.id());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, rows, GL_RGBA, GL_FLOAT, poseTexels_.data());
+    glActiveTexture(GL_TEXTURE0);
 }
 
 }  // namespace engine::gl

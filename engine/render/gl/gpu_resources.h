@@ -24,13 +24,15 @@ namespace engine::gl {
 
 struct FrameStats;
 
-// Per-instance data: a model matrix, a colour, an emission (w: how it is shaded, see Shading).
+// Per-instance data: a model matrix, a colour, an emission (w: how it is shaded, see Shading), and
+// for a model drawn in one call where its nodes' matrices start in the frame's poses (-1: none).
 struct Instance {
     float m[16];
     float color[4];
     float emission[4];
+    float poseBase = -1;
 };
-static_assert(sizeof(Instance) == 24 * sizeof(float));
+static_assert(sizeof(Instance) == 25 * sizeof(float));
 
 // How an instance is shaded (the emission's w in the lit shader).
 namespace Shading {
@@ -44,6 +46,7 @@ struct Geometry {
     VertexArray vao;
     Buffer vbo, ibo;
     GLsizei indexCount = 0;
+    bool posed = false;  // the nodes of a model with moving limbs, posed by the vertex shader
 };
 
 // A sphere around a mesh or model in its own units, for culling, and its lowest point.
@@ -56,13 +59,21 @@ struct Bounds {
 // A model of the assets, its primitives' geometries and its images' textures.
 struct ModelEntry {
     std::shared_ptr<Model> model;
-    // Per mesh: its primitives merged by what they sample (materials travel in the vertices).
+    // The primitives of all its nodes merged by what they sample (materials travel in the vertices,
+    // and so does the node each vertex moves with): an opaque model is a call per part whatever its
+    // limbs. A fading one is drawn node by node, each node's indices back to front with the rest.
     struct Part {
         int geometry = -1;
         int image = -1;   // the model's own image, or -1
         bool uv = false;  // without an own image: the renderer's texture applies
+        struct Node {
+            int node = 0;
+            uint32_t first = 0, count = 0;  // its indices in the part's geometry
+        };
+        std::vector<Node> nodes;
     };
-    std::vector<std::vector<Part>> parts;
+    std::vector<Part> parts;
+    bool posed = false;  // more than one node with a mesh: its parts are drawn posed by the vertex shader
     std::vector<GLuint> images;
     Bounds bounds;  // of the rest pose, with room for limbs that swing
 };
@@ -94,6 +105,10 @@ public:
     // geometry from `first` on.
     void uploadInstances(const std::vector<Instance>& instances);
     void drawInstances(int geometry, size_t first, size_t count, FrameStats& stats);
+    // The same for a range of the geometry's indices.
+    void drawInstances(int geometry, uint32_t firstIndex, uint32_t indexCount, size_t first, size_t count, FrameStats& stats);
+    // The frame's node matrices of models, for the vertex shader (bound to LitProgram::kPoseUnit).
+    void uploadPoses(const std::vector<Matrix4>& poses);
 
 private:
     struct GpuMesh;
@@ -105,7 +120,9 @@ private:
     std::unordered_map<std::string, int> primitives_;
     std::unordered_map<std::string, Bounds> primitiveBounds_;
     std::unordered_map<std::string, ModelEntry> models_;
-    Texture white_, font_;
+    Texture white_, font_, poses_;
+    int poseRows_ = 0;
+    std::vector<float> poseTexels_;
     // Image files by name and a model's own images by "<model>#<image>"; a file that cannot be read
     // keeps an empty texture here and draws white.
     std::unordered_map<std::string, Texture> textures_;

@@ -26,8 +26,15 @@ namespace engine::gl {
 struct FrameStats;
 
 struct Programs {
-    LitProgram lit{"lit", false};
-    LitProgram litTextured{"textured lit", true};  // only where a texture is sampled: it costs
+    // Each only where it is needed: on a software rasteriser the texture sample and the node
+    // matrices' fetches cost, whether a branch would skip them or not.
+    LitProgram lit{"lit", false, false};
+    LitProgram litTextured{"textured lit", true, false};
+    LitProgram litPosed{"posed lit", false, true};
+    LitProgram litTexturedPosed{"posed textured lit", true, true};
+    const LitProgram& litFor(bool textured, bool posed) const {
+        return posed ? (textured ? litTexturedPosed : litPosed) : (textured ? litTextured : lit);
+    }
     UiProgram ui{"UI"};
 };
 
@@ -66,9 +73,15 @@ public:
     void draw(const CameraView& view, const std::vector<Ref<MeshRenderer>>& meshes, FrameStats& stats);
 
 private:
+    // What one instance draws: a geometry, or a range of its indices (a node of a fading model).
+    struct Piece {
+        int geometry = 0;
+        uint32_t firstIndex = 0, indexCount = 0;  // no count: all of it
+        bool operator==(const Piece&) const = default;
+    };
     struct Transparent {
         float depth;
-        int geometry;
+        Piece piece;
         GLuint texture;
         Instance instance;
     };
@@ -79,11 +92,12 @@ private:
         std::vector<Instance> instances;
     };
     void collect(const CameraView& view, const std::vector<Ref<MeshRenderer>>& meshes);
-    void add(int geometry, GLuint texture, const Matrix4& m, Color color, Color emission, float shading, const CameraView& view);
+    void add(Piece piece, GLuint texture, const Matrix4& m, Color color, Color emission, float shading, const CameraView& view,
+             float poseBase = -1);
     void addShadow(const Matrix4& world, float bottom, float size, float alpha, const CameraView& view);
     void drawOpaque(FrameStats& stats);
     void drawTransparent(const CameraView& view, FrameStats& stats);
-    void bindTexture(GLuint texture);
+    void bind(GLuint texture, bool posed);
 
     Programs& programs_;
     GpuResources& gpu_;
@@ -95,6 +109,7 @@ private:
     std::vector<Transparent> transparent_;
     std::vector<Instance> upload_;
     std::vector<Matrix4> pose_;
+    std::vector<Matrix4> poses_;  // the frame's node matrices of opaque models, world times pose
     std::vector<size_t> order_;
 };
 

@@ -20,6 +20,10 @@ layout(location = 8) in vec2 aUv;
 // of the instance's colour (w = 1) or a colour of its own (w = 0), and an emission factor.
 layout(location = 9) in vec4 aTint;
 layout(location = 10) in vec3 aGlow;
+// A model drawn in one call: each vertex names its node, each instance where the matrices of its
+// nodes start in uPoses (-1: the instance's own matrix serves every vertex).
+layout(location = 11) in float aNode;
+layout(location = 12) in float aPoseBase;
 uniform mat4 uViewProj;
 out vec2 vUv;
 out vec3 vNormal;
@@ -27,8 +31,22 @@ out vec3 vWorld;
 out vec4 vColor;
 out vec4 vEmission;
 out vec2 vLocal;
+#ifdef POSED
+// Only the program of models with moving limbs reads it: a software rasteriser pays for the fetches
+// of every vertex, whether a branch would take them or not.
+uniform highp sampler2D uPoses;  // four texels a matrix, by columns, 1024 texels a row
+mat4 poseMatrix(int index) {
+    ivec2 at = ivec2((index * 4) % 1024, (index * 4) / 1024);
+    return mat4(texelFetch(uPoses, at, 0), texelFetch(uPoses, at + ivec2(1, 0), 0), texelFetch(uPoses, at + ivec2(2, 0), 0),
+                texelFetch(uPoses, at + ivec2(3, 0), 0));
+}
+#endif
 void main() {
+#ifdef POSED
+    mat4 m = poseMatrix(int(aPoseBase + aNode + 0.5));
+#else
     mat4 m = mat4(aM0, aM1, aM2, aM3);
+#endif
     vLocal = aPos.xy;
     vUv = aUv;
     vec4 w = m * vec4(aPos, 1.0);
@@ -179,11 +197,12 @@ Program linkProgram(const std::string& name, const char* vs, const char* fs) {
     return p;
 }
 
-LitProgram::LitProgram(const std::string& name, bool textured) {
-    std::string fragment = kLitFragment;
+LitProgram::LitProgram(const std::string& name, bool textured, bool posed) {
+    std::string vertex = kLitVertex, fragment = kLitFragment;
     // "#version" must stay the first line.
+    if (posed) vertex.insert(vertex.find('\n') + 1, "#define POSED 1\n");
     if (textured) fragment.insert(fragment.find('\n') + 1, "#define TEXTURED 1\n");
-    program = linkProgram(name, kLitVertex, fragment.c_str());
+    program = linkProgram(name, vertex.c_str(), fragment.c_str());
     GLuint id = program.id();
     viewProj = glGetUniformLocation(id, "uViewProj");
     lightDir = glGetUniformLocation(id, "uLightDir");
@@ -193,11 +212,13 @@ LitProgram::LitProgram(const std::string& name, bool textured) {
     fog = glGetUniformLocation(id, "uFog");
     fogRange = glGetUniformLocation(id, "uFogRange");
     tex = glGetUniformLocation(id, "uTex");
+    poses = glGetUniformLocation(id, "uPoses");
 }
 
 void LitProgram::use(const LitView& v) const {
     glUseProgram(program.id());
     glUniform1i(tex, 0);
+    glUniform1i(poses, kPoseUnit);
     glUniformMatrix4fv(viewProj, 1, GL_FALSE, v.viewProj.m.data());
     // The sun stands high behind the camera's left shoulder; sky and ground tints come from the
     // background so that every level's palette lights its own world.

@@ -24,13 +24,15 @@ struct LitView {
 };
 
 // The lit shader draws meshes, models, shadows and particles (instanced; how an instance is shaded
-// travels in its emission's w). Built twice: with and without its texture sample.
+// travels in its emission's w). Built with and without its texture sample, and with and without
+// posing each vertex by its node from the frame's node matrices (models with moving limbs).
 struct LitProgram {
     Program program;
-    GLint viewProj = -1, lightDir = -1, cameraPos = -1, sky = -1, ground = -1, fog = -1, fogRange = -1, tex = -1;
+    GLint viewProj = -1, lightDir = -1, cameraPos = -1, sky = -1, ground = -1, fog = -1, fogRange = -1, tex = -1, poses = -1;
+    static constexpr int kPoseUnit = 1;  // the texture unit of the models' node matrices
 
     LitProgram() = default;
-    LitProgram(const std::string& name, bool textured);
+    LitProgram(const std::string& name, bool textured, bool posed);
     GLuint id() const { return program.id(); }
     // Uses the program and sets the view's uniforms.
     void use(const LitView& view) const;

@@ -66,11 +66,11 @@ void ScenePass::draw(const CameraView& view, const std::vector<Ref<MeshRenderer>
     }
     for (auto& b : batches_) b.instances.clear();
     transparent_.clear();
+    poses_.clear();
     collect(view, meshes);
 
-    // Both lit programs get the view; the untextured one is where a world starts.
-    programs_.litTextured.use(view.lit);
-    programs_.lit.use(view.lit);
+    // Every lit program gets the view; the plain one is where a world starts.
+    for (const LitProgram* p : {&programs_.litTexturedPosed, &programs_.litPosed, &programs_.litTextured, &programs_.lit}) p->use(view.lit);
     program_ = programs_.lit.id();
     drawOpaque(stats);
     // The sky after the opaque world: only pixels nothing covers are shaded.
@@ -78,16 +78,18 @@ void ScenePass::draw(const CameraView& view, const std::vector<Ref<MeshRenderer>
     drawTransparent(view, stats);
 }
 
-void ScenePass::add(int geometry, GLuint texture, const Matrix4& m, Color color, Color emission, float shading, const CameraView& view) {
+void ScenePass::add(Piece piece, GLuint texture, const Matrix4& m, Color color, Color emission, float shading, const CameraView& view,
+                    float poseBase) {
     Instance inst = makeInstance(m, color, emission, shading);
+    inst.poseBase = poseBase;
     float alpha = inst.color[3];
     if (alpha <= 0.001f) return;
     if (alpha < 0.999f) {
-        transparent_.push_back({depthAlong(view, {m.at(0, 3), m.at(1, 3), m.at(2, 3)}), geometry, texture, inst});
+        transparent_.push_back({depthAlong(view, {m.at(0, 3), m.at(1, 3), m.at(2, 3)}), piece, texture, inst});
     } else {
-        uint64_t key = (static_cast<uint64_t>(geometry) << 32) | texture;
+        uint64_t key = (static_cast<uint64_t>(piece.geometry) << 32) | texture;
         auto [it, fresh] = batchIndex_.emplace(key, batches_.size());
-        if (fresh) batches_.push_back({geometry, texture, {}});
+        if (fresh) batches_.push_back({piece.geometry, texture, {}});
         batches_[it->second].instances.push_back(inst);
     }
 }
@@ -121,19 +123,30 @@ void ScenePass::collect(const CameraView& view, const std::vector<Ref<MeshRender
             const Model& model = *entry->model;
             const Animator* a = animatorOf(r->sceneObject());
             poseModel(model, a ? std::string_view(a->state()) : std::string_view(), a ? a->stateTime() : 0, pose_);
-            for (size_t n = 0; n < model.nodes.size(); ++n) {
-                int meshIndex = model.nodes[n].mesh;
-                if (meshIndex < 0) continue;
-                Matrix4 m = world * pose_[n];
-                for (const ModelEntry::Part& part : entry->parts[static_cast<size_t>(meshIndex)]) {
-                    GLuint tex = part.image >= 0 ? entry->images[static_cast<size_t>(part.image)] : part.uv ? texture : white;
-                    add(part.geometry, tex, m, base, emission, shading, view);
+            // Opaque: a call per part for every such model in view, its limbs posed by the vertex
+            // shader from the frame's node matrices. Fading: node by node, sorted with the rest.
+            // A model of one mesh node is posed here as a primitive is.
+            bool opaque = std::min(base.a, 1.0f) >= 0.999f;
+            auto poseBase = static_cast<float>(poses_.size());
+            if (opaque && entry->posed)
+                for (const Matrix4& p : pose_) poses_.push_back(world * p);
+            for (const ModelEntry::Part& part : entry->parts) {
+                GLuint tex = part.image >= 0 ? entry->images[static_cast<size_t>(part.image)] : part.uv ? texture : white;
+                if (opaque && entry->posed) {
+                    add({part.geometry}, tex, world, base, emission, shading, view, poseBase);
+                    continue;
                 }
+                if (opaque) {
+                    add({part.geometry}, tex, world * pose_[static_cast<size_t>(part.nodes.front().node)], base, emission, shading, view);
+                    continue;
+                }
+                for (const ModelEntry::Part::Node& n : part.nodes)
+                    add({part.geometry, n.first, n.count}, tex, world * pose_[static_cast<size_t>(n.node)], base, emission, shading, view);
             }
         } else {
             int g = gpu_.primitive(r->mesh);
             if (g < 0) g = gpu_.primitive("cube");  // an unknown mesh still shows where the object is
-            add(g, texture, world, base, emission, shading, view);
+            add({g}, texture, world, base, emission, shading, view);
         }
     }
 }
@@ -146,13 +159,13 @@ void ScenePass::addShadow(const Matrix4& world, float bottom, float size, float 
     m.at(2, 1) = size;  // the square's y along the ground's z
     m.at(1, 2) = -1;    // its face up
     m.at(0, 3) = at.x, m.at(1, 3) = at.y + 0.02f, m.at(2, 3) = at.z;
-    add(gpu_.primitive("quad"), gpu_.whiteTexture(), m, Color{0.05f, 0.05f, 0.1f, std::min(0.998f, 0.5f * alpha)}, Color::clear(),
+    add({gpu_.primitive("quad")}, gpu_.whiteTexture(), m, Color{0.05f, 0.05f, 0.1f, std::min(0.998f, 0.5f * alpha)}, Color::clear(),
         Shading::kShadow, view);
 }
 
-void ScenePass::bindTexture(GLuint texture) {
+void ScenePass::bind(GLuint texture, bool posed) {
     glBindTexture(GL_TEXTURE_2D, texture);
-    GLuint want = texture != gpu_.whiteTexture() ? programs_.litTextured.id() : programs_.lit.id();
+    GLuint want = programs_.litFor(texture != gpu_.whiteTexture(), posed).id();
     if (want != program_) glUseProgram(program_ = want);
 }
 
@@ -171,12 +184,12 @@ void ScenePass::drawOpaque(FrameStats& stats) {
     upload_.clear();
     for (size_t i : order_) upload_.insert(upload_.end(), batches_[i].instances.begin(), batches_[i].instances.end());
     gpu_.uploadInstances(upload_);
+    gpu_.uploadPoses(poses_);
     glActiveTexture(GL_TEXTURE0);
-    GLuint bound = 0;
     size_t first = 0;
     for (size_t i : order_) {
         const Batch& b = batches_[i];
-        if (b.texture != bound) bindTexture(bound = b.texture);
+        bind(b.texture, gpu_.geometry(b.geometry).posed);
         gpu_.drawInstances(b.geometry, first, b.instances.size(), stats);
         first += b.instances.size();
     }
@@ -194,10 +207,12 @@ void ScenePass::drawTransparent(const CameraView& view, FrameStats& stats) {
     size_t i = 0;
     while (i < transparent_.size()) {
         size_t j = i + 1;
-        while (j < transparent_.size() && transparent_[j].geometry == transparent_[i].geometry && transparent_[j].texture == transparent_[i].texture)
+        while (j < transparent_.size() && transparent_[j].piece == transparent_[i].piece && transparent_[j].texture == transparent_[i].texture)
             ++j;
-        bindTexture(transparent_[i].texture);
-        gpu_.drawInstances(transparent_[i].geometry, i, j - i, stats);
+        bind(transparent_[i].texture, false);
+        const Piece& p = transparent_[i].piece;
+        if (p.indexCount) gpu_.drawInstances(p.geometry, p.firstIndex, p.indexCount, i, j - i, stats);
+        else gpu_.drawInstances(p.geometry, i, j - i, stats);
         i = j;
     }
 }

@@ -313,6 +313,34 @@ TEST_F(GlRendererTest, ParticlesShowWhileTheEmitterIsEnabled) {
     }
 }
 
+// An opaque model is one draw call whatever its limbs, the vertex shader posing each vertex by its
+// node; a fading one is drawn node by node. Both give the same outline, and the legs swing.
+TEST_F(GlRendererTest, AModelsLimbsAreOneDrawCallAndPoseAsNodeByNode) {
+    auto outline = [&](const std::string& material, int n) {
+        TearDown();
+        SetUp();
+        copyShippedModels();
+        testsupport::writeFile(assetsDir / "materials/fading.json", R"({"type": "Material", "color": [1, 0, 0, 0.998]})");
+        load(scene(n == 0 ? "" : R"({"name": "Jeans", "rotation": [0, 90, 0], "scale": [1.6, 1.6, 1.6], "components": [
+            {"type": "MeshRenderer", "mesh": "models/jeans.glb", "sharedMaterial": ")" + material + R"("},
+            {"type": "Animator", "states": ["run"]}]})"));
+        frames(std::max(n, 1));
+        engine::Image8 img = picture();
+        std::vector<bool> mask;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) mask.push_back(!dominant(pixel(img, x, y), kB));
+        return std::pair{mask, stats().drawCalls};
+    };
+    const int empty = outline("red", 0).second;
+    auto [opaque, calls] = outline("red", 12);
+    EXPECT_EQ(calls - empty, 1) << "the three moving parts of the jeans in one call";
+    auto [fading, fadingCalls] = outline("fading", 12);
+    EXPECT_EQ(fadingCalls - empty, 3) << "node by node";
+    EXPECT_GT(std::count(opaque.begin(), opaque.end(), true), 300);
+    EXPECT_TRUE(opaque == fading) << "every limb where the node-by-node drawing puts it";
+    EXPECT_FALSE(outline("red", 24).first == opaque) << "the legs swing";
+}
+
 // A glTF cube written here, with an embedded texture: red on its left half, green on its right.
 TEST_F(GlRendererTest, AModelFileDrawsItsEmbeddedTexture) {
     indigo::glb::File f;
