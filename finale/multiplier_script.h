@@ -7,6 +7,10 @@
 // - Each entry of the tower's top bundle (tag "FinalMoney") makes this step the last one reached
 //   (PlayerScript::lastMult) and logs "Here and last mult is = <name>"; the first entry also widens
 //   the step once (x and z to 1.2 times over 0.25 s and back). Other objects are ignored.
+// - The label canvas stands in front of the step (clear of the tower's bundles), so seen from above
+//   it would fall on the step below: every frame it slides along its own plane to where the main
+//   camera's line to the step's face (at the label's x and y, in the plane of pieces[0]) crosses it,
+//   so that it reads as its own step's label from wherever the camera looks.
 #include <memory>
 #include <vector>
 
@@ -28,10 +32,16 @@ public:
     bool doOnce = false;
 
     void onStart() override;
+    void onUpdate() override;
     void onTriggerEnter(engine::Collider& other) override;
 
     // Shows the plain label or the best-score marker (nothing when Canvas lacks the two children).
     void showBestMarker(bool best);
 
     static void reflect(engine::Reflector<MultiplierScript>& r);
+
+private:
+    engine::Vector3 labelAt_;  // the canvas's own local position, the plane it slides in
+    float faceZ_ = 0;          // local z of the face it is the label of
+    bool placed_ = false;      // both known (a canvas and a piece under the step)
 };

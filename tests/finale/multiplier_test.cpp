@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
 #include "engine/timing/tween.h"
 #include "finale/multiplier_script.h"
 #include "finale_fixture.h"
@@ -74,6 +76,55 @@ TEST_F(MultiplierTest, TheTopBundleRisingThroughThreeStepsLeavesTheThirdAsLastAn
     EXPECT_FALSE(engine::tween::isTweening(object("Step0")));
     EXPECT_EQ(infos("Here and last mult is = Step0"), 2);
     EXPECT_EQ(infos("Here and last mult is = Step2"), 1);
+}
+
+// A step laid out as the tower's: its face (the piece) behind, its label canvas 3 units in front of it,
+// clear of the bundles rising between them, on a step stretched 2.5 tall.
+class MultiplierLabelTest : public testsupport::FinaleFixture {
+protected:
+    void SetUp() override {
+        FinaleFixture::SetUp();
+        play(R"({ "objects": [
+            { "id": "s", "name": "Step", "position": [0, 10.8, 55], "scale": [1, 2.5, 1],
+              "components": [ { "type": "MultiplierScript", "Canvas": "#s/Label", "pieces": ["#s/Piece"] },
+                              { "type": "BoxCollider", "size": [3, 1.2, 3], "isTrigger": true } ],
+              "children": [ { "name": "Piece", "position": [0, 0, 1.7], "scale": [3.2, 1.16, 0.3],
+                              "components": [ { "type": "MeshRenderer" } ] },
+                            { "name": "Label", "position": [-0.9, 0, -1.3], "scale": [0.01, 0.004, 0.01],
+                              "children": [ { "name": "Plain" }, { "name": "Best", "active": false } ] } ] },
+            { "name": "Cam", "components": [ { "type": "Camera", "main": true } ] } ] })");
+    }
+};
+
+TEST_F(MultiplierLabelTest, TheLabelIsSeenOnItsOwnStepsFaceFromWhereverTheCameraLooks) {
+    const struct { const char* where; engine::Vector3 at, euler; bool onFace; } cases[] = {
+        {"above, looking down (the finale camera)", {0, 17, 48}, {22, 0, 0}, true},
+        {"below, looking up", {0, 3, 44}, {-25, 0, 0}, true},
+        {"level with it", {0, 10.8, 46}, {0, 0, 0}, true},
+        {"above and to one side", {3, 20, 42}, {30, -10, 0}, true},
+        {"behind the face: left as laid out", {0, 12, 60}, {0, 180, 0}, false},
+    };
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    engine::Transform& step = object("Step").transform();
+    engine::Transform& label = object("Step/Label").transform();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        camera->transform().setPosition(c.at);
+        camera->transform().setEulerAngles(c.euler);
+        frames(1);
+        // The label stays in its plane in front of the face, clear of what rises between them.
+        EXPECT_NEAR(step.inverseTransformPoint(label.position()).z, -1.3f, 1e-4f);
+        const engine::Vector3 face = step.transformPoint({-0.9f, 0, 1.7f});
+        if (!c.onFace) {
+            EXPECT_LT(engine::distance(step.inverseTransformPoint(label.position()), {-0.9f, 0, -1.3f}), 1e-4f);
+            continue;
+        }
+        const engine::Vector3 seen = camera->worldToScreenPoint(label.position()), meant = camera->worldToScreenPoint(face);
+        ASSERT_GT(seen.z, 0);
+        EXPECT_NEAR(seen.x, meant.x, 0.5f);
+        EXPECT_NEAR(seen.y, meant.y, 0.5f);
+    }
 }
 
 }  // namespace
