@@ -18,7 +18,9 @@
 #include "app/balance.h"
 #include "app/frame_loop.h"
 #include "app/run_report.h"
+#if INDIGO_INSPECTOR
 #include "app/inspector.h"
+#endif
 #include "app/level_results.h"
 #include "app/live_reload.h"
 #include "app/plan.h"
@@ -195,7 +197,7 @@ struct Session {
     engine::Sound* sound = nullptr;
     engine::AnalyticsService* analytics = nullptr;
     engine::gl::RenderModule* render = nullptr;
-    std::unique_ptr<Inspector> inspector;
+    std::unique_ptr<WindowOverlay> inspector;
     std::unique_ptr<WindowLoop> loop;
     std::vector<std::string> captureErrors;
     std::filesystem::path assetsDir;
@@ -523,7 +525,9 @@ int run(const std::vector<std::string>& args) {
         runWithoutWindow(*s);
         return finish(*s);
     }
+#if INDIGO_INSPECTOR
     s->inspector = std::make_unique<Inspector>(*s->application, *s->display, s->render ? &s->render->renderer() : nullptr);
+#endif
     // As without a window: a player's hours of touches are kept only when --record will write them.
     s->loop = std::make_unique<WindowLoop>(*s->application, *s->display, s->timeline, s->o.record ? &s->recorded : nullptr,
                                            *s->analytics, s->limits(), s->inspector.get());

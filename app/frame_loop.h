@@ -57,8 +57,8 @@ public:
     // completed long enough ago (with until-complete).
     bool over();
     // Runs one frame of `dt` seconds on `events` (the host's own, a window's), to which the replay's
-    // and the touches' events of the frame are added.
-    void frame(std::vector<engine::InputEvent>& events, float dt);
+    // and the touches' events of the frame are added; one not `drawn` draws no picture.
+    void frame(std::vector<engine::InputEvent>& events, float dt, bool drawn = true);
     int64_t framesRun() const;
 
 private:
