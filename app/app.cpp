@@ -209,7 +209,10 @@ struct Session {
 
     RunLimits limits() {
         RunLimits l{o.dt, o.frames, o.untilComplete, o.untilOutcome, o.autoplay && autoplayer ? &*autoplayer : nullptr, {}};
-        if (watch) l.beforeFrame = [w = watch.get()] { w->betweenFrames(); };
+        if (watch) {
+            l.beforeFrame = [w = watch.get()] { w->betweenFrames(); };
+            l.playOnFailedLoads = true;
+        }
         return l;
     }
 };
@@ -472,6 +475,8 @@ int finish(Session& s) {
     std::optional<std::string> failedLoad, failedReload;
     for (auto& l : application.sceneLoads()) {
         if (l.error && !l.reload) failedLoad = l.error;
+        // A run that watches plays on through a failed load: a later one that worked clears it.
+        else if (!l.error && o.watch) failedLoad.reset();
         // The files as they were left at the end do not load (a later load that worked clears it).
         failedReload = l.reload && l.error ? l.error : std::nullopt;
     }

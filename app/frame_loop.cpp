@@ -18,7 +18,7 @@ FrameLoop::FrameLoop(engine::Application& app, const engine::InputTimeline& inpu
 bool FrameLoop::over() {
     constexpr int64_t kUntilCompleteCap = 60 * 60 * 60;
     constexpr double kAfterCompletion = 5.0;
-    if (app_.failedSceneLoads() > failedLoads_) return true;
+    if (!limits_.playOnFailedLoads && app_.failedSceneLoads() > failedLoads_) return true;
     const int64_t f = app_.framesRun();
     if (limits_.frames && f >= *limits_.frames) return true;
     if (app_.quitRequested()) return true;

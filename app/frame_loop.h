@@ -39,6 +39,9 @@ struct RunLimits {
     InputSource* touches = nullptr;
     // Runs before each frame, between frames (a live reload), or nothing.
     std::function<void()> beforeFrame;
+    // A scene load that fails does not end the run (one that watches its files shows the error and
+    // plays on until a fix is saved).
+    bool playOnFailedLoads = false;
 };
 
 // What headless, offscreen and window runs share: when the run is over, and how a frame's input is

@@ -344,6 +344,7 @@ bool sameMaterial(const indigo::glb::Material& a, const indigo::glb::Material& b
 indigo::glb::File build(const ModelDef& def) {
     indigo::glb::File file;
     file.generator = "Indigo Run make-models";
+    file.quantised = true;
     struct Group {
         Motion motion;
         Vector3 pivot;
