@@ -133,6 +133,9 @@ void setAlpha(engine::Text& text, float a) {
 constexpr engine::Vector3 kCollectionLabelPosition{-0.4f, 1.35f, 0};
 constexpr float kPopStart = 0.45f;  // above the money label's centre
 constexpr float kPopRise = 0.5f;
+// The least height between one pop and the next newer one: a line of the label's text and a gap,
+// so that a gain just after the merge window does not stand touching the pop above it.
+constexpr float kPopSpacing = 0.4f;
 // The collection label's alpha steps per 60 fps frame.
 constexpr float kLabelFadeInStep = 0.2f;
 constexpr float kLabelFadeOutStep = 0.1f;
@@ -403,7 +406,10 @@ void PlayerScript::risePops(float dt) {
         base = sceneObject().transform().inverseTransformPoint(money->transform().position());
     else if (const engine::SceneObject* total = CollectedTotalMoneyCanvas.get())
         base = total->transform().localPosition();
-    for (Pop& pop : pops_) {
+    // Newest first: each older pop keeps at least kPopSpacing above the one born after it.
+    float below = -1e9f;
+    for (auto it = pops_.rbegin(); it != pops_.rend(); ++it) {
+        Pop& pop = *it;
         engine::SceneObject* label = pop.label.get();
         if (!label) continue;
         pop.age += dt;
@@ -414,7 +420,8 @@ void PlayerScript::risePops(float dt) {
         }
         const float t = pop.age / kPopLife;
         engine::Vector3 p = label->transform().localPosition();
-        p.y = base.y + kPopStart + kPopRise * t;
+        p.y = std::max(base.y + kPopStart + kPopRise * t, below + kPopSpacing);
+        below = p.y;
         p.z = base.z;
         label->transform().setLocalPosition(p);
         if (engine::Text* text = labelText(label)) setAlpha(*text, 1 - t * t);

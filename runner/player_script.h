@@ -18,7 +18,8 @@
 // - MoneyPop shows a gain on the collection label (creating it, or a "+$N" pop label that rises above
 //   the money label's plate, clear of both, and fades out in kPopLife seconds, then goes). A gain
 //   within kPopMerge seconds of the newest pop's birth merges into it (its figure becomes the sum; it
-//   rises on); a later one starts a new pop under the older ones, which have risen clear.
+//   rises on); a later one starts a new pop under the older ones, each older one held at least a
+//   line and a gap above the next.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -276,7 +276,8 @@ TEST_P(RunFramingTest, TheColumnItsLabelAndTheTrackAheadStayInThePictureWhileSte
 }
 // A streak of gains as the column runs at the left bound: the collection total and the "+$N" pops
 // above the money label, drawn every frame, never cover one another or the money label's plate, and
-// stay on screen.
+// stay on screen; two pops showing at once stand apart by a clear gap (a gain just too late to merge
+// into the newest pop starts one right under it).
 class MoneyPopLayoutTest : public ScreenLayoutTest {};
 
 TEST_P(MoneyPopLayoutTest, PopsRiseClearOfTheCollectionTotal) {
@@ -306,6 +307,10 @@ TEST_P(MoneyPopLayoutTest, PopsRiseClearOfTheCollectionTotal) {
     auto overlap = [](const Box& a, const Box& b) {
         return std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x) > 1 && std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y) > 1;
     };
+    // Apart on the screen's vertical by half the lower one's height at least.
+    auto apart = [](const Box& a, const Box& b) {
+        return std::max(a.min.y - b.max.y, b.min.y - a.max.y) >= 0.5f * std::min(a.max.y - a.min.y, b.max.y - b.min.y);
+    };
     int popsSeen = 0;
     for (int f = 0; f < 90; ++f) {
         // Pants every tenth of a second and every fifth for most of a second, then one more after a pause.
@@ -326,7 +331,7 @@ TEST_P(MoneyPopLayoutTest, PopsRiseClearOfTheCollectionTotal) {
             if (popBox.empty()) continue;
             ++popsSeen;
             for (const Box& other : popBoxes)
-                EXPECT_FALSE(overlap(popBox, other)) << "frame " << f << ": two pops " << popBox << " and " << other << " cover each other";
+                EXPECT_TRUE(apart(popBox, other)) << "frame " << f << ": two pops " << popBox << " and " << other << " touch";
             popBoxes.push_back(popBox);
             EXPECT_FALSE(overlap(popBox, totalBox)) << "frame " << f << ": the pop " << popBox << " covers the total " << totalBox;
             EXPECT_FALSE(overlap(popBox, plate)) << "frame " << f << ": the pop " << popBox << " covers the money label " << plate;
