@@ -18,7 +18,9 @@
 #include "app/balance.h"
 #include "app/frame_loop.h"
 #include "app/run_report.h"
+#if INDIGO_INSPECTOR
 #include "app/inspector.h"
+#endif
 #include "app/level_results.h"
 #include "app/live_reload.h"
 #include "app/plan.h"
@@ -195,7 +197,7 @@ struct Session {
     engine::Sound* sound = nullptr;
     engine::AnalyticsService* analytics = nullptr;
     engine::gl::RenderModule* render = nullptr;
-    std::unique_ptr<Inspector> inspector;
+    std::unique_ptr<WindowOverlay> inspector;
     std::unique_ptr<WindowLoop> loop;
     std::vector<std::string> captureErrors;
     std::filesystem::path assetsDir;
@@ -207,7 +209,10 @@ struct Session {
 
     RunLimits limits() {
         RunLimits l{o.dt, o.frames, o.untilComplete, o.untilOutcome, o.autoplay && autoplayer ? &*autoplayer : nullptr, {}};
-        if (watch) l.beforeFrame = [w = watch.get()] { w->betweenFrames(); };
+        if (watch) {
+            l.beforeFrame = [w = watch.get()] { w->betweenFrames(); };
+            l.playOnFailedLoads = true;
+        }
         return l;
     }
 };
@@ -470,6 +475,8 @@ int finish(Session& s) {
     std::optional<std::string> failedLoad, failedReload;
     for (auto& l : application.sceneLoads()) {
         if (l.error && !l.reload) failedLoad = l.error;
+        // A run that watches plays on through a failed load: a later one that worked clears it.
+        else if (!l.error && o.watch) failedLoad.reset();
         // The files as they were left at the end do not load (a later load that worked clears it).
         failedReload = l.reload && l.error ? l.error : std::nullopt;
     }
@@ -518,7 +525,9 @@ int run(const std::vector<std::string>& args) {
         runWithoutWindow(*s);
         return finish(*s);
     }
+#if INDIGO_INSPECTOR
     s->inspector = std::make_unique<Inspector>(*s->application, *s->display, s->render ? &s->render->renderer() : nullptr);
+#endif
     // As without a window: a player's hours of touches are kept only when --record will write them.
     s->loop = std::make_unique<WindowLoop>(*s->application, *s->display, s->timeline, s->o.record ? &s->recorded : nullptr,
                                            *s->analytics, s->limits(), s->inspector.get());

@@ -18,7 +18,7 @@ FrameLoop::FrameLoop(engine::Application& app, const engine::InputTimeline& inpu
 bool FrameLoop::over() {
     constexpr int64_t kUntilCompleteCap = 60 * 60 * 60;
     constexpr double kAfterCompletion = 5.0;
-    if (app_.failedSceneLoads() > failedLoads_) return true;
+    if (!limits_.playOnFailedLoads && app_.failedSceneLoads() > failedLoads_) return true;
     const int64_t f = app_.framesRun();
     if (limits_.frames && f >= *limits_.frames) return true;
     if (app_.quitRequested()) return true;
@@ -35,7 +35,7 @@ bool FrameLoop::over() {
     return failedFirst_ || (completedAt_ && app_.time() >= *completedAt_ + kAfterCompletion - 1e-6);
 }
 
-void FrameLoop::frame(std::vector<engine::InputEvent>& events, float dt) {
+void FrameLoop::frame(std::vector<engine::InputEvent>& events, float dt, bool drawn) {
     if (limits_.beforeFrame) limits_.beforeFrame();
     const int64_t f = app_.framesRun();
     for (const auto& e : input_.eventsAt(f)) events.push_back(e);
@@ -43,7 +43,7 @@ void FrameLoop::frame(std::vector<engine::InputEvent>& events, float dt) {
     if (recorded_)
         for (const auto& e : events) recorded_->add(f, e);
     app_.input().beginFrame(events);
-    app_.frame(dt);
+    app_.frame(dt, drawn);
 }
 
 int64_t FrameLoop::framesRun() const { return app_.framesRun() - first_; }

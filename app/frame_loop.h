@@ -39,6 +39,9 @@ struct RunLimits {
     InputSource* touches = nullptr;
     // Runs before each frame, between frames (a live reload), or nothing.
     std::function<void()> beforeFrame;
+    // A scene load that fails does not end the run (one that watches its files shows the error and
+    // plays on until a fix is saved).
+    bool playOnFailedLoads = false;
 };
 
 // What headless, offscreen and window runs share: when the run is over, and how a frame's input is
@@ -54,8 +57,8 @@ public:
     // completed long enough ago (with until-complete).
     bool over();
     // Runs one frame of `dt` seconds on `events` (the host's own, a window's), to which the replay's
-    // and the touches' events of the frame are added.
-    void frame(std::vector<engine::InputEvent>& events, float dt);
+    // and the touches' events of the frame are added; one not `drawn` draws no picture.
+    void frame(std::vector<engine::InputEvent>& events, float dt, bool drawn = true);
     int64_t framesRun() const;
 
 private:

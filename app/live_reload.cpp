@@ -90,7 +90,10 @@ std::string LiveReload::shortName(const std::filesystem::path& p) const {
 
 void LiveReload::watchActiveScene(bool reloaded) {
     // A scene the game loaded itself is a level beginning; a reload begins that level again.
-    if (!reloaded) levelStart_ = app_.settings().values();
+    if (!reloaded) {
+        levelStart_ = app_.settings().values();
+        levelStartSaved_ = app_.settings().savedValues();
+    }
     sceneSerial_ = app_.sceneSerial();
     std::set<std::filesystem::path> files = app_.assets().usedFiles();
     files.insert(app_.activeSceneFile());
@@ -103,6 +106,20 @@ void LiveReload::betweenFrames() {
     if (interrupted()) app_.requestQuit();
     // A scene went live (the first, a won level's next, a reload): its files are the ones to watch.
     if (app_.sceneSerial() != sceneSerial_) watchActiveScene(false);
+    // One of the game's own loads failed (the files were saved broken before it read them): the level
+    // it left plays on, as after a failed reload.
+    if (app_.sceneLoads().total() != loadsSeen_) {
+        loadsSeen_ = app_.sceneLoads().total();
+        const auto& l = app_.sceneLoads().back();
+        if (l.error && !l.reload) {
+            std::filesystem::path file;
+            if (l.buildIndex >= 0 && l.buildIndex < static_cast<int>(app_.sceneList().size()))
+                file = app_.assets().root() / app_.sceneList()[static_cast<size_t>(l.buildIndex)].file;
+            const std::vector<std::filesystem::path>& watched = stamps_.paths();
+            watchWhileBroken({watched.begin(), watched.end()}, file);
+            showError("\"" + l.scene + "\" did not load", *l.error);
+        }
+    }
     const double now = setup_.clock();
     if (now < nextLook_) return;
     nextLook_ = now + kLookEvery;
@@ -128,32 +145,47 @@ void LiveReload::reload(const std::vector<engine::FileStamps::Stamp>& look) {
     const std::set<std::filesystem::path> before(watched.begin(), watched.end());
     auto restart = [this] {
         engine::SettingsStore& store = app_.settings();
+        // Its file too: a win saves the next level's progress at once, and a run that ends (or dies)
+        // after the restart would keep it, as would what reads the saved total (the banked money).
+        if (store.savedValues() != levelStartSaved_) {
+            store.deleteAll();
+            for (const auto& [key, value] : levelStartSaved_) store.setInt(key, value);
+            store.save();
+        }
         store.deleteAll();
         for (const auto& [key, value] : levelStart_) store.setInt(key, value);
     };
     if (auto err = app_.reloadActiveSceneFromFiles(restart)) {
         engine::Log::warning("--watch: \"" + scene + "\" was not reloaded (" + what + " changed): " + *err);
-        // The scene plays on as it was. What it was made of stays watched, with what the failed load
-        // read and the asset folders (a file it named may be created next).
-        std::set<std::filesystem::path> files = before;
-        files.insert(app_.assets().usedFiles().begin(), app_.assets().usedFiles().end());
-        std::error_code ec;
-        files.insert(app_.assets().root());
-        for (auto it = std::filesystem::recursive_directory_iterator(app_.assets().root(), ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_directory(ec)) files.insert(it->path());
-        stamps_.watch(files);
+        loadsSeen_ = app_.sceneLoads().total();
+        watchWhileBroken(before, {});
         stamps_.assume(watched, look);
-        showError(*err);
+        showError("\"" + app_.activeSceneName() + "\" was not reloaded", *err);
         return;
     }
     say("--watch: reloaded \"" + scene + "\" (" + what + " changed)");
+    loadsSeen_ = app_.sceneLoads().total();
     // The files as they were looked at before the load read them: a save during the load still counts.
     watchActiveScene(true);
     stamps_.assume(watched, look);
 }
 
-void LiveReload::showError(const std::string& error) {
+void LiveReload::watchWhileBroken(const std::set<std::filesystem::path>& before, const std::filesystem::path& also) {
+    // The scene plays on as it was. What it was made of stays watched, with what the failed load
+    // read and the asset folders (a file it named may be created next).
+    std::set<std::filesystem::path> files = before;
+    files.insert(app_.assets().usedFiles().begin(), app_.assets().usedFiles().end());
+    if (!also.empty()) files.insert(also);
+    std::error_code ec;
+    files.insert(app_.assets().root());
+    for (auto it = std::filesystem::recursive_directory_iterator(app_.assets().root(), ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_directory(ec)) files.insert(it->path());
+    stamps_.watch(files);
+    settling_.reset();
+}
+
+void LiveReload::showError(const std::string& title, const std::string& error) {
     // Paths inside the assets are shown from there: the place in the file is what a designer needs.
     std::string message = error;
     const std::string root = app_.assets().root().string() + "/";
@@ -167,7 +199,7 @@ void LiveReload::showError(const std::string& error) {
         }
         panel_ = engine::Ref<engine::SceneObject>(app_.world().adopt(std::move(staged.objects)));
     }
-    if (engine::Text* t = textOf(*panel_, "Title")) t->setText("\"" + app_.activeSceneName() + "\" was not reloaded");
+    if (engine::Text* t = textOf(*panel_, "Title")) t->setText(title);
     if (engine::Text* t = textOf(*panel_, "Message")) t->setText(message);
 }
 

@@ -10,10 +10,13 @@
 // error goes to the log and onto the screen, in a panel of the game's UI over everything else, until a
 // reload (or any scene load) succeeds. While it is shown, the files that the failed load read and the
 // asset folders are watched too: a template the scene names and lacks counts once it is created.
+// A scene load of the game's own that fails (a won level's next, a restart) is shown and watched the
+// same way, the level it left playing on; a fix saved then restarts that level.
 //
 // A restart plays the same level again from where it began: the settings store (the level reached, the
-// banked total, ...) is put back as it stood when the scene went live, so a level won a moment ago, its
-// progress already moved on, is not followed by the next level's content in this level's scene.
+// banked total, ...) and its file are put back as they stood when the scene went live, so a level won a
+// moment ago, its progress already moved on, is not followed by the next level's content in this level's
+// scene, nor kept on disk by a run that ends after the restart.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -58,7 +61,9 @@ public:
 private:
     void watchActiveScene(bool reloaded);
     void reload(const std::vector<engine::FileStamps::Stamp>& look);
-    void showError(const std::string& error);
+    // Watches what the scene was made of, what a failed load read (and `also`) and the asset folders.
+    void watchWhileBroken(const std::set<std::filesystem::path>& before, const std::filesystem::path& also);
+    void showError(const std::string& title, const std::string& error);
     std::string shortName(const std::filesystem::path& p) const;
     void say(const std::string& line) const;
 
@@ -66,10 +71,12 @@ private:
     Setup setup_;
     engine::FileStamps stamps_;
     uint64_t sceneSerial_ = 0;
+    uint64_t loadsSeen_ = 0;  // scene load records looked at
     double nextLook_ = 0;
     std::optional<std::vector<engine::FileStamps::Stamp>> settling_;  // a change seen, waiting to stand still
     engine::Ref<engine::SceneObject> panel_;
-    std::map<std::string, int32_t> levelStart_;  // the settings store when the scene went live
+    // The settings store when the scene went live: its values, and what its file held then.
+    std::map<std::string, int32_t> levelStart_, levelStartSaved_;
 };
 
 }  // namespace app

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
-#include "app/inspector.h"
 #include "engine/io/input_timeline.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/browser.h"
@@ -36,18 +36,26 @@ bool displayAvailable() {
     return (x && *x) || (w && *w);
 }
 
+FrameSteps stepsFor(double wallSeconds) {
+    const double t = std::clamp(wallSeconds, 0.0, kMaxTimePerDraw);
+    // The margin keeps 0.2 s two frames of 0.1, not three.
+    const int frames = std::max(1, static_cast<int>(std::ceil(t / kMaxFrameTime - 1e-9)));
+    return {frames, static_cast<float>(t / frames)};
+}
+
 WindowLoop::WindowLoop(engine::Application& app, engine::Display& display, const engine::InputTimeline& input,
                        engine::InputTimeline* recorded, const engine::AnalyticsService& analytics, const RunLimits& limits,
-                       Inspector* inspector)
-    : app_(app), display_(display), loop_(app, input, recorded, analytics, limits), inspector_(inspector), t0_(Clock::now()) {
+                       WindowOverlay* overlay, std::function<double()> clock)
+    : app_(app), display_(display), loop_(app, input, recorded, analytics, limits), overlay_(overlay), clock_(std::move(clock)),
+      t0_(Clock::now()) {
     last_ = now();
-    if (inspector_)
-        display_.setRawEventHook([inspector](const void* e) { return inspector->handleEvent(e); });
+    if (overlay_)
+        display_.setRawEventHook([overlay](const void* e) { return overlay->handleEvent(e); });
 }
 
 WindowLoop::~WindowLoop() { display_.setRawEventHook({}); }
 
-double WindowLoop::now() const { return std::chrono::duration<double>(Clock::now() - t0_).count(); }
+double WindowLoop::now() const { return clock_ ? clock_() : std::chrono::duration<double>(Clock::now() - t0_).count(); }
 
 bool WindowLoop::step() {
     if (loop_.over()) return false;
@@ -60,10 +68,10 @@ bool WindowLoop::step() {
         limiter_.reset();
         return true;
     }
-    if (inspector_) {
+    if (overlay_) {
         std::erase_if(events_, [&](const engine::InputEvent& e) {
             if (e.kind == engine::InputEvent::Kind::Key && e.key == "F1") {
-                inspector_->toggle();
+                overlay_->toggle();
                 return true;
             }
             return false;
@@ -71,11 +79,17 @@ bool WindowLoop::step() {
     }
     app_.input().setScreenSize(display_.drawableSize());
     app_.input().setSafeArea(safeArea_ ? *safeArea_ : display_.safeArea());
-    double t = now();
-    float dt = static_cast<float>(std::clamp(t - last_, 0.0, 0.1));
+    const double t = now();
+    const FrameSteps steps = stepsFor(t - last_);
     last_ = t;
-    loop_.frame(events_, dt);
-    if (inspector_) inspector_->draw(dt);
+    for (int i = 0; i < steps.frames; ++i) {
+        if (i > 0) {
+            events_.clear();  // the window's events went to the first frame
+            if (loop_.over()) break;
+        }
+        loop_.frame(events_, steps.dt, i + 1 == steps.frames);
+    }
+    if (overlay_) overlay_->draw(steps.dt * static_cast<float>(steps.frames));
     display_.present();
     // Where the host paces frames (a browser's animation frames), the loop never sleeps itself.
     double wait = display_.pacedByHost() ? 0 : limiter_.waitBefore(now(), app_.targetFrameRate());

@@ -24,7 +24,28 @@ class RenderModule;
 
 namespace app {
 
-class Inspector;
+// What draws over a window's frames and sees its native events first: the developer inspector.
+class WindowOverlay {
+public:
+    virtual ~WindowOverlay() = default;
+    virtual void toggle() = 0;  // F1
+    // True when the overlay took the event (the game does not get it).
+    virtual bool handleEvent(const void* nativeEvent) = 0;
+    // Draws over the frame's picture before it is presented; `dt` is the time since the last one.
+    virtual void draw(float dt) = 0;
+};
+
+// The game time a window's drawn frame runs, and in how many frames: the measured time since the
+// last one, but at most kMaxTimePerDraw (a stall of seconds does not fast-forward the run), cut into
+// equal frames of at most kMaxFrameTime (the longest step the game is made for). All but the last
+// are run without drawing, so a slow screen slows the picture, not the game.
+struct FrameSteps {
+    int frames = 1;
+    float dt = 0;
+};
+constexpr double kMaxFrameTime = 0.1;
+constexpr double kMaxTimePerDraw = 0.25;
+FrameSteps stepsFor(double wallSeconds);
 
 // A picture of the screen to write after a frame: after `frame` frames have run.
 struct Capture {
@@ -35,16 +56,19 @@ struct Capture {
 std::optional<Capture> parseCapture(const std::string& text);
 
 // The window's loop one pass at a time, for hosts that call it from their own loop (a browser's
-// animation frames): step() polls, runs a frame (none while paused), presents and paces; it returns
-// false once the loop is over. It ends as every run does (FrameLoop::over), or when the window closes.
-// The frame time is the measured one clamped to 0.1 s; frames are paced to the application's target
-// frame rate; while the window has no focus the game is paused (no frames run). Events of `input` (a
-// replay) are fed by frame as in a fixed-step run, after the window's own.
+// animation frames): step() polls, runs the pass's frames (none while paused) and draws the last,
+// presents and paces; it returns false once the loop is over. It ends as every run does
+// (FrameLoop::over), or when the window closes.
+// The game time of each pass follows the measured time (stepsFor); frames are paced to the
+// application's target frame rate; while the window has no focus the game is paused (no frames run).
+// The window's events go to the first frame of a pass; events of `input` (a replay) are fed by frame
+// as in a fixed-step run, after the window's own. `clock` gives seconds of a monotonic clock (the
+// steady clock when empty).
 class WindowLoop {
 public:
     WindowLoop(engine::Application& app, engine::Display& display, const engine::InputTimeline& input,
                engine::InputTimeline* recorded, const engine::AnalyticsService& analytics, const RunLimits& limits,
-               Inspector* inspector);
+               WindowOverlay* overlay, std::function<double()> clock = {});
     ~WindowLoop();
     WindowLoop(const WindowLoop&) = delete;
     WindowLoop& operator=(const WindowLoop&) = delete;
@@ -59,7 +83,8 @@ private:
     engine::Application& app_;
     engine::Display& display_;
     FrameLoop loop_;
-    Inspector* inspector_;
+    WindowOverlay* overlay_;
+    std::function<double()> clock_;
     Clock::time_point t0_;
     double last_ = 0;
     engine::FrameLimiter limiter_;

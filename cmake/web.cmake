@@ -14,6 +14,25 @@ get_target_property(engine_srcs indigo_engine SOURCES)
 list(FILTER engine_srcs EXCLUDE REGEX "/engine/platform/browser_native\\.cpp$")
 set_target_properties(indigo_engine PROPERTIES SOURCES "${engine_srcs};${CMAKE_CURRENT_SOURCE_DIR}/web/platform/browser_web.cpp")
 
+# What runs once, or only for a developer, is built for size: the command line and its tools (every
+# file of app/ but the frame loop, the window's loop and the autoplayer), the loaders, the
+# registration of every component type and the framework's level set-up, saves and events. The frame's code (the engine's steps, the game's components,
+# physics, the renderer, the benchmarks' frames) stays fast: built for size it runs at half the speed.
+file(GLOB once_app_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/*.cpp)
+list(FILTER once_app_srcs EXCLUDE REGEX "/app/(frame_loop|screen|autoplay|main)\\.cpp$")
+set(once_srcs
+  engine/engine_types.cpp engine/core/load_check.cpp engine/core/reflection.cpp engine/render/gltf_reader.cpp
+  engine/render/image_file.cpp engine/render/mesh_data.cpp engine/render/material.cpp engine/render/render_types.cpp
+  engine/render/model.cpp engine/platform/services.cpp
+  framework/framework_types.cpp framework/framework_ui_types.cpp runner/runner_types.cpp runner/track_layout.cpp
+  pants/pants_types.cpp finale/finale_types.cpp presentation/presentation_types.cpp)
+file(GLOB once_dirs_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/engine/io/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/game/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/framework/managers/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/framework/save/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/framework/config/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/framework/analytics/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/framework/actions/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/framework/utils/*.cpp)
+list(TRANSFORM once_srcs PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+set_source_files_properties(${once_app_srcs} ${once_srcs} ${once_dirs_srcs} PROPERTIES COMPILE_OPTIONS -Oz)
+
 # Tests and the node build see the machine's files directly, as the native ones do.
 foreach(t engine_tests framework_tests game_tests)
   if(TARGET ${t})

@@ -28,20 +28,16 @@ target_link_libraries(GTest::gtest_main INTERFACE GTest::gtest)
 # one), and on the trigger index's deliberate branch-free '&' of two booleans.
 list(APPEND INDIGO_WARNINGS -Wno-deprecated-experimental-coroutine -Wno-bitwise-instead-of-logical)
 
-# The window, the renderer and the inspector: SDL2 and Dear ImGui built for wasm, stb's implementations,
-# and WebGL 2 under the GL header the renderer includes (web/include). There is no EGL on a page.
+# The window and the renderer: SDL2 built for wasm, stb's implementations, and WebGL 2 under the GL
+# header the renderer includes (web/include). There is no EGL on a page, and no inspector.
 add_library(PkgConfig::STB INTERFACE IMPORTED)
 target_include_directories(PkgConfig::STB SYSTEM INTERFACE "${INDIGO_WEB_DEPS}/include/stb")
-target_link_libraries(PkgConfig::STB INTERFACE "${INDIGO_WEB_DEPS}/lib/libstb.a")
+target_link_libraries(PkgConfig::STB INTERFACE "${INDIGO_WEB_DEPS}/lib/libstb-png.a")
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 # Not a system directory: it must come before the SDL 1 headers of emscripten's own sysroot.
 target_include_directories(PkgConfig::SDL2 INTERFACE "${INDIGO_WEB_DEPS}/include/SDL2")
-target_link_libraries(PkgConfig::SDL2 INTERFACE "${INDIGO_WEB_DEPS}/lib/libSDL2.a")
+target_link_libraries(PkgConfig::SDL2 INTERFACE "${INDIGO_WEB_DEPS}/lib/libSDL2-lean.a")
 target_link_options(PkgConfig::SDL2 INTERFACE -sUSE_SDL=0 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 add_library(PkgConfig::EPOXY INTERFACE IMPORTED)
 target_include_directories(PkgConfig::EPOXY SYSTEM INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}/web/include")
 add_library(PkgConfig::EGL INTERFACE IMPORTED)
-add_library(PkgConfig::IMGUI INTERFACE IMPORTED)
-set(IMGUI_INCLUDE_DIRS "${INDIGO_WEB_DEPS}/include/imgui")
-target_include_directories(PkgConfig::IMGUI SYSTEM INTERFACE ${IMGUI_INCLUDE_DIRS})
-target_link_libraries(PkgConfig::IMGUI INTERFACE "${INDIGO_WEB_DEPS}/lib/libimgui.a")

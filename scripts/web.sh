@@ -76,34 +76,39 @@ if ! stamp gtest; then
   mark gtest
 fi
 
-# The stamp's name changes with the file list, so that a cache built from an older list is rebuilt.
-if ! stamp sdl2-utils; then
+# The stamp's name changes with the file list or the options, so that a cache built from older ones is
+# rebuilt. SDL_LEAN_AND_MEAN drops the software blitters and surface RLE (200 KB of the page's wasm):
+# the game draws with WebGL and never blits a surface, and a blit still works through the generic one.
+# Built for size: a frame asks SDL only for its few events.
+if ! stamp sdl2-lean-oz; then
   echo "web.sh: building SDL2 for wasm" >&2
   sdl=$(source_dir libsdl2 'libsdl2-*')
   # The file list of emscripten's own SDL2 port, plus what 2.26 added since.
   srcs=$(sed -n "/srcs = '''/,/'''/p" /usr/share/emscripten/tools/ports/sdl2.py | sed "s/.*'''//" | tr -s ' \n' '\n\n')
   srcs+=$'\n'"SDL_list.c SDL_guid.c SDL_utils.c stdlib/SDL_crc16.c joystick/controller_type.c"
   for f in SDL_syscond.c SDL_sysmutex.c SDL_syssem.c SDL_systhread.c SDL_systls.c; do srcs+=$'\n'"thread/generic/$f"; done
-  obj=$cache/sdl2-obj
+  obj=$cache/sdl2-lean-obj
   rm -rf "$obj" && mkdir -p "$obj"
   printf '%s\n' $srcs | while read -r f; do if [ -f "$sdl/src/$f" ]; then echo "$f"; fi; done |
-    xargs -P "$jobs" -I{} sh -c 'exec emcc -O2 -w -I"$1/include" -c "$1/src/$3" -o "$2/$(echo "$3" | tr / _).o"' _ "$sdl" "$obj" {}
-  rm -f "$prefix/lib/libSDL2.a" && emar rcs "$prefix/lib/libSDL2.a" "$obj"/*.o
-  rm -rf "$cache/sdl2-obj" "$prefix/include/SDL2" && mkdir -p "$prefix/include/SDL2" && cp "$sdl"/include/*.h "$prefix/include/SDL2/"
-  mark sdl2-utils
+    xargs -P "$jobs" -I{} sh -c 'exec emcc -Oz -w -DSDL_LEAN_AND_MEAN=1 -I"$1/include" -c "$1/src/$3" -o "$2/$(echo "$3" | tr / _).o"' _ "$sdl" "$obj" {}
+  rm -f "$prefix/lib/libSDL2-lean.a" && emar rcs "$prefix/lib/libSDL2-lean.a" "$obj"/*.o
+  rm -rf "$obj" "$prefix/include/SDL2" && mkdir -p "$prefix/include/SDL2" && cp "$sdl"/include/*.h "$prefix/include/SDL2/"
+  mark sdl2-lean-oz
 fi
 
-# Header-only libraries are the machine's own; stb's implementations are compiled once here.
+# Header-only libraries are the machine's own; stb's implementations are compiled once here, for size
+# (they read and write images and build the font's atlas, never in a frame). The page reads PNG only
+# (every image the game ships, in files and inside models): the other decoders stay out.
 ln -sfn /usr/include/nlohmann "$prefix/include/nlohmann"
 ln -sfn /usr/include/stb "$prefix/include/stb"
-if ! stamp stb; then
-  printf '%s\n' '#define STB_IMAGE_IMPLEMENTATION' '#define STB_IMAGE_WRITE_IMPLEMENTATION' \
+if ! stamp stb-png-oz; then
+  printf '%s\n' '#define STBI_ONLY_PNG' '#define STB_IMAGE_IMPLEMENTATION' '#define STB_IMAGE_WRITE_IMPLEMENTATION' \
     '#define STB_TRUETYPE_IMPLEMENTATION' '#define STB_RECT_PACK_IMPLEMENTATION' \
     '#include <stb/stb_image.h>' '#include <stb/stb_image_write.h>' '#include <stb/stb_rect_pack.h>' \
-    '#include <stb/stb_truetype.h>' >"$cache/stb.c"
-  emcc -O2 -w -I"$prefix/include" -c "$cache/stb.c" -o "$cache/stb.o"
-  rm -f "$prefix/lib/libstb.a" && emar rcs "$prefix/lib/libstb.a" "$cache/stb.o" && rm "$cache/stb.o"
-  mark stb
+    '#include <stb/stb_truetype.h>' >"$cache/stb-png.c"
+  emcc -Oz -w -I"$prefix/include" -c "$cache/stb-png.c" -o "$cache/stb-png.o"
+  rm -f "$prefix/lib/libstb-png.a" && emar rcs "$prefix/lib/libstb-png.a" "$cache/stb-png.o" && rm "$cache/stb-png.o"
+  mark stb-png-oz
 fi
 
 # tinygltf (the model reader) is one header: Debian's source package's, with its patches (it includes
@@ -113,24 +118,9 @@ if [ ! -f "$prefix/include/tiny_gltf.h" ]; then
   cp "$tinygltf/tiny_gltf.h" "$prefix/include/tiny_gltf.h"
 fi
 
-if ! stamp imgui; then
-  echo "web.sh: building Dear ImGui for wasm" >&2
-  imgui=$(source_dir imgui 'imgui-*')
-  obj=$cache/imgui-obj
-  rm -rf "$obj" && mkdir -p "$obj"
-  # As Debian builds it: stb from the system, the SDL2 backend in the library.
-  printf '%s\n' imgui.cpp imgui_draw.cpp imgui_tables.cpp imgui_widgets.cpp imgui_demo.cpp backends/imgui_impl_sdl.cpp |
-    xargs -P "$jobs" -I{} sh -c 'exec em++ "$4" -O2 -w -I"$1" -I"$2/include" -I"$2/include/SDL2" \
-      -DIMGUI_DISABLE_STB_RECT_PACK_IMPLEMENTATION -DIMGUI_STB_RECT_PACK_FILENAME="<stb/stb_rect_pack.h>" \
-      -DIMGUI_DISABLE_STB_TRUETYPE_IMPLEMENTATION -DIMGUI_STB_TRUETYPE_FILENAME="<stb/stb_truetype.h>" \
-      -c "$1/$3" -o "$0/$(basename "$3" .cpp).o"' "$obj" "$imgui" "$prefix" {} -fwasm-exceptions
-  rm -f "$prefix/lib/libimgui.a" && emar rcs "$prefix/lib/libimgui.a" "$obj"/*.o
-  rm -rf "$obj" "$prefix/include/imgui" && mkdir -p "$prefix/include/imgui/backends"
-  cp "$imgui"/*.h "$prefix/include/imgui/" && cp "$imgui"/backends/*.h "$prefix/include/imgui/backends/"
-  mark imgui
-fi
-
-emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DINDIGO_WERROR=ON -DINDIGO_BUILD_BENCH=OFF \
+# -O2 rather than the Release default -O3: as fast a frame (measured under node), a smaller download.
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DINDIGO_WERROR=ON -DINDIGO_BUILD_BENCH=OFF \
   -DINDIGO_WEB_DEPS="$prefix" -DCMAKE_CROSSCOMPILING_EMULATOR="$node_bin;--no-experimental-fetch" >/dev/null
 cmake --build build-web -j "$jobs"
 

@@ -4,7 +4,7 @@
 //   node serve.cjs BUILD_DIR [PORT]        (what `web.sh serve` runs; port 0 takes any free one)
 // The browser test uses serve() and its `faults`: a file name mapped to '404', 'cut' (half the file,
 // as sent whole), 'drop' (the connection closed half-way) or 'damaged' (whole, its first bytes
-// zeroed); `offline` closes every connection.
+// zeroed); `offline` closes every connection; `root` may be set to serve another build.
 'use strict';
 const fs = require('node:fs');
 const http = require('node:http');
@@ -15,9 +15,9 @@ const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
                 '.json': 'application/json' };
 
 function serve(root, port = 0) {
-  root = path.resolve(root);
   const server = http.createServer((req, res) => {
     if (server.offline) { req.socket.destroy(); return; }
+    const root = server.root;
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const file = path.join(root, name === '/' ? 'index.html' : path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
     const fault = server.faults[path.basename(file)];
@@ -47,6 +47,7 @@ function serve(root, port = 0) {
       res.writeHead(200, { ...headers, 'Content-Length': bytes.length }).end(bytes);
     }
   });
+  server.root = path.resolve(root);
   server.faults = {};
   server.offline = false;
   server.encodings = ['br', 'gzip'];  // what it may send, as the browser accepts (a measurement narrows it)

@@ -6,7 +6,9 @@
 'use strict';
 const VERSION = /*VERSION*/'dev'/*END*/;
 const CACHE = 'indigo-run-' + VERSION;
-const SHELL = ['index.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'apple-touch-icon.png'];
+// The icons are not kept: an offline start never shows them, and a browser keeps its own copy of those
+// it installs with (they were 58 KB more of a first visit).
+const SHELL = ['index.html', 'manifest.webmanifest'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(SHELL)).then(() => self.skipWaiting()));

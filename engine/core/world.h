@@ -16,11 +16,14 @@ namespace engine {
 class Module;
 
 // Where the world is in time: the frame being run (or the last one run, between frames), the game time
-// at its start and its length. The loop owner sets it as each frame begins.
+// at its start and its length. The loop owner sets it as each frame begins. A frame that is not drawn
+// (one of several run to catch a slow screen up with the clock) still runs every step; the renderer
+// draws nothing in it and takes its time into the next drawn frame.
 struct FrameClock {
     int64_t frame = 0;
     double time = 0;
     float deltaTime = 0;
+    bool drawn = true;
 };
 
 class World {

@@ -48,6 +48,8 @@ public:
     void deleteAll();
 
     const std::map<std::string, int32_t>& values() const { return values_; }
+    // The values as last saved (or loaded).
+    const std::map<std::string, int32_t>& savedValues() const { return saved_; }
     // The store as last saved (or loaded), in the same shape as settings.json.
     nlohmann::json savedJson() const;
     nlohmann::json toJson() const;

@@ -7,6 +7,7 @@
 #define TINYGLTF_USE_CPP14
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -52,10 +53,18 @@ bool loadPng(tinygltf::Image* image, const int index, std::string* err, std::str
 }
 
 // The bytes an accessor covers, checked against its view and buffer.
+float readFloat(const unsigned char* p) {
+    float f;
+    std::memcpy(&f, p, sizeof f);
+    return f;
+}
+
 struct View {
     const unsigned char* data = nullptr;
     size_t stride = 0;
     size_t count = 0;
+    int componentType = 0;
+    bool normalized = false;
 };
 
 View viewOf(const tinygltf::Model& m, int accessorIndex, int wantType, std::initializer_list<int> componentTypes, const char* what) {
@@ -82,13 +91,36 @@ View viewOf(const tinygltf::Model& m, int accessorIndex, int wantType, std::init
     size_t stride = v.byteStride ? v.byteStride : element;
     if (a.count > 0 && (a.byteOffset > v.byteLength || (a.count - 1) * stride + element > v.byteLength - a.byteOffset))
         fail(at + " runs past the end of its buffer view");
-    return {b.data.data() + v.byteOffset + a.byteOffset, stride, a.count};
+    return {b.data.data() + v.byteOffset + a.byteOffset, stride, a.count, a.componentType, a.normalized};
 }
 
-float readFloat(const unsigned char* p) {
-    float f;
-    std::memcpy(&f, p, sizeof f);
-    return f;
+// The k-th component of element i of a float or normalised-integer view (normals and texture
+// coordinates may be stored as 8- or 16-bit fractions).
+float component(const View& v, size_t i, int k) {
+    const unsigned char* q = v.data + i * v.stride;
+    switch (v.componentType) {
+        case TINYGLTF_COMPONENT_TYPE_BYTE: return std::max(static_cast<float>(static_cast<int8_t>(q[k])) / 127.0f, -1.0f);
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return static_cast<float>(q[k]) / 255.0f;
+        case TINYGLTF_COMPONENT_TYPE_SHORT: {
+            int16_t s;
+            std::memcpy(&s, q + 2 * k, 2);
+            return std::max(static_cast<float>(s) / 32767.0f, -1.0f);
+        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+            uint16_t s;
+            std::memcpy(&s, q + 2 * k, 2);
+            return static_cast<float>(s) / 65535.0f;
+        }
+        default: return readFloat(q + 4 * k);
+    }
+}
+
+// A float view, or one of integers that glTF reads as fractions (they must say so).
+View fractionsOf(const tinygltf::Model& m, int accessorIndex, int wantType, std::initializer_list<int> componentTypes, const char* what) {
+    View v = viewOf(m, accessorIndex, wantType, componentTypes, what);
+    if (v.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT && !v.normalized)
+        fail("accessor " + std::to_string(accessorIndex) + " (" + what + ") holds integers that are not normalized");
+    return v;
 }
 
 Color colorOf(const std::vector<double>& v, Color fallback) {
@@ -137,22 +169,26 @@ ModelPrimitive readPrimitive(const tinygltf::Model& m, const tinygltf::Primitive
     }
     bool haveNormals = false;
     if (int n = attr("NORMAL"); n >= 0) {
-        View nv = viewOf(m, n, TINYGLTF_TYPE_VEC3, {TINYGLTF_COMPONENT_TYPE_FLOAT}, "NORMAL");
+        View nv = fractionsOf(m, n, TINYGLTF_TYPE_VEC3, {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_BYTE, TINYGLTF_COMPONENT_TYPE_SHORT},
+                              "NORMAL");
         if (nv.count != pv.count) fail(at + ": NORMAL and POSITION have different counts");
         for (size_t i = 0; i < nv.count; ++i) {
-            const unsigned char* q = nv.data + i * nv.stride;
-            mesh.vertices[i].normal = {-readFloat(q), readFloat(q + 4), readFloat(q + 8)};
+            Vector3 normal{-component(nv, i, 0), component(nv, i, 1), component(nv, i, 2)};
+            // Integers only come near unit length.
+            if (nv.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT) normal = normal.normalized();
+            mesh.vertices[i].normal = normal;
         }
         haveNormals = true;
     }
     mesh.hasUv = false;
     if (int t = attr("TEXCOORD_0"); t >= 0) {
-        View tv = viewOf(m, t, TINYGLTF_TYPE_VEC2, {TINYGLTF_COMPONENT_TYPE_FLOAT}, "TEXCOORD_0");
+        View tv = fractionsOf(m, t, TINYGLTF_TYPE_VEC2,
+                              {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
+                              "TEXCOORD_0");
         if (tv.count != pv.count) fail(at + ": TEXCOORD_0 and POSITION have different counts");
         for (size_t i = 0; i < tv.count; ++i) {
-            const unsigned char* q = tv.data + i * tv.stride;
             // glTF's v runs down the image from its top row; ours up from the bottom row.
-            mesh.vertices[i].uv = {readFloat(q), 1.0f - readFloat(q + 4)};
+            mesh.vertices[i].uv = {component(tv, i, 0), 1.0f - component(tv, i, 1)};
         }
         mesh.hasUv = true;
     }
@@ -202,6 +238,9 @@ ModelPrimitive readPrimitive(const tinygltf::Model& m, const tinygltf::Primitive
 }
 
 std::shared_ptr<Model> convert(const tinygltf::Model& m) {
+    // A file that needs an extension this reader lacks (compressed geometry) would read as garbage.
+    for (const std::string& e : m.extensionsRequired)
+        if (e != "KHR_mesh_quantization") fail("the file needs the glTF extension " + e + ", which is not supported");
     auto model = std::make_shared<Model>();
     for (size_t i = 0; i < m.images.size(); ++i) {
         const tinygltf::Image& img = m.images[i];

@@ -177,9 +177,10 @@ bool isPrimitiveName(std::string_view name) {
 
 std::vector<std::string_view> primitiveNames() { return {kPrimitiveNames.begin(), kPrimitiveNames.end()}; }
 
-MeshData makePrimitive(std::string_view name) {
+MeshData makePrimitive(std::string_view name, bool coarse) {
+    const int d = coarse ? 2 : 1;
     if (name == "cube") return cube();
-    if (name == "sphere") return sphere();
+    if (name == "sphere") return sphere(12 / d, 20 / d);
     if (name == "plane") {
         MeshData m;
         addQuad(m, {-5, 0, -5}, {0, 0, 10}, {10, 0, 0});
@@ -190,11 +191,11 @@ MeshData makePrimitive(std::string_view name) {
         addQuad(m, {0.5f, -0.5f, 0}, {-1, 0, 0}, {0, 1, 0});
         return m;
     }
-    if (name == "cylinder") return cylinder();
-    if (name == "cone") return cylinder(0);
-    if (name == "capsule") return capsule();
-    if (name == "torus") return torus();
-    if (name == "ring") return torus(0.03f, 48, 8);
+    if (name == "cylinder") return cylinder(0.5f, 20 / d);
+    if (name == "cone") return cylinder(0, 20 / d);
+    if (name == "capsule") return capsule(8 / d, 20 / d);
+    if (name == "torus") return torus(0.12f, 24 / d, 10 / d);
+    if (name == "ring") return torus(0.03f, 48 / d, 8 / d);
     if (name == "wedge") return wedge();
     return {};
 }

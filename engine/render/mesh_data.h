@@ -26,8 +26,9 @@ struct MeshData {
 };
 
 // "cube", "sphere", "plane", "quad", "cylinder", "capsule", "cone", "torus", "ring" (a thin torus),
-// "wedge"; an unknown name gives an empty mesh.
-MeshData makePrimitive(std::string_view name);
+// "wedge"; an unknown name gives an empty mesh. `coarse` makes the round ones with half the rings and
+// segments, for a part that covers a few pixels (a model's small lamps).
+MeshData makePrimitive(std::string_view name, bool coarse = false);
 bool isPrimitiveName(std::string_view name);
 std::vector<std::string_view> primitiveNames();
 

@@ -171,14 +171,14 @@ void Application::performSceneLoad() {
     if (err) Log::warning("Scene load failed: " + *err);
 }
 
-void Application::frame(float dt) {
+void Application::frame(float dt, bool drawn) {
     if (quit_ || busy_) return;
     {
         BusyScope busy(busy_);
         frameIndex_ = framesRun_;
         dt_ = dt;
         time_ += dt;
-        world_.setClock({frameIndex_, time_, dt_});
+        world_.setClock({frameIndex_, time_, dt_, drawn});
         Log::setFrame(frameIndex_);
         world_.beginFrame();
         scheduler_.setTime(time_);

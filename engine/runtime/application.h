@@ -111,8 +111,9 @@ public:
     // works only).
     [[nodiscard]] std::optional<std::string> reloadActiveSceneFromFiles(const std::function<void()>& beforeLive = {});
 
-    // One frame of `dt` seconds (ignored when asked for from inside a frame).
-    void frame(float dt);
+    // One frame of `dt` seconds (ignored when asked for from inside a frame). A frame that is not
+    // `drawn` runs every step, but the renderer draws no picture in it (FrameClock::drawn).
+    void frame(float dt, bool drawn = true);
     int64_t frameIndex() const { return frameIndex_; }
     int64_t framesRun() const { return framesRun_; }
     double time() const { return time_; }

@@ -7,8 +7,11 @@
 #include <fstream>
 #include <regex>
 
+#include "app/frame_loop.h"
 #include "app/live_reload.h"
 #include "engine/core/object.h"
+#include "engine/io/input_timeline.h"
+#include "engine/platform/analytics.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/runtime/standard_modules.h"
 #include "engine/ui/text.h"
@@ -63,9 +66,9 @@ protected:
         return l.error ? "failed" : l.reload ? "reloaded" : "loaded";
     }
     GameManager& gameManager() { return *world().findWithTag("GameManager")->getComponent<GameManager>(); }
-    std::string panelText() {
+    std::string panelText(size_t line = 1) {
         engine::SceneObject* p = watch->errorPanel();
-        return p ? p->child(0)->child(1)->getComponent<engine::Text>()->text() : "";
+        return p ? p->child(0)->child(line)->getComponent<engine::Text>()->text() : "";
     }
 
     double clock = 0;
@@ -171,17 +174,55 @@ TEST_F(LiveReloadTest, ARestartAfterAWinPlaysTheSameLevelAgainFromWhereItBegan) 
     const std::string track = playedTrack();
     ASSERT_FALSE(track.empty());
     const auto atStart = app->settings().values();
+    const auto savedAtStart = app->settings().savedValues();
     frameWith({{engine::InputEvent::Kind::Key, {}, "N"}});  // the level is won: the progress moves on
     run(5);
     ASSERT_EQ(app->settings().getInt("CURRENT_LEVEL"), 2);
+    ASSERT_EQ(app->settings().savedInt("CURRENT_LEVEL"), 2) << "a win saves its progress at once";
 
     edit("scenes/level-1.json", R"("forwardSpeed": 9,)", R"("forwardSpeed": 12,)");
     run(2);
     EXPECT_EQ(lastOutcome(), "reloaded");
     EXPECT_EQ(app->failedSceneLoads(), 0u);
     EXPECT_EQ(app->settings().values(), atStart) << "the store as the level began";
+    EXPECT_EQ(app->settings().savedValues(), savedAtStart) << "and its file: a run ended now keeps the level's start";
+    EXPECT_NE(readText(dataDir / "settings.json").find(R"("CURRENT_LEVEL": 1)"), std::string::npos) << readText(dataDir / "settings.json");
     EXPECT_EQ(playedTrack(), track) << "level 1 again, not level 2's content in level 1's scene";
     EXPECT_EQ(gameManager().forwardSpeed, 12);
+}
+
+// The game's own load (a restart, a won level's next) reads a file saved broken before the watch
+// looked: a run that watches plays on in the level it left, with the error shown, until a fix.
+TEST_F(LiveReloadTest, ALoadOfTheGameThatFailsIsShownAndTheLevelPlaysOnUntilAFix) {
+    GameManager* playing = &gameManager();
+    const uint64_t serial = app->sceneSerial();
+    const engine::InputTimeline noInput;
+    engine::AnalyticsService analytics;
+    app::RunLimits limits, watching;
+    watching.playOnFailedLoads = true;
+    app::FrameLoop unwatched(*app, noInput, nullptr, analytics, limits), watched(*app, noInput, nullptr, analytics, watching);
+    edit("scenes/level-1.json", R"("forwardSpeed": 9,)", R"("forwardSpeed": "fast",)");
+    app->requestSceneLoad("Level1");
+    frames(1);
+    ASSERT_EQ(lastOutcome(), "failed");
+    ASSERT_FALSE(app->sceneLoads().back().reload);
+    EXPECT_TRUE(unwatched.over()) << "without a watch the run ends";
+    EXPECT_FALSE(watched.over());
+
+    const uint64_t loads = app->sceneLoads().total();
+    run(20);
+    EXPECT_EQ(app->sceneLoads().total(), loads) << "what the failed load read is not tried again unchanged";
+    EXPECT_EQ(&gameManager(), playing) << "the level plays on";
+    EXPECT_EQ(panelText(0), "\"Level1\" did not load");
+    EXPECT_NE(panelText().find("scenes/level-1.json:"), std::string::npos) << panelText();
+    EXPECT_NE(panelText().find("expected a number"), std::string::npos) << panelText();
+
+    edit("scenes/level-1.json", R"("forwardSpeed": "fast",)", R"("forwardSpeed": 13,)");
+    run(2);
+    EXPECT_EQ(lastOutcome(), "reloaded");
+    EXPECT_EQ(app->sceneSerial(), serial + 1);
+    EXPECT_EQ(gameManager().forwardSpeed, 13);
+    EXPECT_EQ(watch->errorPanel(), nullptr);
 }
 
 TEST_F(LiveReloadTest, ATemplateTheSceneNamesCountsOnceItIsCreated) {

@@ -1,5 +1,6 @@
 #include "tools/glb/glb_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -50,6 +51,8 @@ std::vector<uint8_t> write(const File& file) {
         for (const Primitive& p : mesh.primitives) {
             const auto& vs = p.mesh.vertices;
             std::vector<float> pos, nrm, uv;
+            std::vector<int8_t> nrm8;     // quantised: x, y, z and a pad byte (elements start 4 bytes apart)
+            std::vector<uint16_t> uv16;
             float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
             for (const engine::MeshVertex& v : vs) {
                 // Mirrored on x; glTF's v runs down from the image's top row.
@@ -61,14 +64,28 @@ std::vector<uint8_t> write(const File& file) {
                 }
                 nrm.insert(nrm.end(), {-v.normal.x, v.normal.y, v.normal.z});
                 uv.insert(uv.end(), {v.uv.x, 1.0f - v.uv.y});
+                for (float c : {-v.normal.x, v.normal.y, v.normal.z}) nrm8.push_back(static_cast<int8_t>(std::lround(std::clamp(c, -1.0f, 1.0f) * 127)));
+                nrm8.push_back(0);
+                for (float c : {v.uv.x, 1.0f - v.uv.y}) uv16.push_back(static_cast<uint16_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 65535)));
             }
             Json attrs;
             int a = accessor(bin.add(pos.data(), pos.size() * 4, 34962), 5126, vs.size(), "VEC3");
             accessors[static_cast<size_t>(a)]["min"] = Json::array({lo[0], lo[1], lo[2]});
             accessors[static_cast<size_t>(a)]["max"] = Json::array({hi[0], hi[1], hi[2]});
             attrs["POSITION"] = a;
-            attrs["NORMAL"] = accessor(bin.add(nrm.data(), nrm.size() * 4, 34962), 5126, vs.size(), "VEC3");
-            if (p.mesh.hasUv) attrs["TEXCOORD_0"] = accessor(bin.add(uv.data(), uv.size() * 4, 34962), 5126, vs.size(), "VEC2");
+            if (file.quantised) {
+                int view = bin.add(nrm8.data(), nrm8.size(), 34962);
+                bin.views[static_cast<size_t>(view)]["byteStride"] = 4;
+                attrs["NORMAL"] = accessor(view, 5120, vs.size(), "VEC3");
+                accessors[static_cast<size_t>(attrs["NORMAL"].get<int>())]["normalized"] = true;
+                if (p.mesh.hasUv) {
+                    attrs["TEXCOORD_0"] = accessor(bin.add(uv16.data(), uv16.size() * 2, 34962), 5123, vs.size(), "VEC2");
+                    accessors[static_cast<size_t>(attrs["TEXCOORD_0"].get<int>())]["normalized"] = true;
+                }
+            } else {
+                attrs["NORMAL"] = accessor(bin.add(nrm.data(), nrm.size() * 4, 34962), 5126, vs.size(), "VEC3");
+                if (p.mesh.hasUv) attrs["TEXCOORD_0"] = accessor(bin.add(uv.data(), uv.size() * 4, 34962), 5126, vs.size(), "VEC2");
+            }
             // Mirroring turns triangles over: two corners swap.
             std::vector<uint32_t> idx = p.mesh.indices;
             for (size_t i = 0; i + 2 < idx.size(); i += 3) std::swap(idx[i + 1], idx[i + 2]);
@@ -114,6 +131,10 @@ std::vector<uint8_t> write(const File& file) {
                 {"scene", 0},
                 {"scenes", Json::array({{{"nodes", file.roots}}})},
                 {"nodes", nodes}};
+    if (file.quantised && !meshes.empty()) {
+        doc["extensionsUsed"] = Json::array({"KHR_mesh_quantization"});
+        doc["extensionsRequired"] = Json::array({"KHR_mesh_quantization"});
+    }
     if (!meshes.empty()) doc["meshes"] = meshes;
     if (!materials.empty()) doc["materials"] = materials;
     if (!file.pngImages.empty()) {

@@ -46,6 +46,9 @@ struct File {
     std::vector<Material> materials;
     std::vector<std::vector<uint8_t>> pngImages;  // PNG files, embedded as they are
     std::string generator = "Indigo Run";
+    // Normals as 8-bit and texture coordinates as 16-bit fractions (KHR_mesh_quantization) instead of
+    // floats: a fifth less to download, the same picture. Positions stay floats.
+    bool quantised = false;
 };
 
 std::vector<uint8_t> write(const File& file);

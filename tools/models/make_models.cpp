@@ -4,6 +4,7 @@
 // of one colour rule within a node become one primitive, so a model draws in a few calls.
 // Run by scripts/make-models.sh; the same program writes the same bytes every time.
 //   indigo-make-models <folder>            writes every model into <folder>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -343,6 +344,7 @@ bool sameMaterial(const indigo::glb::Material& a, const indigo::glb::Material& b
 indigo::glb::File build(const ModelDef& def) {
     indigo::glb::File file;
     file.generator = "Indigo Run make-models";
+    file.quantised = true;
     struct Group {
         Motion motion;
         Vector3 pivot;
@@ -374,7 +376,10 @@ indigo::glb::File build(const ModelDef& def) {
         // The part placed in its node: turned, scaled and moved, less the joint the node stands on.
         engine::Quaternion q = engine::Quaternion::fromEuler(p.euler);
         engine::Matrix4 local = engine::Matrix4::trs(p.position - p.pivot, q, p.scale);
-        engine::MeshData shape = engine::makePrimitive(p.mesh);
+        // A round part no more than a tenth of a unit across (a lamp, a nozzle) covers a few pixels:
+        // half the rings and segments look the same there, at a fraction of the download.
+        const bool small = std::max({p.scale.x, p.scale.y, p.scale.z}) <= 0.1f;
+        engine::MeshData shape = engine::makePrimitive(p.mesh, small);
         auto base = static_cast<uint32_t>(out.vertices.size());
         for (const engine::MeshVertex& v : shape.vertices) {
             Vector3 n = q * Vector3{v.normal.x / p.scale.x, v.normal.y / p.scale.y, v.normal.z / p.scale.z};

@@ -4,6 +4,7 @@
 // Needs NODE_PATH to reach puppeteer-core (scripts/web.sh browser sets it up).
 'use strict';
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const { serve, launch } = require('./page.cjs');
 const { decodePng } = require('../png.cjs');
@@ -60,20 +61,26 @@ async function main() {
       await p.goto(base + query, { waitUntil: 'load' });
       await firstFrameOf(p);
     };
-    // What a first visit downloads, in bytes as sent, and how the wasm came.
+    // What a first visit downloads, in bytes as sent, and how the wasm came: the page's own files, and
+    // apart from them the icons the browser fetches itself to offer the install.
     const transferOf = async (url) => {
       const p = await freshPage(phone);
       const c = await p.createCDPSession();
       await c.send('Network.enable');
-      let bytes = 0, encoding = null;
-      c.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+      let bytes = 0, icons = 0, encoding = null;
+      const urls = {};
+      c.on('Network.loadingFinished', (e) => {
+        if (/\.png$/.test(urls[e.requestId] || '')) icons += e.encodedDataLength;
+        else bytes += e.encodedDataLength;
+      });
       c.on('Network.responseReceived', (e) => {
+        urls[e.requestId] = e.response.url;
         if (/indigo-run\.wasm/.test(e.response.url)) encoding = e.response.headers['content-encoding'] || e.response.headers['Content-Encoding'] || null;
       });
       await loadIn(p, url.slice(base.length));
       await sleep(500);
       await p.browserContext().close();
-      return { bytes, encoding };
+      return { bytes, icons, encoding };
     };
     const audio = () => page.evaluate(() => Module.indigoAudio.stats());
     // The loudest sample the audio output plays over its next `seconds` of output (by what it reports
@@ -150,8 +157,10 @@ async function main() {
         const i = (y * img.width + x) * 4;
         colours.add((img.rgba[i] >> 4) << 8 | (img.rgba[i + 1] >> 4) << 4 | (img.rgba[i + 2] >> 4));
       }
+    // The road ahead, above the column on the screen: the column itself may be wading through a pool by
+    // now (the run keeps the clock's pace however slowly the browser draws).
     let trackLike = 0, samples = 0;
-    for (let y = Math.floor(img.height * 0.55); y < img.height * 0.9; y += 4)
+    for (let y = Math.floor(img.height * 0.25); y < img.height * 0.5; y += 4)
       for (let x = Math.floor(img.width * 0.3); x < img.width * 0.7; x += 4) {
         const i = (y * img.width + x) * 4, r = img.rgba[i], g = img.rgba[i + 1], b = img.rgba[i + 2];
         samples++;
@@ -271,8 +280,13 @@ async function main() {
     const errors = install.installabilityErrors.map((e) => e.errorId);
     check('the page is installable', errors.length === 0, errors.join(', ') || 'no installability errors');
     const sent = await transferOf(base);
-    check('the page arrives compressed, within 1 MB', sent.encoding === 'br' || sent.encoding === 'gzip' ? sent.bytes <= 1e6 : false,
-          `${(sent.bytes / 1e6).toFixed(3)} MB, the wasm as ${sent.encoding || 'is'}`);
+    server.encodings = ['gzip'];  // a server that has gzip only
+    const gzipped = await transferOf(base);
+    server.encodings = ['br', 'gzip'];
+    check('the page arrives compressed, within 1 MB, with gzip alone too',
+          sent.encoding === 'br' && sent.bytes <= 1e6 && gzipped.encoding === 'gzip' && gzipped.bytes <= 1e6,
+          `${(sent.bytes / 1e6).toFixed(3)} MB, the wasm as ${sent.encoding || 'is'}; ${(gzipped.bytes / 1e6).toFixed(3)} MB as ` +
+          `${gzipped.encoding || 'is'}; the browser's install icon ${(Math.max(sent.icons, gzipped.icons) / 1e3).toFixed(0)} KB besides`);
 
     // 9. The device pixel ratio: 2 at most by default (the picture scaled up), the page setting ?dpr=N
     // raises it (and is kept: set back after).
@@ -377,7 +391,7 @@ async function main() {
         const names = await caches.keys();
         let n = 0;
         for (const name of names) n += (await (await caches.open(name)).keys()).length;
-        return n >= 8;
+        return n >= 5;
       }, { timeout: 30000, polling: 250 }).then(() => true, () => false);
       server.offline = true;
       const frame = firstFrameOf(p);
@@ -386,6 +400,60 @@ async function main() {
       server.offline = false;
       check('an offline reload after one visit starts the game', kept && started, `${kept ? 'build kept' : 'build not kept'}, ${started ? 'started' : 'did not start'} offline`);
       await p.browserContext().close();
+    }
+
+    // 14. A new build served: the next visit runs it, its worker takes over and drops the old build, and
+    // an offline start after that is of the new build. The new build is this one under another version.
+    {
+      const oldVersion = JSON.parse(fs.readFileSync(path.join(buildDir, 'sizes.json'), 'utf8')).version;
+      const newVersion = oldVersion.split('').reverse().join('') === oldVersion ? '0123456789abcdef' : oldVersion.split('').reverse().join('');
+      const newBuild = fs.mkdtempSync(path.join(os.tmpdir(), 'indigo-run-build-'));
+      for (const name of fs.readdirSync(buildDir)) {
+        const from = path.join(buildDir, name);
+        if (!fs.statSync(from).isFile()) continue;
+        if (/^(index\.html|sw\.js)\.(gz|br)$/.test(name)) continue;  // the two files rewritten go uncompressed
+        if (name === 'index.html' || name === 'sw.js') fs.writeFileSync(path.join(newBuild, name), fs.readFileSync(from, 'utf8').split(oldVersion).join(newVersion));
+        else fs.symlinkSync(from, path.join(newBuild, name));
+      }
+      const versionIn = (p) => p.evaluate((a, b) => [a, b].filter((v) => document.documentElement.innerHTML.includes(v)), oldVersion, newVersion);
+      // The build's files in a cache of `version` (what an offline start needs).
+      const keptBuild = (p, version) => p.evaluate(async (v) => {
+        if (!(await caches.has('indigo-run-' + v))) return 0;
+        return (await (await caches.open('indigo-run-' + v)).keys()).filter((r) => /indigo-run\.(js|wasm|data)\?v=/.test(r.url)).length;
+      }, version);
+      const p = await freshPage(phone);
+      await loadIn(p, '');
+      const oldKept = await p.waitForFunction(async (v) => Boolean(navigator.serviceWorker.controller) && await caches.has('indigo-run-' + v),
+                                              { timeout: 30000, polling: 250 }, oldVersion).then(() => true, () => false) &&
+                      await p.waitForFunction(async (v) => (await (await caches.open('indigo-run-' + v)).keys()).length >= 5,
+                                              { timeout: 30000, polling: 250 }, oldVersion).then(() => true, () => false);
+      server.root = newBuild;
+      await p.reload({ waitUntil: 'load' });
+      await firstFrameOf(p);
+      const runs = await versionIn(p);
+      // The new worker has taken over once it controls the page with nothing waiting, and the new build's
+      // three files are kept while the old build's are gone.
+      const updated = await p.waitForFunction(async (a, b) => {
+        const r = await navigator.serviceWorker.getRegistration();
+        if (!r || !r.active || r.installing || r.waiting || !navigator.serviceWorker.controller) return false;
+        const files = async (v) => (await caches.has('indigo-run-' + v))
+          ? (await (await caches.open('indigo-run-' + v)).keys()).filter((q) => /indigo-run\.(js|wasm|data)\?v=/.test(q.url)).length : 0;
+        return (await files(b)) === 3 && (await files(a)) === 0;
+      }, { timeout: 60000, polling: 250 }, oldVersion, newVersion).then(() => true, () => false);
+      const kept = [await keptBuild(p, oldVersion), await keptBuild(p, newVersion)];
+      server.offline = true;
+      const frame = firstFrameOf(p);
+      await p.reload({ waitUntil: 'load' }).catch(() => {});
+      const startedOffline = await frame.then(() => true, () => false);
+      const offlineRuns = startedOffline ? await versionIn(p) : [];
+      server.offline = false;
+      server.root = buildDir;
+      check('a new build served takes over: the next visit runs it, the old one is dropped, offline starts the new one',
+            oldKept && runs.join() === newVersion && updated && startedOffline && offlineRuns.join() === newVersion,
+            `old build ${oldKept ? '' : 'not '}kept first; the visit after runs ${runs.join() || 'neither'}; files kept: old ${kept[0]}, new ${kept[1]}` +
+            `${updated ? '' : ' (the new worker did not take over)'}; offline ${startedOffline ? 'started ' + (offlineRuns.join() || 'neither') : 'did not start'}`);
+      await p.browserContext().close();
+      fs.rmSync(newBuild, { recursive: true, force: true });
     }
   } finally {
     await browser.close();

@@ -13,10 +13,17 @@ RenderModule::RenderModule(AssetDatabase& assets, Display& display, int samples)
 }
 
 void RenderModule::frameRender(float dt) {
+    // A frame not drawn passes its time on to the next drawn one, so that what the renderer moves
+    // itself (particles) keeps the game's pace.
+    if (world() && !world()->clock().drawn) {
+        undrawnTime_ += dt;
+        return;
+    }
     if (!display_.offscreen()) renderer_.setWindowScreen(display_.drawableSize());
     if (!world()) return;
     const Input* input = world()->service<Input>();
-    renderer_.renderFrame(*world(), input ? input->screenSize() : display_.drawableSize(), dt);
+    renderer_.renderFrame(*world(), input ? input->screenSize() : display_.drawableSize(), dt + undrawnTime_);
+    undrawnTime_ = 0;
 }
 
 }  // namespace engine::gl

@@ -1,6 +1,7 @@
 #pragma once
 // The rendering module: in the frame's render step (after the camera brain has placed the cameras)
-// it draws every camera and the screen-space UI through the GL renderer onto the display's picture.
+// it draws every camera and the screen-space UI through the GL renderer onto the display's picture,
+// in every frame that is drawn (FrameClock::drawn).
 // The loop owner presents the picture after the frame (and after the inspector has drawn over it).
 #include <memory>
 
@@ -26,6 +27,7 @@ public:
 private:
     Display& display_;
     GlRenderer renderer_;
+    float undrawnTime_ = 0;  // the time of the frames run since the last one drawn
 };
 
 }  // namespace engine::gl

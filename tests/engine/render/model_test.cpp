@@ -88,6 +88,37 @@ TEST_F(ModelFileTest, WhatTheWriterWritesReadsBackInTheWorldsCoordinates) {
     EXPECT_EQ(pose[1].multiplyPoint({}), (Vector3{0.5f, 1, 0})) << "a child stands in its parent";
 }
 
+TEST_F(ModelFileTest, AQuantisedFileReadsAsTheFloatOne) {
+    // A sphere: normals and texture coordinates of every direction and value, not only the cube's.
+    indigo::glb::File f;
+    f.meshes.push_back({"ball", {{engine::makePrimitive("sphere"), -1}}});
+    f.nodes.push_back({"Body", {}, 0, {}});
+    f.roots = {0};
+    writeBytes(dir / "float.glb", indigo::glb::write(f));
+    f.quantised = true;
+    const std::vector<uint8_t> small = indigo::glb::write(f);
+    writeBytes(dir / "small.glb", small);
+    EXPECT_LT(small.size() * 10, std::filesystem::file_size(dir / "float.glb") * 9) << "a tenth less at least";
+    std::string error;
+    auto full = engine::readModelFile(dir / "float.glb", error);
+    ASSERT_TRUE(full) << error;
+    auto quantised = engine::readModelFile(dir / "small.glb", error);
+    ASSERT_TRUE(quantised) << error;
+    const engine::MeshData& a = full->meshes[0].primitives[0].mesh;
+    const engine::MeshData& b = quantised->meshes[0].primitives[0].mesh;
+    ASSERT_EQ(a.vertices.size(), b.vertices.size());
+    EXPECT_EQ(a.indices, b.indices);
+    EXPECT_TRUE(b.hasUv);
+    for (size_t i = 0; i < a.vertices.size(); ++i) {
+        const engine::MeshVertex &x = a.vertices[i], &y = b.vertices[i];
+        EXPECT_EQ(x.position, y.position) << "positions stay floats";
+        EXPECT_NEAR(y.normal.length(), 1.0f, 1e-5f);
+        EXPECT_GT(x.normal.x * y.normal.x + x.normal.y * y.normal.y + x.normal.z * y.normal.z, 0.9999f) << "within a degree, vertex " << i;
+        EXPECT_NEAR(x.uv.x, y.uv.x, 1e-5f);
+        EXPECT_NEAR(x.uv.y, y.uv.y, 1e-5f);
+    }
+}
+
 TEST_F(ModelFileTest, BrokenFilesGiveAnErrorNamingTheFileNeverACrash) {
     const std::vector<uint8_t> good = indigo::glb::write(cubeFile(png2x1()));
     // The good file's JSON, to break a field of.
@@ -139,6 +170,9 @@ TEST_F(ModelFileTest, BrokenFilesGiveAnErrorNamingTheFileNeverACrash) {
         {"texture.gltf", gltf([](nlohmann::json& j) { j["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"]["index"] = 5; }),
          "texture 5"},
         {"lines.gltf", gltf([](nlohmann::json& j) { j["meshes"][0]["primitives"][0]["mode"] = 1; }), "not made of triangles"},
+        {"compressed.gltf", gltf([](nlohmann::json& j) { j["extensionsRequired"] = {"EXT_meshopt_compression"}; }),
+         "needs the glTF extension EXT_meshopt_compression"},
+        {"integers.gltf", gltf([](nlohmann::json& j) { j["accessors"][1]["componentType"] = 5120; }), "not normalized"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
