@@ -83,6 +83,7 @@ public:
         Retired(Retired&&) noexcept = default;
         Retired& operator=(Retired&&) noexcept;
         ~Retired();
+        bool empty() const { return templates.empty() && assets.empty(); }
 
     private:
         friend class AssetDatabase;

@@ -97,8 +97,12 @@ std::optional<std::string> Application::reloadActiveSceneFromFiles(const std::fu
     }
     if (activeFile_.empty()) return std::string("no scene is active; there is nothing to reload");
     // The live scene still points at the prototypes and assets read before: they stay until it goes.
-    retired_.push_back(assets_->reopen());
-    return replaceScene(activeFile_, activeName_, activeIndex_, true, beforeLive);
+    if (AssetDatabase::Retired old = assets_->reopen(); !old.empty()) retired_.push_back(std::move(old));
+    auto error = replaceScene(activeFile_, activeName_, activeIndex_, true, beforeLive);
+    // What the failed load read is referred to by nothing (its staged objects are gone): freed now
+    // rather than kept with each broken save until a load works. The next lookups read the files again.
+    if (error) (void)assets_->reopen();
+    return error;
 }
 
 std::optional<std::string> Application::loadSceneNow(int buildIndex) {

@@ -191,6 +191,22 @@ TEST_F(LiveReloadTest, ARestartAfterAWinPlaysTheSameLevelAgainFromWhereItBegan) 
     EXPECT_EQ(gameManager().forwardSpeed, 12);
 }
 
+// A designer may save a broken file many times over: what each failed reload read is freed at once,
+// not kept (a few megabytes each) until a reload works.
+TEST_F(LiveReloadTest, FailedReloadsOneAfterAnotherKeepNothingOfWhatTheyRead) {
+    std::vector<size_t> live;
+    for (const char* speed : {R"("a")", R"("b")", R"("c")"}) {
+        std::string text = readText(assetsDir / "scenes/level-1.json");
+        text = std::regex_replace(text, std::regex(R"("forwardSpeed": [^,]*,)"), std::string(R"("forwardSpeed": )") + speed + ",");
+        writeFile(assetsDir / "scenes/level-1.json", text);
+        run(2);
+        ASSERT_EQ(lastOutcome(), "failed");
+        live.push_back(engine::Object::liveCount());
+    }
+    EXPECT_EQ(live[1], live[0]);
+    EXPECT_EQ(live[2], live[0]);
+}
+
 // The game's own load (a restart, a won level's next) reads a file saved broken before the watch
 // looked: a run that watches plays on in the level it left, with the error shown, until a fix.
 TEST_F(LiveReloadTest, ALoadOfTheGameThatFailsIsShownAndTheLevelPlaysOnUntilAFix) {
