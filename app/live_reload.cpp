@@ -181,8 +181,12 @@ void LiveReload::watchWhileBroken(const std::set<std::filesystem::path>& before,
     for (auto it = std::filesystem::recursive_directory_iterator(app_.assets().root(), ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
         if (it->is_directory(ec)) files.insert(it->path());
+    // What was watched keeps its baseline: a save not yet taken still counts (the game's own loads read
+    // through the asset cache and its index, not the files as they are now). A change under way settles on.
+    const std::vector<std::filesystem::path> watched = stamps_.paths();
+    const std::vector<engine::FileStamps::Stamp> baseline = stamps_.baseline();
     stamps_.watch(files);
-    settling_.reset();
+    stamps_.assume(watched, baseline);
 }
 
 void LiveReload::showError(const std::string& title, const std::string& error) {

@@ -30,8 +30,8 @@ std::string levelScene(int n) {
     auto add = [&](const std::string& name, float x, float y, float z, const std::string& mesh, const std::string& mat,
                    const std::string& extra = "", float sx = 1, float sy = 1, float sz = 1) {
         o += ",\n{\"name\": \"" + name + "\", \"position\": [" + num(x) + ", " + num(y) + ", " + num(z) + "], \"scale\": [" + num(sx) +
-             ", " + num(sy) + ", " + num(sz) + "], \"components\": [{\"type\": \"MeshRenderer\", \"mesh\": \"" + mesh +
-             "\", \"sharedMaterial\": \"" + mat + "\"}" + extra + "]}";
+             ", " + num(sy) + ", " + num(sz) + "], \"components\": [{\"type\": \"MeshRenderer\", \"mesh\": \"models/" + mesh +
+             ".glb\", \"sharedMaterial\": \"" + mat + "\"}" + extra + "]}";
     };
     const std::string run = R"(, {"type": "Animator", "states": ["run"]})";
     for (int i = 0; i < n; ++i) add("Pant" + std::to_string(i), (i % 3 - 1) * 0.4f, 0, 1.5f * static_cast<float>(i), "jeans", "jeans-clean", run);

@@ -225,19 +225,40 @@ TEST_F(LiveReloadTest, ALoadOfTheGameThatFailsIsShownAndTheLevelPlaysOnUntilAFix
     EXPECT_TRUE(unwatched.over()) << "without a watch the run ends";
     EXPECT_FALSE(watched.over());
 
-    const uint64_t loads = app->sceneLoads().total();
-    run(20);
-    EXPECT_EQ(app->sceneLoads().total(), loads) << "what the failed load read is not tried again unchanged";
-    EXPECT_EQ(&gameManager(), playing) << "the level plays on";
+    run(1);
     EXPECT_EQ(panelText(0), "\"Level1\" did not load");
     EXPECT_NE(panelText().find("scenes/level-1.json:"), std::string::npos) << panelText();
     EXPECT_NE(panelText().find("expected a number"), std::string::npos) << panelText();
+    const uint64_t loads = app->sceneLoads().total();
+    run(20);
+    EXPECT_EQ(app->sceneLoads().total(), loads + 1) << "the save is tried once, as a reload";
+    EXPECT_EQ(lastOutcome(), "failed");
+    EXPECT_EQ(&gameManager(), playing) << "the level plays on";
 
     edit("scenes/level-1.json", R"("forwardSpeed": "fast",)", R"("forwardSpeed": 13,)");
     run(2);
     EXPECT_EQ(lastOutcome(), "reloaded");
     EXPECT_EQ(app->sceneSerial(), serial + 1);
     EXPECT_EQ(gameManager().forwardSpeed, 13);
+    EXPECT_EQ(watch->errorPanel(), nullptr);
+}
+
+// The game's own loads read through the asset cache and index: a template put back is not seen by them,
+// and one failing after another (an autoplayer's Next) does not swallow the save that mends it.
+TEST_F(LiveReloadTest, ASaveStillCountsWhileTheGamesOwnLoadsKeepFailing) {
+    const std::filesystem::path ui = assetsDir / "templates/level-ui.json";
+    std::filesystem::rename(ui, assetsDir / "level-ui.json.away");
+    run(2);
+    ASSERT_EQ(lastOutcome(), "failed");
+    std::filesystem::rename(assetsDir / "level-ui.json.away", ui);
+    for (int look = 0; look < 2; ++look) {
+        app->requestSceneLoad("Level1");
+        frames(1);
+        ASSERT_EQ(lastOutcome(), "failed") << "the game's load does not see the file put back";
+        ASSERT_FALSE(app->sceneLoads().back().reload);
+        run(1);
+    }
+    EXPECT_EQ(lastOutcome(), "reloaded") << "two looks at the file put back: it counts";
     EXPECT_EQ(watch->errorPanel(), nullptr);
 }
 
