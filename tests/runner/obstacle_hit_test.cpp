@@ -96,6 +96,7 @@ TEST_F(ObstacleHitTest, AThrownBarrierLeavesTheRoadAwayFromTheColumnAndThroughNo
         {"left of the lane", R"([-1, 0])", 0, -1},
         {"end to end with another one on its far side: back across the lane", R"([0.9, 0], [3.3, 0])", 0, -1},
         {"the lane near the right edge: across the whole road", R"([1.8, 0])", 3, -1},
+        {"at the road's edge, the row's other one across the road: off the near edge", R"([3.3, 0], [-3.3, 0])", 2.2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
