@@ -121,10 +121,7 @@ int GpuResources::makeGeometry(const GpuMesh& data) {
     g.vbo = Buffer::make();
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo.id());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(GpuVertex)), data.vertices.data(), GL_STATIC_DRAW);
-    auto attribute = [](GLuint at, GLint n, size_t offset) {
-        glEnableVertexAttribArray(at);
-        glVertexAttribPointer(at, n, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offset));
-    };
+    auto attribute = [](GLuint at, GLint n, size_t offset) { floatAttribute(at, n, sizeof(GpuVertex), offset); };
     attribute(0, 3, offsetof(GpuVertex, position));
     attribute(1, 3, offsetof(GpuVertex, normal));
     attribute(8, 2, offsetof(GpuVertex, uv));

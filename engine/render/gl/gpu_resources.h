@@ -2,6 +2,7 @@
 // What the passes draw with, made once and kept: the geometry of primitives and model files, the
 // texture of every image (sprites, UI images, materials, a model's own images, the font's atlas) and
 // the instance buffer. Owns every GL object of it.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -41,6 +42,13 @@ constexpr float kUnlit = 0, kLit = 1, kParticle = 2, kShadow = 3;
 
 // An instance of a colour (clamped to 0..1) and emission at `m`.
 Instance makeInstance(const Matrix4& m, Color color, Color emission, float shading);
+
+// Turns on vertex attribute `at` of the bound vertex array: `n` floats at `offset` in a vertex of
+// `stride` bytes of the bound array buffer.
+inline void floatAttribute(GLuint at, GLint n, GLsizei stride, size_t offset) {
+    glEnableVertexAttribArray(at);
+    glVertexAttribPointer(at, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+}
 
 struct Geometry {
     VertexArray vao;

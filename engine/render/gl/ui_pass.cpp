@@ -7,10 +7,7 @@ namespace engine::gl {
 UiPass::UiPass(Programs& programs, GpuResources& gpu) : programs_(programs), gpu_(gpu), vao_(VertexArray::make()), vbo_(Buffer::make()) {
     glBindVertexArray(vao_.id());
     glBindBuffer(GL_ARRAY_BUFFER, vbo_.id());
-    auto attribute = [](GLuint at, GLint n, size_t offset) {
-        glEnableVertexAttribArray(at);
-        glVertexAttribPointer(at, n, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offset));
-    };
+    auto attribute = [](GLuint at, GLint n, size_t offset) { floatAttribute(at, n, sizeof(UiVertex), offset); };
     attribute(0, 3, offsetof(UiVertex, x));
     attribute(1, 2, offsetof(UiVertex, u));
     attribute(2, 4, offsetof(UiVertex, r));
